@@ -36,7 +36,8 @@ namespace {
 
 // Encodes the bench's picture and a 440 Hz tone, `seconds` long, into `path`
 // with the `audio` options and the `muxer`.
-bool encodeClip(const QString& path, int seconds, const QStringList& audio, const QString& muxer)
+bool encodeClip(const QString& path, int seconds, const QStringList& audio, const QString& muxer,
+                int seed = 7)
 {
     const QString length = QString::number(seconds);
     // Gradients with a drifting grain (fixed pattern noise, scrolled), averaged
@@ -47,9 +48,18 @@ bool encodeClip(const QString& path, int seconds, const QStringList& audio, cons
         "[1:v]format=yuv420p[shapes];"
         "[ground][shapes]blend=all_mode=average,noise=alls=5:allf=t[v]";
     const QStringList inputs{
-        "-f", "lavfi", "-i", "gradients=s=1920x1080:r=25:speed=0.02:n=5:seed=7:d=" + length,
-        "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=" + length,
-        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + length};
+        "-f",
+        "lavfi",
+        "-i",
+        "gradients=s=1920x1080:r=25:speed=0.02:n=5:seed=" + QString::number(seed) + ":d=" + length,
+        "-f",
+        "lavfi",
+        "-i",
+        "testsrc2=size=1920x1080:rate=25:duration=" + length,
+        "-f",
+        "lavfi",
+        "-i",
+        "sine=frequency=440:sample_rate=48000:duration=" + length};
     const QStringList video{
         "-filter_complex", picture,   "-map",     "[v]",  "-map", "2:a",      "-c:v",
         "libx264",         "-preset", "veryfast", "-crf", "23",   "-pix_fmt", "yuv420p"};
@@ -82,6 +92,51 @@ QString keptClipFolder()
     return folder;
 }
 
+namespace {
+
+constexpr int FullFilmSeconds = 90 * 60;
+constexpr int FilmSegments = 6;
+
+// The full film, made as FilmSegments parts side by side (each its own
+// encoder, the grain seeded apart) joined without re-encoding: one encoder
+// of these filters keeps about four cores busy.
+bool makeFullFilm(const QString& path)
+{
+    const QFileInfo file(path);
+    const QDir folder = file.absoluteDir();
+    const int part = FullFilmSeconds / FilmSegments;
+    std::vector<std::thread> encoders;
+    std::vector<char> made(FilmSegments, 0);
+    QStringList list;
+    for (int i = 0; i < FilmSegments; ++i) {
+        const QString segment =
+            folder.filePath(QString("%1.segment%2.mp4").arg(file.completeBaseName()).arg(i));
+        list << QString("file '%1'").arg(segment);
+        encoders.emplace_back([&made, i, segment, part] {
+            made[i] = encodeClip(segment, part, {"-c:a", "aac", "-ac", "2"}, "mp4", 7 + i) ? 1 : 0;
+        });
+    }
+    for (std::thread& encoder : encoders) {
+        encoder.join();
+    }
+    const QString listPath = folder.filePath(file.completeBaseName() + ".segments.txt");
+    QFile listFile(listPath);
+    bool joined = std::all_of(made.begin(), made.end(), [](char m) { return m != 0; }) &&
+                  listFile.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                  listFile.write((list.join('\n') + '\n').toUtf8()) > 0;
+    listFile.close();
+    joined = joined && runFfmpeg({"-f", "concat", "-safe", "0", "-i", listPath, "-c", "copy", "-f",
+                                  "mp4", path});
+    for (int i = 0; i < FilmSegments; ++i) {
+        QFile::remove(
+            folder.filePath(QString("%1.segment%2.mp4").arg(file.completeBaseName()).arg(i)));
+    }
+    QFile::remove(listPath);
+    return joined;
+}
+
+}  // namespace
+
 bool keepFilmClip(const QString& path, int seconds)
 {
     if (QFileInfo::exists(path) && writtenLength(path) >= seconds - 1.0) {
@@ -91,16 +146,26 @@ bool keepFilmClip(const QString& path, int seconds)
     QFile::remove(path);
     const QFileInfo file(path);
     const QString partial = file.absoluteDir().filePath(file.completeBaseName() + ".part.mp4");
+    // A shorter film is the full film's beginning, so that the lengths
+    // compare on the same pictures.
+    const QString full = file.absoluteDir().filePath("film1080-90min.mp4");
+    if (seconds < FullFilmSeconds && !keepFilmClip(full, FullFilmSeconds)) {
+        return false;
+    }
     std::printf(
         "making a %d s 1080p25 H.264 film with a stereo tone at %s (kept for later "
         "runs)...\n",
         seconds, qPrintable(path));
     std::fflush(stdout);
-    if (!encodeClip(partial, seconds, {"-c:a", "aac", "-ac", "2"}, "mp4") ||
-        !QFile::rename(partial, path)) {
+    const bool made = seconds < FullFilmSeconds
+                          ? runFfmpeg({"-i", full, "-t", QString::number(seconds), "-c", "copy",
+                                       "-f", "mp4", partial})
+                          : makeFullFilm(partial);
+    if (!made || !QFile::rename(partial, path)) {
         QFile::remove(partial);
         return false;
     }
+    ::sync();
     return true;
 }
 

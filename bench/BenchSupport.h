@@ -28,11 +28,13 @@ bool makeClip1080(const QString& path, int seconds);
 // ($XDG_CACHE_HOME, else ~/.cache). Made when missing.
 QString keptClipFolder();
 
-// A film of `seconds` as makeClip1080 makes it, with a stereo tone, kept at
+// A film of `seconds` of makeClip1080's pictures, with a stereo tone, kept at
 // `path`: made only when no clip of that length is there yet, into a partial
 // file ("<name>.part.mp4") that is renamed once it is whole, so that an
-// interrupted run leaves nothing that passes for the clip. False when it is
-// not there and cannot be made.
+// interrupted run leaves nothing that passes for the clip. The 90-minute film
+// ("film1080-90min.mp4" beside it) is made in six parts side by side and
+// joined; a shorter one is its beginning, cut without re-encoding. False when
+// it is not there and cannot be made.
 bool keepFilmClip(const QString& path, int seconds);
 
 // How many times each road is timed: BRISANE_BENCH_RUNS, 3 by default. This

@@ -484,7 +484,6 @@ bool runFilm(const QString& folder)
     auto services = std::make_shared<Services>();
     services->library->loadMenuResourceTemplate(QCoreApplication::applicationDirPath() +
                                                 "/menu_template.plugin");
-    ModelServices::install(services);
     AlertService::install(std::make_shared<PrintedAlerts>());
     RevealService::install(std::make_shared<NoReveal>());
     const auto model = buildDisc(*services, clip, 1, filmChapterSeconds);
@@ -492,7 +491,6 @@ bool runFilm(const QString& folder)
     const QString oursIso = folder + "/ours.iso";
     const std::optional<FilmRun> ours =
         model && !model->menus().isEmpty() ? produceFilm(model, oursIso) : std::nullopt;
-    ModelServices::install(nullptr);
     if (!ours) {
         return false;
     }

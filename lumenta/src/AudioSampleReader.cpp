@@ -18,7 +18,7 @@ constexpr LMMediaTime MaximumSeekBack = 64 * SeekLead;
 
 bool AudioSampleReader::openContainer(const QString& url, int streamIndex)
 {
-    FormatInputPtr input = openInput(url, Probe::UnlessRecorded);
+    FormatInputPtr input = openInput(url, Probe::UnlessRecorded, streamIndex);
     if (!input || streamIndex < 0 || streamIndex >= static_cast<int>(input->nb_streams)) {
         return false;
     }

@@ -1,9 +1,15 @@
 #include "FFmpeg.h"
 
 #include "ProbeCache.h"
+#include "TrackSampleMask.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDebug>
+#include <QFile>
 #include <QStringList>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -46,12 +52,147 @@ static QString openProblem(const QString& url)
     return {};
 }
 
-FormatInputPtr openInput(const QString& url, Probe probe)
+namespace {
+
+constexpr int MaskedBufferBytes = 64 * 1024;
+
+// A file read through its TrackSampleMask: the only reading of Lumenta's own
+// that an input is given, owned by the input's reading context.
+struct MaskedFile {
+    int fd = -1;
+    int64_t size = 0;
+    int64_t position = 0;
+    TrackSampleMask mask;
+
+    MaskedFile(int descriptor, int64_t bytes, TrackSampleMask kept)
+        : fd(descriptor), size(bytes), mask(std::move(kept))
+    {
+    }
+    ~MaskedFile() { ::close(fd); }
+    MaskedFile(const MaskedFile&) = delete;
+    MaskedFile& operator=(const MaskedFile&) = delete;
+};
+
+int readMasked(void* opaque, uint8_t* buffer, int size)
+{
+    auto* file = static_cast<MaskedFile*>(opaque);
+    ssize_t got = 0;
+    do {
+        got = ::pread(file->fd, buffer, static_cast<size_t>(size), file->position);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        return AVERROR(errno);
+    }
+    if (got == 0) {
+        return AVERROR_EOF;
+    }
+    file->mask.apply(file->position, buffer, got);
+    file->position += got;
+    return static_cast<int>(got);
+}
+
+int64_t seekMasked(void* opaque, int64_t offset, int whence)
+{
+    auto* file = static_cast<MaskedFile*>(opaque);
+    int64_t to = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE:
+            return file->size;
+        case SEEK_SET:
+            to = offset;
+            break;
+        case SEEK_CUR:
+            to = file->position + offset;
+            break;
+        case SEEK_END:
+            to = file->size + offset;
+            break;
+        default:
+            return AVERROR(EINVAL);
+    }
+    if (to < 0) {
+        return AVERROR(EINVAL);
+    }
+    file->position = to;
+    return to;
+}
+
+void freeMaskedReading(AVIOContext* io)
+{
+    if (io) {
+        delete static_cast<MaskedFile*>(io->opaque);
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+}
+
+// The file of `url` opened for a reader of its stream `stream` with the other
+// tracks' sample tables hidden, its streams restored from the probe record;
+// null when it is no ISO media file, the probe record does not fit it, or
+// the demuxer's streams are not the tracks the mask read.
+FormatInputPtr openMasked(const QString& url, int stream)
+{
+    const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat status {};
+    std::optional<TrackSampleMask> mask;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !(mask = TrackSampleMask::read(fd, status.st_size, stream)) || mask->hiddenTables() == 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto* file = new MaskedFile(fd, status.st_size, *mask);
+    auto* buffer = static_cast<uint8_t*>(av_malloc(MaskedBufferBytes));
+    AVIOContext* io = buffer ? avio_alloc_context(buffer, MaskedBufferBytes, 0, file, readMasked,
+                                                  nullptr, seekMasked)
+                             : nullptr;
+    AVFormatContext* context = io ? avformat_alloc_context() : nullptr;
+    if (!context) {
+        if (!io) {
+            av_free(buffer);
+            delete file;
+        }
+        freeMaskedReading(io);
+        return nullptr;
+    }
+    context->pb = io;
+    context->flags |= AVFMT_FLAG_CUSTOM_IO;
+    const QByteArray name = url.toUtf8();
+    if (avformat_open_input(&context, name.constData(), nullptr, nullptr) < 0) {
+        freeMaskedReading(io);  // the context is freed by the failed opening
+        return nullptr;
+    }
+    FormatInputPtr input(context);
+    if (static_cast<int>(context->nb_streams) != mask->trackCount() ||
+        static_cast<uint32_t>(context->streams[stream]->id) != mask->keptTrackId() ||
+        !ProbeCache::shared().restore(url, context)) {
+        return nullptr;
+    }
+    return input;
+}
+
+}  // namespace
+
+void closeInput(AVFormatContext* context)
+{
+    AVIOContext* own = context && (context->flags & AVFMT_FLAG_CUSTOM_IO) ? context->pb : nullptr;
+    avformat_close_input(&context);
+    freeMaskedReading(own);
+}
+
+FormatInputPtr openInput(const QString& url, Probe probe, int onlyStream)
 {
     quietenLog();
     if (const QString problem = openProblem(url); !problem.isEmpty()) {
         qWarning().noquote() << "Lumenta: cannot open" << url << ":" << problem;
         return nullptr;
+    }
+    if (probe == Probe::UnlessRecorded && onlyStream >= 0) {
+        if (FormatInputPtr masked = openMasked(url, onlyStream)) {
+            return masked;
+        }
     }
     AVFormatContext* context = nullptr;
     const QByteArray name = url.toUtf8();

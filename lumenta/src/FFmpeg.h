@@ -23,8 +23,11 @@ extern "C" {
 
 namespace lumenta {
 
+// Closes an input, and frees the reading Lumenta gave it where it read
+// through one of its own (openInput's masked files).
+void closeInput(AVFormatContext* context);
 struct FormatInputDeleter {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+    void operator()(AVFormatContext* c) const { closeInput(c); }
 };
 struct CodecContextDeleter {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
@@ -79,7 +82,12 @@ enum class Probe {
 // on failure. Quiet: FFmpeg's own log is kept to errors. A reader of one
 // stream may take what an earlier probe found (see ProbeCache); a probe of
 // the file for what it holds always probes.
-FormatInputPtr openInput(const QString& url, Probe probe = Probe::Always);
+//
+// A reader of the one stream `onlyStream` of an ISO media file that an
+// earlier probe found is given the file with the other tracks' sample tables
+// hidden (TrackSampleMask): they keep their streams but have no packets, and
+// the demuxer holds the index of that stream alone.
+FormatInputPtr openInput(const QString& url, Probe probe = Probe::Always, int onlyStream = -1);
 
 // A decoder for the stream, opened, on `threads` threads (0: FFmpeg's choice)
 // or on one when those cannot be had; null (logged) on failure.

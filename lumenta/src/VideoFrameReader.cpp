@@ -42,7 +42,7 @@ bool VideoFrameReader::open(const QString& url, int streamIndex, LMMediaTime con
     m_url = url;
     m_counted = 0;
     m_keyIndex.reset();
-    m_input = openInput(url, Probe::UnlessRecorded);
+    m_input = openInput(url, Probe::UnlessRecorded, streamIndex);
     countRead();
     if (!m_input || streamIndex < 0 || streamIndex >= static_cast<int>(m_input->nb_streams)) {
         m_input.reset();
