@@ -14,6 +14,8 @@
 // stands for: the inverse of the averaging that brings a picture back to
 // 4:2:0, so a picture drawn unchanged into a frame keeps its colours. Fixed
 // point with 16 fractional bits, rounded to the nearest level.
+// Not thread-safe: each edit chain keeps its own. A frame in another
+// format gives a null picture.
 
 #include <QImage>
 #include <QPoint>

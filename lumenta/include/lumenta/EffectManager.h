@@ -1,5 +1,7 @@
 #pragma once
 // The named colour effects a movie can apply (its effectName).
+// A fixed table: any thread may ask. An unknown name has no filter chain,
+// and the movie then applies no effect.
 
 #include <QString>
 #include <QStringList>

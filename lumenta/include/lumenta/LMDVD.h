@@ -1,6 +1,9 @@
 #pragma once
 // An authored DVD-Video (a folder holding VIDEO_TS, the VIDEO_TS folder
 // itself, or an ISO image) read through libdvdread.
+// open() reads the disc's tables once, on the calling thread; what it found
+// is then a plain value, read from any thread. A path that holds no
+// readable DVD-Video gives null (logged), never a partial disc.
 
 #include <QList>
 #include <QString>

@@ -8,6 +8,9 @@
 // frame as it is, and no picture goes through 8-bit RGB and back. Taking
 // image() to draw into drops such a frame, so what is drawn is what is
 // written.
+//
+// A plain value, used by one thread at a time: the one composing the frame,
+// then the writer's.
 
 #include <QImage>
 #include <QtGlobal>

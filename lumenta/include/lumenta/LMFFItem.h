@@ -2,6 +2,8 @@
 // One item of a movie's direct path: a decoded video frame or a compressed
 // packet, handed straight to LMFFMovieFileOutput::writeImage() or
 // writeAudioPacket() without composing a picture.
+// The item owns its frame or packet (it cannot be copied); it may be handed
+// from one thread to another, used by one at a time.
 
 #include <QtGlobal>
 #include <memory>

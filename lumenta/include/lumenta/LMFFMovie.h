@@ -176,6 +176,5 @@ public:
 
 private:
     struct Impl;
-    class OpenThumbnailReaders;
     std::unique_ptr<Impl> d;
 };

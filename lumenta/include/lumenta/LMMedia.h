@@ -7,6 +7,8 @@
 // whose index or header comes first (an MP4 or M4A made for streaming, a
 // Matroska file) still claims its whole length. reachesTime() looks at the
 // packets themselves.
+//
+// Filled by its source's probe (setProbe), then only read, from any thread.
 
 #include <QList>
 #include <QString>

@@ -5,6 +5,7 @@
 // a reason), never a crash. Where the container only estimates its length
 // from the bit rate, the probe measures it once by reading every packet
 // (no decoding), so probe on a worker thread, as import does.
+// One thread at a time uses a source; the medias it gives may go to any.
 
 #include <QList>
 #include <QString>

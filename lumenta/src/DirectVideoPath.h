@@ -1,0 +1,50 @@
+#pragma once
+// The direct path of a movie's video, for unedited files: the stream's items
+// from the last position up to a time, as decoded frames or compressed
+// packets, handed on without composing a picture. It reads through a
+// demuxer of its own, opened at the first call and kept until release(),
+// and reads on from where it stopped while the times asked for go forward
+// (a step back of more than a frame, or a jump of more than five seconds,
+// seeks). An item read past the time asked for is held for the next call.
+//
+// Thread-safe: one call at a time, under the path's own lock. Each item
+// delivered raises the movie's latest video time. A movie without video,
+// or a stream at its end, delivers one null item.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "MovieState.h"
+#include "VideoFrameReader.h"
+#include "lumenta/LMFFItem.h"
+
+namespace lumenta {
+
+class DirectVideoPath {
+public:
+    explicit DirectVideoPath(MovieState& state) : m_state(state) {}
+
+    // Hands `action` the items of `video` up to `time` (at least one while
+    // the stream goes on), on the calling thread.
+    void deliver(const MovieState::Video& video, LMMediaTime time, bool decode,
+                 const std::function<void(LMFFItem*)>& action);
+    // Closes the reader.
+    void release();
+    // The next call seeks; the movie's latest video time starts again at 0.
+    void flush();
+
+private:
+    // The next item of the stream; null at the end.
+    std::unique_ptr<LMFFItem> readItem(bool decode);
+
+    MovieState& m_state;
+    std::mutex m_mutex;
+    VideoFrameReader m_reader;
+    bool m_opened = false;
+    bool m_positioned = false;
+    LMMediaTime m_last = 0;
+    std::unique_ptr<LMFFItem> m_pending;
+};
+
+}  // namespace lumenta
