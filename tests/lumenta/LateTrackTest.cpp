@@ -18,67 +18,6 @@ namespace {
 
 constexpr int kRate = 48000;
 
-// A clip of `kind` ("mkv", "mp4", "ts", "mpg") like makeTwoTrackClip's,
-// interlaced with key frames 5 s apart, its second track starting `late`
-// seconds in and lasting 1.5 s.
-bool makeLateTrackClip(const QString& path, const QString& kind, double late)
-{
-    const QString length = QString::number(late + 1.5);
-    QStringList arguments{"-f",
-                          "lavfi",
-                          "-i",
-                          QString("testsrc=size=320x180:rate=25:duration=%1").arg(length),
-                          "-f",
-                          "lavfi",
-                          "-i",
-                          QString("sine=frequency=%1:sample_rate=48000:duration=%2")
-                              .arg(testsupport::kFirstTrackTone)
-                              .arg(length),
-                          "-itsoffset",
-                          QString::number(late),
-                          "-f",
-                          "lavfi",
-                          "-i",
-                          QString("sine=frequency=%1:sample_rate=48000:duration=1.5")
-                              .arg(testsupport::kSecondTrackTone),
-                          "-map",
-                          "0:v",
-                          "-map",
-                          "1:a",
-                          "-map",
-                          "2:a",
-                          "-g",
-                          "125",
-                          "-flags",
-                          "+ildct+ilme",
-                          "-top",
-                          "1"};
-    if (kind == "mpg") {
-        arguments << "-c:v"
-                  << "mpeg2video"
-                  << "-c:a:0"
-                  << "mp2"
-                  << "-c:a:1"
-                  << "ac3"
-                  << "-f"
-                  << "vob";
-    } else {
-        arguments << "-c:v"
-                  << "libx264"
-                  << "-preset"
-                  << "ultrafast"
-                  << "-x264-params"
-                  << "interlaced=1"
-                  << "-pix_fmt"
-                  << "yuv420p"
-                  << "-c:a:0"
-                  << "aac"
-                  << "-c:a:1"
-                  << "ac3";
-    }
-    return testsupport::generateMedia(path, arguments);
-}
-
 // The left channel of `seconds` of the movie's sound from `at`.
 std::vector<float> soundFrom(LMFFMovie& movie, double at, double seconds)
 {
@@ -130,7 +69,7 @@ TEST_P(LateTrack, TheChosenTrackSoundsFromItsOwnStart)
     QTemporaryDir dir = testsupport::makeTempDir();
     const double late = GetParam().late;
     const QString path = dir.filePath("late-track." + GetParam().kind);
-    ASSERT_TRUE(makeLateTrackClip(path, GetParam().kind, late));
+    ASSERT_TRUE(testsupport::makeLateTrackClip(path, GetParam().kind, late));
     const auto movie = LMFFMovie::create();
     ASSERT_TRUE(movie->openMedias(LMMediaSource::mediaWithPath(path)->createMedias()));
     ASSERT_EQ(movie->audioStreams().size(), 2);
