@@ -282,9 +282,14 @@ TEST_F(ChosenSoundTrackDisc, ASecondTrackThatStartsLateSoundsFromItsOwnStart)
     ASSERT_EQ(made->ffmovie()->audioStreams().size(), 2);
     title(page, {made});
     chooseSecondTrack(made, {});
-    ASSERT_TRUE(reopened(dir.path(), project));
+    const auto opened = reopened(dir.path(), project);
+    ASSERT_TRUE(opened);
+    const MediaData::ClipList clips = clipsOf(*opened);
+    ASSERT_EQ(clips.size(), 1);
+    EXPECT_EQ(clips.first()->audioTreamTag(), 1);
     const auto model = discModel();
     ASSERT_TRUE(model);
+    ASSERT_EQ(model->titles().size(), 1);
 
     BurnDVDWorkflow flow;
     const QString folder = dir.filePath("disc");
