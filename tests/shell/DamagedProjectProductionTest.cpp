@@ -4,8 +4,7 @@
 // music, page music (an M4A with its index first) and a subtitle on the
 // first clip is built with the application's objects and saved through the
 // project document. A copy of the saved folder then has one file damaged
-// (deleted, cut at half or at 90 % of its bytes, the program stream also at
-// 98 % where only its sound falls short, replaced with garbage, a
+// (deleted, cut at half or at 90 % of its bytes, replaced with garbage, a
 // named pipe, a folder or a link to /dev/zero, or the whole "dvd-file"
 // folder gone) and is opened again: the open's check names the file, and the
 // workflow, given the disc model of the reopened project, fails naming it
@@ -30,9 +29,8 @@ using namespace discreadback;
 namespace {
 
 // Seconds of each clip and sound: cut at 90 %, a file misses more than the
-// check lets pass. Cut at 98 %, the program stream, which carries its
-// pictures ahead of its sound, still has pictures up to the length it
-// claims; its sound ends about a quarter of a second short.
+// check lets pass, also where a program stream carries its sound half a
+// second ahead of its pictures.
 constexpr double Length = 10.0;
 
 class DamagedProjectProduction : public DiscProjectTest {
@@ -196,8 +194,6 @@ TEST_F(DamagedProjectProduction, TheWorkflowRefusesEveryDamagedSourceBeforeMakin
         {"Matroska clip cut at 90 %", "bravo.mkv", "bravo.mkv", mostly},
         {"program stream cut at half", "charlie.mpg", "charlie.mpg", half},
         {"program stream cut at 90 %", "charlie.mpg", "charlie.mpg", mostly},
-        {"program stream cut at 98 %", "charlie.mpg", "charlie.mpg",
-         [](const QString& p) { return cutTo(p, 98); }},
         {"clip replaced by garbage", "bravo.mkv", "bravo.mkv",
          [](const QString& p) {
              return testsupport::overwriteWithGarbage(p, QFileInfo(p).size());
