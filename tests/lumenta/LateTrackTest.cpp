@@ -7,6 +7,7 @@
 // start there is silence, never the first track.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "TestSupport.h"
@@ -49,6 +50,11 @@ struct LateCase {
     QString kind;
     double late = 0.0;
 };
+
+void PrintTo(const LateCase& c, std::ostream* os)
+{
+    *os << c.kind.toStdString() << ", second track " << c.late << " s late";
+}
 
 class LateTrack : public ::testing::TestWithParam<LateCase> {};
 
