@@ -166,18 +166,9 @@ void AudioSampleReader::queue(const AVFrame* frame)
             skip = static_cast<int>(qMax<int64_t>(drop, 0));
             m_skipping = false;
             if (drop < 0) {
-                // The stream starts after the target: fill the gap with silence.
-                const int gap = static_cast<int>(qMin<int64_t>(-drop, 10LL * m_format.sample_rate));
-                uint8_t** silence = nullptr;
-                if (av_samples_alloc_array_and_samples(
-                        &silence, nullptr, m_outLayout.nb_channels, gap,
-                        static_cast<AVSampleFormat>(m_format.sample_fmt), 0) >= 0) {
-                    av_samples_set_silence(silence, 0, gap, m_outLayout.nb_channels,
-                                           static_cast<AVSampleFormat>(m_format.sample_fmt));
-                    av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(silence), gap);
-                    av_freep(&silence[0]);
-                    av_freep(&silence);
-                }
+                // The stream starts after the target: silence up to its
+                // start, handed out before its samples however long it is.
+                m_silenceOwed = -drop;
             }
         }
     }
@@ -260,6 +251,7 @@ void AudioSampleReader::positionBefore(LMMediaTime target, LMMediaTime back)
     m_skipTo = target;
     m_skipping = true;
     m_landedLate = false;
+    m_silenceOwed = 0;
 }
 
 int AudioSampleReader::read(uint8_t* buffer, int frames, float gain)
@@ -271,11 +263,12 @@ int AudioSampleReader::read(uint8_t* buffer, int frames, float gain)
         m_needsSeek = false;
         positionBefore(m_readOrigin, SeekLead);
     }
-    while (av_audio_fifo_size(m_fifo.get()) < frames && decodeMore()) {
+    while (m_silenceOwed + av_audio_fifo_size(m_fifo.get()) < frames && decodeMore()) {
     }
     void* planes[AV_NUM_DATA_POINTERS] = {};
-    const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(m_format.sample_fmt));
-    const int bytes = av_get_bytes_per_sample(static_cast<AVSampleFormat>(m_format.sample_fmt));
+    const auto format = static_cast<AVSampleFormat>(m_format.sample_fmt);
+    const bool planar = av_sample_fmt_is_planar(format);
+    const int bytes = av_get_bytes_per_sample(format);
     const int channels = m_outLayout.nb_channels;
     if (planar) {
         for (int c = 0; c < channels && c < AV_NUM_DATA_POINTERS; ++c) {
@@ -284,7 +277,17 @@ int AudioSampleReader::read(uint8_t* buffer, int frames, float gain)
     } else {
         planes[0] = buffer;
     }
-    const int got = qMax(0, av_audio_fifo_read(m_fifo.get(), planes, frames));
+    const int silent = static_cast<int>(qMin<int64_t>(m_silenceOwed, frames));
+    if (silent > 0) {
+        av_samples_set_silence(reinterpret_cast<uint8_t**>(planes), 0, silent, channels, format);
+        m_silenceOwed -= silent;
+    }
+    void* rest[AV_NUM_DATA_POINTERS] = {};
+    for (int p = 0; p < (planar ? channels : 1) && p < AV_NUM_DATA_POINTERS; ++p) {
+        rest[p] = static_cast<uint8_t*>(planes[p]) +
+                  static_cast<ptrdiff_t>(silent) * bytes * (planar ? 1 : channels);
+    }
+    const int got = silent + qMax(0, av_audio_fifo_read(m_fifo.get(), rest, frames - silent));
     m_samplesRead += got;
     if (gain != 1.0f && got > 0) {
         const AVSampleFormat packed =

@@ -62,7 +62,10 @@ private:
     bool m_skipping = false;
     LMMediaTime m_seekBack = 0;  // how far before the target the last seek went
     bool m_landedLate = false;   // its first frame came after the target
-    int64_t m_samplesRead = 0;   // since m_readOrigin
+    // Samples of silence read() hands out before those queued: the stretch
+    // from the target to a stream that starts after it.
+    int64_t m_silenceOwed = 0;
+    int64_t m_samplesRead = 0;  // since m_readOrigin
     LMMediaTime m_readOrigin = 0;
     bool m_needsSeek = true;
 };

@@ -1,6 +1,7 @@
 #include "lumenta/LMMedia.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include "FFmpeg.h"
 #include "lumenta/LMFunctions.h"
@@ -26,35 +27,115 @@ int stopLooking(void* opaque)
 }
 
 // What reading packets told: how many of audio or video streams were read,
-// the latest end among them (AV_NOPTS_VALUE when none carried a time), and
-// whether one ended at the time looked for.
+// the latest end among them and each one's (AV_NOPTS_VALUE when none
+// carried a time), and whether what was looked for ended at the time.
 struct PacketRun {
     int packets = 0;
     LMMediaTime end = AV_NOPTS_VALUE;
+    QHash<int, LMMediaTime> streamEnds;  // of the streams whose packets carried times
     bool reached = false;
 };
 
-// Reads packets until one of an audio or video stream ends at `until`
-// (container time), the input ends or the look's budget is spent.
-PacketRun readPackets(AVFormatContext* input, LMMediaTime until)
+bool isPicture(const AVStream* stream)
+{
+    return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+           !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+bool isSound(const AVStream* stream)
+{
+    return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+}
+
+// What reaching a time asks of the packets: one of an audio or video stream
+// ending there, or (`eachStream`) every stream read ending there, a stream
+// of each kind the file holds among them.
+struct ReachRule {
+    bool eachStream = false;
+    bool video = false;  // the file holds pictures (not just a cover picture)
+    bool audio = false;  // the file holds sound
+};
+
+ReachRule ruleFor(const AVFormatContext* input, bool eachStream)
+{
+    ReachRule rule;
+    rule.eachStream = eachStream;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        rule.video = rule.video || isPicture(input->streams[i]);
+        rule.audio = rule.audio || isSound(input->streams[i]);
+    }
+    return rule;
+}
+
+// The stream of `run` that falls shortest of `until`, or -1.
+int shortestStream(const PacketRun& run)
+{
+    int shortest = -1;
+    for (auto it = run.streamEnds.cbegin(); it != run.streamEnds.cend(); ++it) {
+        if (shortest < 0 || it.value() < run.streamEnds.value(shortest)) {
+            shortest = it.key();
+        }
+    }
+    return shortest;
+}
+
+bool reaches(const AVFormatContext* input, const PacketRun& run, const ReachRule& rule,
+             LMMediaTime until)
+{
+    if (!rule.eachStream) {
+        return run.end != AV_NOPTS_VALUE && run.end >= until;
+    }
+    bool video = false;
+    bool audio = false;
+    for (auto it = run.streamEnds.cbegin(); it != run.streamEnds.cend(); ++it) {
+        video = video || isPicture(input->streams[it.key()]);
+        audio = audio || isSound(input->streams[it.key()]);
+    }
+    const int shortest = shortestStream(run);
+    return (video || !rule.video) && (audio || !rule.audio) && shortest >= 0 &&
+           run.streamEnds.value(shortest) >= until;
+}
+
+// Reads packets until what `rule` asks for ends at `until` (container time),
+// the input ends or the look's budget is spent.
+PacketRun readPackets(AVFormatContext* input, LMMediaTime until, const ReachRule& rule)
 {
     PacketRun run;
     lumenta::PacketPtr packet = lumenta::makePacket();
     while (!run.reached && av_read_frame(input, packet.get()) >= 0) {
         const AVStream* stream = input->streams[packet->stream_index];
-        const AVMediaType type = stream->codecpar->codec_type;
         const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        const bool media = type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO;
+        const bool media = isPicture(stream) || isSound(stream);
         run.packets += media ? 1 : 0;
         if (media && at != AV_NOPTS_VALUE) {
             const LMMediaTime end = av_rescale_q(at + qMax<int64_t>(packet->duration, 0),
                                                  stream->time_base, AVRational{1, AV_TIME_BASE});
             run.end = run.end == AV_NOPTS_VALUE ? end : qMax(run.end, end);
-            run.reached = run.end >= until;
+            const auto known = run.streamEnds.constFind(stream->index);
+            run.streamEnds[stream->index] =
+                known == run.streamEnds.cend() ? end : qMax(*known, end);
+            run.reached = reaches(input, run, rule, until);
         }
         av_packet_unref(packet.get());
     }
     return run;
+}
+
+// Whether the file ends inside one of the packets of a fixed size its
+// container is written in: an MPEG transport stream's (188 bytes, 192 with
+// a time code, 204 with error correction) or a program stream's packs as
+// DVDs and camcorders write them (2048 bytes). Recorders and muxers end such
+// a file on a whole packet; a file cut short since ends, mostly, inside one.
+bool endsInsideAPacket(AVFormatContext* input)
+{
+    const int64_t size = input->pb ? avio_size(input->pb) : -1;
+    if (size <= 0) {
+        return false;
+    }
+    if (qstrcmp(input->iformat->name, "mpegts") == 0) {
+        return size % 188 != 0 && size % 192 != 0 && size % 204 != 0;
+    }
+    return qstrcmp(input->iformat->name, "mpeg") == 0 && size % 2048 != 0;
 }
 
 bool isMatroska(const AVFormatContext* input)
@@ -151,7 +232,14 @@ LMMedia::Reach LMMedia::reachesTime(LMMediaTime time) const
         const LMMediaTime from = qMax<LMMediaTime>(until - lm_default_time_base(), m_startTime);
         avformat_seek_file(context, -1, INT64_MIN, from, from, 0);
     }
-    const PacketRun run = readPackets(context, until);
+    // A transport or program stream carries some of its streams ahead of
+    // the others (its pictures ahead of its sound, one sound track ahead of
+    // another): cut short, it ends with packets of one stream reaching times
+    // another no longer does, and FFmpeg takes its length from the one
+    // ahead. A recording holds such an end as it was made, so only a file
+    // that ends inside a packet must reach the time with every stream.
+    const ReachRule rule = ruleFor(context, endsInsideAPacket(context));
+    const PacketRun run = readPackets(context, until, rule);
     if (run.reached) {
         return Reach::Reaches;
     }
@@ -161,12 +249,17 @@ LMMedia::Reach LMMedia::reachesTime(LMMediaTime time) const
     if (guard.spent() || (run.end == AV_NOPTS_VALUE && (run.packets > 0 || isMatroska(context)))) {
         return Reach::Unknown;
     }
-    if (run.end == AV_NOPTS_VALUE) {
+    // The end of what fell short: the packets, or the stream that ends first.
+    LMMediaTime end = run.end;
+    if (rule.eachStream && end != AV_NOPTS_VALUE) {
+        end = run.streamEnds.value(shortestStream(run));
+    }
+    if (end == AV_NOPTS_VALUE) {
         qWarning().noquote() << "Lumenta: no packets of" << m_url << "are left near"
                              << lm_ff_time_to_double(time) << "s";
     } else {
         qWarning().noquote() << "Lumenta: the packets of" << m_url << "end at"
-                             << lm_ff_time_to_double(run.end - m_startTime) << "s, before"
+                             << lm_ff_time_to_double(end - m_startTime) << "s, before"
                              << lm_ff_time_to_double(time) << "s";
     }
     return Reach::EndsBefore;

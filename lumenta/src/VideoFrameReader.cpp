@@ -16,6 +16,21 @@ int64_t readingTime(const AVPacket& packet)
     return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
 }
 
+// Whether the container's own index of the stream's pictures (an MP4's
+// sample table) flags only its first as a key frame, though it lists more:
+// some recorders and editors list only the first, and a seek that trusts the
+// list decodes from the stream's start every time.
+bool listsItsFirstKeyFrameOnly(AVStream* stream)
+{
+    const int count = avformat_index_get_entries_count(stream);
+    int keys = 0;
+    for (int i = 0; i < count && keys < 2; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        keys += entry && (entry->flags & AVINDEX_KEYFRAME) ? 1 : 0;
+    }
+    return count > 1 && keys == 1;
+}
+
 }  // namespace
 
 int64_t VideoFrameReader::bytesRead()
@@ -155,6 +170,8 @@ LMMediaTime VideoFrameReader::keyFrameAtOrBefore(LMMediaTime time)
 // A stream whose tries find no key packet at all, or in which the container
 // cannot seek (ASF searches the file to its end for key packets, and fails),
 // flags none: its key frame index, read once, tells where its pictures are.
+// So does a stream whose container's index flags only its first picture as
+// a key frame, once a seek goes further than its first second.
 void VideoFrameReader::seekToKeyPacket(int64_t target)
 {
     const AVRational us{1, AV_TIME_BASE};
@@ -165,6 +182,11 @@ void VideoFrameReader::seekToKeyPacket(int64_t target)
     m_held.reset();
     if (!m_keyIndex) {
         m_keyIndex = KeyFrameIndex::kept(m_url, m_stream->index);
+    }
+    const bool seekable = m_input->pb && (m_input->pb->seekable & AVIO_SEEKABLE_NORMAL);
+    if (!m_keyIndex && target > first + second && seekable && !m_still &&
+        listsItsFirstKeyFrameOnly(m_stream)) {
+        m_keyIndex = KeyFrameIndex::of(m_url, m_stream->index);
     }
     if (m_keyIndex) {
         if (!seekByIndex(target)) {
@@ -206,7 +228,6 @@ void VideoFrameReader::seekToKeyPacket(int64_t target)
         }
         back = back ? back * 2 : second;
     }
-    const bool seekable = m_input->pb && (m_input->pb->seekable & AVIO_SEEKABLE_NORMAL);
     if ((cannotSeek || !keySeen) && seekable && !m_still) {
         m_keyIndex = KeyFrameIndex::of(m_url, m_stream->index);
         if (m_keyIndex && seekByIndex(target)) {
@@ -235,7 +256,22 @@ void VideoFrameReader::readFromStart(int64_t first)
 bool VideoFrameReader::seekByIndex(int64_t target)
 {
     const KeyFrameIndex::Entry* entry = m_keyIndex->atOrBefore(target);
-    if (!entry || entry->pos < 0) {
+    if (!entry) {
+        return false;
+    }
+    if (m_input->iformat->flags & AVFMT_NO_BYTE_SEEK) {
+        // A container with its own index of every picture (MP4) is put on
+        // the picture itself, key or not.
+        const int64_t time = entry->dts != AV_NOPTS_VALUE ? entry->dts : entry->pts;
+        if (time == AV_NOPTS_VALUE || av_seek_frame(m_input.get(), m_stream->index, time,
+                                                    AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0) {
+            return false;
+        }
+        m_demuxEnd = false;
+        m_held = readUpTo(*entry);
+        return m_held != nullptr;
+    }
+    if (entry->pos < 0) {
         return false;
     }
     for (int64_t margin = 0;; margin = margin ? margin * 2 : 4096) {

@@ -79,6 +79,61 @@ bool makeTwoTrackClip(const QString& path, const QString& kind, double seconds)
     return generateMedia(path, arguments);
 }
 
+bool makeLateTrackClip(const QString& path, const QString& kind, double late)
+{
+    const QString length = QString::number(late + 1.5);
+    QStringList arguments;
+    arguments << "-f"
+              << "lavfi"
+              << "-i" << QString("testsrc=size=320x180:rate=25:duration=%1").arg(length);
+    arguments << "-f"
+              << "lavfi"
+              << "-i"
+              << QString("sine=frequency=%1:sample_rate=48000:duration=%2")
+                     .arg(kFirstTrackTone)
+                     .arg(length);
+    arguments << "-itsoffset" << QString::number(late) << "-f"
+              << "lavfi"
+              << "-i"
+              << QString("sine=frequency=%1:sample_rate=48000:duration=1.5").arg(kSecondTrackTone);
+    arguments << "-map"
+              << "0:v"
+              << "-map"
+              << "1:a"
+              << "-map"
+              << "2:a"
+              << "-g"
+              << "125"
+              << "-flags"
+              << "+ildct+ilme"
+              << "-top"
+              << "1";
+    if (kind == "mpg") {
+        arguments << "-c:v"
+                  << "mpeg2video"
+                  << "-c:a:0"
+                  << "mp2"
+                  << "-c:a:1"
+                  << "ac3"
+                  << "-f"
+                  << "vob";
+    } else {
+        arguments << "-c:v"
+                  << "libx264"
+                  << "-preset"
+                  << "ultrafast"
+                  << "-x264-params"
+                  << "interlaced=1"
+                  << "-pix_fmt"
+                  << "yuv420p"
+                  << "-c:a:0"
+                  << "aac"
+                  << "-c:a:1"
+                  << "ac3";
+    }
+    return generateMedia(path, arguments);
+}
+
 double toneAmplitude(const float* samples, size_t count, int sampleRate, double frequency)
 {
     if (count == 0 || sampleRate <= 0) {

@@ -25,6 +25,11 @@ const QStringList& twoTrackKinds();
 // video, MP2 then AC-3. Fails the current test when ffmpeg fails.
 bool makeTwoTrackClip(const QString& path, const QString& kind, double seconds);
 
+// A clip like makeTwoTrackClip's of `late` + 1.5 s, like footage: interlaced
+// with key frames 5 s apart, its second track (1.5 s of the 1000 Hz tone)
+// starting `late` seconds after its pictures and its first track.
+bool makeLateTrackClip(const QString& path, const QString& kind, double late);
+
 // The amplitude (0 to 1) of the tone of `frequency` Hz in `count` mono
 // samples at `sampleRate`; about 0.125 for a track's tone, 0 for silence.
 // Exact for a window of whole periods.

@@ -13,7 +13,8 @@
 // A title long enough to be cut into pieces is encoded in pieces of pictures
 // with its sound encoded whole beside them: the clips without subtitle are
 // produced once more by the rendering step with pieces of 2 s, and measured
-// the same way.
+// the same way. A second track that starts well after the pictures is
+// silent up to its start and sounds from there.
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -150,6 +151,14 @@ protected:
             title(page, {made});
             chooseSecondTrack(made, t.subtitle ? western : QString());
         }
+        return reopened(dir, project);
+    }
+
+    // The project saved through the project document and opened again; the
+    // opened disc side, a PAL 4:3 disc, rebuilt from it.
+    std::shared_ptr<DataResource> reopened(const QString& dir,
+                                           const std::shared_ptr<DataResource>& project)
+    {
         services->disc->setDvdFormat(1);
         services->disc->setAspectType(0);
         services->disc->setShowPlayButton(false);
@@ -249,6 +258,60 @@ TEST_F(ChosenSoundTrackDisc, TheSecondTrackSoundsFromTheFirstSecondOfTitlesInPie
         expectSecondTrackFromTheStart(work + "/dvd.dvdmedia", t + 1,
                                       dir.filePath(QString("piece%1").arg(t + 1)));
     }
+}
+
+// A transport stream like footage whose second track starts 12 s after its
+// pictures (longer than the silence one read of the sound used to hold):
+// chosen, it is silent on the disc up to 12 s and sounds from then on, never
+// early and never the first track.
+TEST_F(ChosenSoundTrackDisc, ASecondTrackThatStartsLateSoundsFromItsOwnStart)
+{
+    constexpr double kLate = 12.0;
+    QTemporaryDir dir = testsupport::makeTempDir();
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("late-track.ts");
+    ASSERT_TRUE(testsupport::makeLateTrackClip(path, "ts", kLate));
+    auto project = std::make_shared<DataResource>();
+    auto page = std::make_shared<DVDPageData>();
+    project->addDvdPageToArray(page);
+    const auto source = SectionDataResource::resourceWithPath(path);
+    ASSERT_TRUE(source);
+    project->addSectionDataResourceToArray(source);
+    const auto made = clip(source, 0.0, kLate + 1.5);
+    ASSERT_TRUE(made && made->ffmovie());
+    ASSERT_EQ(made->ffmovie()->audioStreams().size(), 2);
+    title(page, {made});
+    chooseSecondTrack(made, {});
+    const auto opened = reopened(dir.path(), project);
+    ASSERT_TRUE(opened);
+    const MediaData::ClipList clips = clipsOf(*opened);
+    ASSERT_EQ(clips.size(), 1);
+    EXPECT_EQ(clips.first()->audioTreamTag(), 1);
+    const auto model = discModel();
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->titles().size(), 1);
+
+    BurnDVDWorkflow flow;
+    const QString folder = dir.filePath("disc");
+    const ProductionResult result = runProduction(flow, [&] { return flow.make(model, folder); });
+    ASSERT_TRUE(result.isSucceeded()) << qPrintable(result.toString());
+    const QString stream = dir.filePath("title1.vob");
+    ASSERT_TRUE(discreadback::extractTitle(folder, 1, stream));
+    const std::vector<float> sound = testsupport::monoSound(stream, dir.filePath("title1.raw"));
+    ASSERT_GE(sound.size(), static_cast<size_t>((kLate + 1.3) * kRate));
+    const auto amplitude = [&sound](double from, double seconds, double tone) {
+        const auto first = static_cast<size_t>(from * kRate);
+        const auto count = static_cast<size_t>(seconds * kRate);
+        return testsupport::toneAmplitude(sound.data() + first, count, kRate, tone);
+    };
+    for (int second = 0; second < static_cast<int>(kLate); ++second) {
+        SCOPED_TRACE(testing::Message() << "from " << second << " s");
+        const double length = second + 1 < kLate ? 1.0 : 0.9;
+        EXPECT_LT(amplitude(second, length, testsupport::kSecondTrackTone), 0.01);
+        EXPECT_LT(amplitude(second, length, testsupport::kFirstTrackTone), 0.01);
+    }
+    EXPECT_GT(amplitude(kLate + 0.1, 1.0, testsupport::kSecondTrackTone), 0.06);
+    EXPECT_LT(amplitude(kLate + 0.1, 1.0, testsupport::kFirstTrackTone), 0.01);
 }
 
 }  // namespace

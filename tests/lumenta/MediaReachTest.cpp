@@ -1,0 +1,135 @@
+// Whether a media's packets reach the end of a clip made from it, for
+// transport and program streams shaped like real footage (interlaced, key
+// frames seconds apart in the transport stream, two sound tracks): such a
+// stream carries its pictures ahead of its sound, so a file cut short by a
+// little still has pictures up to the length it claims, and only its sound
+// falls short. A recording whose sound stops before its pictures, and one
+// that stops mid-stream on a whole packet, are what their clips were made
+// from and still reach.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+#include "TestSupport.h"
+#include "lumenta/LMMedia.h"
+#include "lumenta/LMMediaSource.h"
+
+namespace {
+
+constexpr double kSeconds = 10.0;
+// What the source check allows a file to fall short by.
+constexpr LMMediaTime kTolerance = 100000;
+
+// A 10 s clip like footage: "mpg" a DVD program stream (interlaced MPEG-2,
+// MP2 and AC-3), "ts" a camcorder's transport stream (interlaced H.264 with
+// key frames 5 s apart, AAC and AC-3). Its sound lasts `soundSeconds`.
+bool makeFootage(const QString& path, double soundSeconds)
+{
+    QStringList arguments{"-f", "lavfi", "-i",
+                          QString("testsrc=size=320x180:rate=25:duration=%1").arg(kSeconds)};
+    for (const int tone : {440, 1000}) {
+        arguments << "-f"
+                  << "lavfi"
+                  << "-i"
+                  << QString("sine=frequency=%1:sample_rate=48000:duration=%2")
+                         .arg(tone)
+                         .arg(soundSeconds);
+    }
+    arguments << "-map"
+              << "0:v"
+              << "-map"
+              << "1:a"
+              << "-map"
+              << "2:a"
+              << "-flags"
+              << "+ildct+ilme"
+              << "-top"
+              << "1";
+    if (path.endsWith(".mpg")) {
+        arguments << "-c:v"
+                  << "mpeg2video"
+                  << "-c:a:0"
+                  << "mp2"
+                  << "-c:a:1"
+                  << "ac3"
+                  << "-f"
+                  << "vob";
+    } else {
+        arguments << "-c:v"
+                  << "libx264"
+                  << "-preset"
+                  << "ultrafast"
+                  << "-x264-params"
+                  << "interlaced=1"
+                  << "-g"
+                  << "125"
+                  << "-pix_fmt"
+                  << "yuv420p"
+                  << "-c:a:0"
+                  << "aac"
+                  << "-c:a:1"
+                  << "ac3";
+    }
+    return testsupport::generateMedia(path, arguments);
+}
+
+LMMedia::Ptr probe(const QString& path)
+{
+    const QList<LMMedia::Ptr> medias = LMMediaSource::mediaWithPath(path)->createMedias();
+    return medias.size() == 1 ? medias.first() : nullptr;
+}
+
+// The file's bytes cut to `percent` of them, on a whole transport stream
+// packet when `wholePacket`.
+bool cutTo(const QString& path, int percent, bool wholePacket)
+{
+    qint64 size = QFileInfo(path).size() * percent / 100;
+    if (wholePacket) {
+        size -= size % 188;
+    }
+    return QFile::resize(path, size);
+}
+
+struct ReachCase {
+    const char* name;
+    QString file;
+    double soundSeconds;
+    std::function<bool(const QString&)> damage;  // none: the file as made
+    bool clipOfTheDamagedFile;                   // the clip was made after the damage
+    LMMedia::Reach expected;
+};
+
+}  // namespace
+
+TEST(MediaReach, StreamsCutShortFailOnTheirSoundAndRecordingsReach)
+{
+    const auto cut = [](const QString& p) { return cutTo(p, 98, false); };
+    const auto stopped = [](const QString& p) { return cutTo(p, 98, true); };
+    const QList<ReachCase> cases{
+        {"program stream as made", "a.mpg", kSeconds, nullptr, false, LMMedia::Reach::Reaches},
+        {"program stream cut by 2 %", "b.mpg", kSeconds, cut, false, LMMedia::Reach::EndsBefore},
+        {"transport stream as made", "c.ts", kSeconds, nullptr, false, LMMedia::Reach::Reaches},
+        {"transport stream cut by 2 %", "d.ts", kSeconds, cut, false, LMMedia::Reach::EndsBefore},
+        {"recording whose sound stops half a second before its pictures", "e.ts", kSeconds - 0.5,
+         nullptr, false, LMMedia::Reach::Reaches},
+        {"recording that stops mid-stream on a whole packet", "f.ts", kSeconds, stopped, true,
+         LMMedia::Reach::Reaches},
+    };
+    QTemporaryDir dir = testsupport::makeTempDir();
+    for (const ReachCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.file);
+        ASSERT_TRUE(makeFootage(path, c.soundSeconds));
+        const LMMedia::Ptr made = probe(path);
+        ASSERT_TRUE(made);
+        ASSERT_TRUE(!c.damage || c.damage(path));
+        const LMMedia::Ptr media = probe(path);
+        ASSERT_TRUE(media);
+        // As the source check asks: the end of a clip of the whole file.
+        const LMMediaTime clipEnd = (c.clipOfTheDamagedFile ? media : made)->duration();
+        EXPECT_EQ(media->reachesTime(std::min(clipEnd, media->duration()) - kTolerance),
+                  c.expected);
+    }
+}
