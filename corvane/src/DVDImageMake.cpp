@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <algorithm>
 
+#include "corvane/DVDToolInputs.h"
 #include "corvane/DVDToolLocator.h"
 
 QString DVDImageMake::inputPath() const
@@ -59,8 +60,17 @@ bool DVDImageMake::run(const QString& name, const QString& work)
     if (input.isEmpty()) {
         input = work + QStringLiteral("/dvd.dvdmedia");
     }
-    m_totalSize = fileSizeForItem(input + QStringLiteral("/VIDEO_TS"));
     const QString image = QDir(work).filePath(QStringLiteral("dvd.iso"));
+    // mkisofs would wait on a pipe in the folder, read a device without end,
+    // or take in the image it is writing.
+    QString problem = DVDToolInputs::dvdFolderProblem(input);
+    if (problem.isEmpty()) {
+        problem = DVDToolInputs::outputInsideProblem(image, input);
+    }
+    if (!problem.isEmpty()) {
+        return refuse(problem);
+    }
+    m_totalSize = fileSizeForItem(input + QStringLiteral("/VIDEO_TS"));
     setOutput(image);
 
     const auto task =

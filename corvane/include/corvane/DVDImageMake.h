@@ -7,6 +7,10 @@
 // folder's "dvd.dvdmedia" when inputPath is empty. The image is "dvd.iso" in
 // the work folder. genisoimage serves when mkisofs itself is not installed.
 //
+// The input must be a DVD folder of regular files (DVDToolInputs) and the
+// work folder must not lie inside it: otherwise start runs nothing, answers
+// false and refusal() says why.
+//
 // start answers true only when the tool exited normally with status 0 and the
 // run was not cancelled. On any failure "dvd.iso" is removed (mkisofs leaves
 // an empty or partial image behind when it fails), so a "dvd.iso" in the work
