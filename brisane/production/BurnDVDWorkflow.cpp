@@ -345,7 +345,7 @@ ProductionResult BurnDVDWorkflow::make(const QString& media, const QString& iso,
     // Looked at before the work folder is made beside the image: it must
     // not be made inside the DVD folder, nor anything at all for a folder
     // mkisofs cannot image.
-    const QString refused = imageRefusal(media, iso);
+    const QString refused = imageRefusal(media, iso, name);
     if (!refused.isEmpty()) {
         log(QStringLiteral("iso make refused: %1").arg(refused));
         endStep();
@@ -382,9 +382,12 @@ ProductionResult BurnDVDWorkflow::make(const QString& media, const QString& iso,
     return result;
 }
 
-QString BurnDVDWorkflow::imageRefusal(const QString& media, const QString& iso)
+QString BurnDVDWorkflow::imageRefusal(const QString& media, const QString& iso, const QString& name)
 {
-    QString problem = DVDToolInputs::dvdFolderProblem(media);
+    QString problem = DVDImageMake::volumeNameProblem(name);
+    if (problem.isEmpty()) {
+        problem = DVDToolInputs::dvdFolderProblem(media);
+    }
     if (problem.isEmpty()) {
         problem = DVDToolInputs::outputInsideProblem(iso, media);
     }

@@ -279,7 +279,7 @@ TEST(ToolInputRefusal, dvdauthorRefusesADiscWithoutTitlesAndStreamsItCannotRead)
     EXPECT_EQ(make.refusal(), "");
 }
 
-TEST(ToolInputRefusal, mkisofsRefusesWhatIsNoDVDFolderAndAnImageInsideIt)
+TEST(ToolInputRefusal, mkisofsRefusesWhatIsNoDVDFolderAnImageInsideItAndALongName)
 {
     const auto videoTs = [](const QString& in) { return in + "/VIDEO_TS"; };
     const QList<InputCase> cases{
@@ -338,6 +338,22 @@ TEST(ToolInputRefusal, mkisofsRefusesWhatIsNoDVDFolderAndAnImageInsideIt)
         EXPECT_TRUE(make.refusal().contains(named)) << qPrintable(make.refusal());
         EXPECT_FALSE(tools.ran("mkisofs"));
         EXPECT_FALSE(QFileInfo::exists(work + "/dvd.iso"));
+    }
+
+    // A volume name longer than mkisofs takes.
+    {
+        QTemporaryDir dir = testsupport::makeTempDir();
+        FakeTools tools(dir.path());
+        tools.install("mkisofs", Behaviour::Succeed);
+        const QString input = dir.path() + "/My Disc.dvdmedia";
+        ASSERT_TRUE(writeFile(input + "/VIDEO_TS/VIDEO_TS.IFO", QByteArray(2048, 'i')));
+        const QString name(DVDImageMake::MaximumVolumeNameBytes + 1, 'V');
+        DVDImageMake make;
+        make.setInputPath(input);
+        make.volume(name, dir.path());
+        EXPECT_FALSE(make.start());
+        EXPECT_TRUE(make.refusal().contains(name)) << qPrintable(make.refusal());
+        EXPECT_FALSE(tools.ran("mkisofs"));
     }
 
     // A work folder inside the DVD folder, also reached through a link,
