@@ -364,7 +364,7 @@ TEST(ToolInputRefusal, mkisofsRefusesWhatIsNoDVDFolderAnImageInsideItAndALongNam
     const QString input = dir.path() + "/My Disc.dvdmedia";
     ASSERT_TRUE(writeFile(input + "/VIDEO_TS/VIDEO_TS.IFO", QByteArray(2048, 'i')));
     ASSERT_TRUE(QFile::link(input, dir.path() + "/link"));
-    for (const QString& work : {input + "/.temp", dir.path() + "/link/VIDEO_TS/.temp"}) {
+    for (const QString& work : {input + "/.temp", dir.path() + "/link/AUDIO_TS/.temp"}) {
         SCOPED_TRACE(qPrintable(work));
         ASSERT_TRUE(QDir().mkpath(work));
         DVDImageMake make;
