@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
@@ -19,6 +18,12 @@
 
 namespace {
 
+// The well, its drop handler reachable: the drop is handed to it as the
+// window system's drag manager hands it.
+struct DropWell : ImageWell {
+    using ImageWell::dropEvent;
+};
+
 TEST(ImageWellDrop, SpecialFilesAmongTheDroppedOnesArePassedOver)
 {
     QTemporaryDir dir = testsupport::makeTempDir();
@@ -31,15 +36,15 @@ TEST(ImageWellDrop, SpecialFilesAmongTheDroppedOnesArePassedOver)
     const QString file = dir.filePath("picture.png");
     ASSERT_TRUE(picture.save(file));
 
-    ImageWell well;
-    well.resize(120, 90);
+    DropWell well;
     QSignalSpy dropped(&well, &ImageWell::imageDropped);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(pipe), QUrl::fromLocalFile(zero), QUrl::fromLocalFile(file)});
     {
         testsupport::PipeWatch watch(pipe, "the image well's drop");
-        QDropEvent drop(QPointF(60, 45), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&well, &drop);
+        QDropEvent drop(QPointF(30, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        well.dropEvent(&drop);
+        EXPECT_TRUE(drop.isAccepted());
     }
     ASSERT_EQ(dropped.size(), 1);
     const QImage taken = dropped.at(0).at(0).value<QImage>();
