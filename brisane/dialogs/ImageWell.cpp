@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "common/CommonFunction.h"
+#include "platform/BoundedImage.h"
 
 ImageWell::ImageWell(QWidget* parent) : QFrame(parent)
 {
@@ -31,7 +32,8 @@ QImage ImageWell::imageFromMimeData(const QMimeData& data)
     }
     for (const QUrl& url : data.urls()) {
         if (url.isLocalFile()) {
-            const QImage image(url.toLocalFile());
+            // A dropped pipe or device must neither hold the window nor fill memory.
+            const QImage image = BoundedImage::read(url.toLocalFile());
             if (!image.isNull()) {
                 return image;
             }

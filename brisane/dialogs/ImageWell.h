@@ -16,7 +16,8 @@ public:
     void setImage(const QImage& image);
 
     // The picture a drop carries: its image, or the first of its files that
-    // reads as a picture; null for none.
+    // reads as a picture (BoundedImage: a named pipe or a device among them
+    // is passed over at once); null for none.
     static QImage imageFromMimeData(const class QMimeData& data);
 
 signals:

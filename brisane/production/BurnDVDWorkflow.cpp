@@ -1,8 +1,10 @@
 #include "production/BurnDVDWorkflow.h"
 
+#include <sys/stat.h>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "corvane/DVDLibrary.h"
 #include "corvane/DVDMenuPage.h"
 #include "corvane/DVDTitleVideo.h"
+#include "corvane/DVDToolInputs.h"
 #include "model/ProjectSourceCheck.h"
 #include "production/DVDTitleCount.h"
 #include "production/IDiscBurner.h"
@@ -299,6 +302,9 @@ ProductionResult BurnDVDWorkflow::renderAndAuthor(const std::shared_ptr<DVDLibra
         if (author->isCancelled()) {
             return ProductionResult::cancelled();
         }
+        if (!authored && !author->refusal().isEmpty()) {
+            return ProductionResult::failed(author->refusal());
+        }
         if (!authored) {
             return ProductionResult::failed(
                 QStringLiteral("dvdauthor could not author the disc (see the log).") +
@@ -336,6 +342,15 @@ ProductionResult BurnDVDWorkflow::make(const QString& media, const QString& iso,
                                        const QString& name)
 {
     beginStep();
+    // Looked at before the work folder is made beside the image: it must
+    // not be made inside the DVD folder, nor anything at all for a folder
+    // mkisofs cannot image.
+    const QString refused = imageRefusal(media, iso, name);
+    if (!refused.isEmpty()) {
+        log(QStringLiteral("iso make refused: %1").arg(refused));
+        endStep();
+        return ProductionResult::failed(refused);
+    }
     const QString work = imageWorkPath(iso);
     ProductionResult result = makeWorkFolder(work);
     log(QStringLiteral("start iso make %1").arg(QFileInfo::exists(media) ? 1 : 0));
@@ -351,10 +366,13 @@ ProductionResult BurnDVDWorkflow::make(const QString& media, const QString& iso,
                 if (image->start()) {
                     return ProductionResult::succeeded();
                 }
-                return image->isCancelled()
-                           ? ProductionResult::cancelled()
-                           : ProductionResult::failed(
-                                 QStringLiteral("mkisofs could not make the image (see the log)."));
+                if (image->isCancelled()) {
+                    return ProductionResult::cancelled();
+                }
+                return ProductionResult::failed(
+                    image->refusal().isEmpty()
+                        ? QStringLiteral("mkisofs could not make the image (see the log).")
+                        : image->refusal());
             });
     }
     result = placeImage(work + imageName(), iso, media, result);
@@ -362,6 +380,27 @@ ProductionResult BurnDVDWorkflow::make(const QString& media, const QString& iso,
     ProductionFiles::removeItem(work);
     endStep();
     return result;
+}
+
+QString BurnDVDWorkflow::imageRefusal(const QString& media, const QString& iso, const QString& name)
+{
+    QString problem = DVDImageMake::volumeNameProblem(name);
+    if (problem.isEmpty()) {
+        problem = DVDToolInputs::dvdFolderProblem(media);
+    }
+    if (problem.isEmpty()) {
+        problem = DVDToolInputs::outputInsideProblem(iso, media);
+    }
+    if (problem.isEmpty()) {
+        // What placeImage may replace: nothing, a file, an empty placeholder.
+        const QFileInfo target(iso);
+        const bool file = target.isFile() && !target.isSymLink();
+        if (!file && !ProductionFiles::isPlaceholder(iso)) {
+            problem = QStringLiteral("Something that is not an image is at %1; it was left alone.")
+                          .arg(iso);
+        }
+    }
+    return problem;
 }
 
 ProductionResult BurnDVDWorkflow::placeImage(const QString& image, const QString& iso,
@@ -432,7 +471,13 @@ ProductionResult BurnDVDWorkflow::burn(const QString& iso,
         m_burnSuccess = false;
     }
     ProductionResult result = ProductionResult::failed(QStringLiteral("No burner was chosen."));
-    if (burner) {
+    const QString refused = burner ? burnRefusal(iso) : QString();
+    if (!refused.isEmpty()) {
+        // Nothing is prepared or started for an image that cannot be read
+        // as one: a pipe would hold the burner, a device would feed it.
+        showAlert(alertWith(QStringLiteral("DVD Burn Failed"), refused));
+        result = ProductionResult::failedAndShown(refused);
+    } else if (burner) {
         burner->setChangeHandler([changes = m_changes] { changes->wake(); });
         result = runTask(burner, burnWeight, [&] { return burnIso(iso, *burner); });
         burner->setChangeHandler({});
@@ -440,6 +485,21 @@ ProductionResult BurnDVDWorkflow::burn(const QString& iso,
     log(QStringLiteral("burn %1").arg(result.toString()));
     endStep();
     return result;
+}
+
+QString BurnDVDWorkflow::burnRefusal(const QString& iso)
+{
+    struct stat status {};
+    if (iso.isEmpty() || ::stat(QFile::encodeName(iso).constData(), &status) != 0) {
+        return QStringLiteral("There is no disc image at %1; nothing was burned.").arg(iso);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return QStringLiteral("The disc image %1 is not a file; nothing was burned.").arg(iso);
+    }
+    if (status.st_size == 0) {
+        return QStringLiteral("The disc image %1 is empty; nothing was burned.").arg(iso);
+    }
+    return {};
 }
 
 ProductionResult BurnDVDWorkflow::burnIso(const QString& iso, IDiscBurner& burner)

@@ -85,11 +85,18 @@ public:
     // when the disc has no titles.
     ProductionResult make(const std::shared_ptr<DVDLibrary>& dvd, const QString& media);
     // make:iso:name: an ISO image of the DVD folder `media` at `iso`, with the
-    // volume name `name` ("My DVD" when empty).
+    // volume name `name` ("My DVD" when empty). Fails before anything is
+    // made (imageRefusal) when the name is longer than mkisofs takes, when
+    // `media` is no DVD folder of regular files, when `iso` lies inside it,
+    // and when something other than a file or an empty placeholder is at
+    // `iso`.
     ProductionResult make(const QString& media, const QString& iso, const QString& name);
     // burn:dvd: burns the image at `iso` with `burner`, which is the step's
     // task. Succeeded when the disc was burned; cancelled after a cancel or
-    // the question's "Cancel"; otherwise failed, and already reported.
+    // the question's "Cancel"; otherwise failed, and already reported. An
+    // image that is missing, empty or not a regular file (burnRefusal) is
+    // reported as "DVD Burn Failed" with the reason, and the burner is not
+    // touched.
     ProductionResult burn(const QString& iso, const std::shared_ptr<IDiscBurner>& burner);
     // Whether the last burn finished.
     bool burnSuccess() const;
@@ -128,6 +135,11 @@ public:
     // About the bytes of the image of the DVD folder `media`.
     static qint64 imageBytes(const QString& media);
     static QString defaultVolumeName() { return QStringLiteral("My DVD"); }
+    // Why the image step refuses to image `media` into `iso` with the
+    // volume name `name` (empty: the default one); empty when it does not.
+    static QString imageRefusal(const QString& media, const QString& iso, const QString& name);
+    // Why the burn step refuses to burn `iso`; empty when it does not.
+    static QString burnRefusal(const QString& iso);
 
     // How many titles the rendering may encode at once; 0 (the default)
     // leaves it to the rendering step.

@@ -23,6 +23,7 @@
 #include "common/FileManagerExtention.h"
 #include "common/RevealService.h"
 #include "common/widgets/AlertService.h"
+#include "corvane/DVDImageMake.h"
 #include "lumenta/LMDVD.h"
 #include "production/BurnDVDWorkflow.h"
 #include "production/IDiscBurner.h"
@@ -320,6 +321,11 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& me
 void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& iso,
                        const QString& name)
 {
+    // A name the image step would refuse is refused before anything is rendered.
+    if (const QString problem = DVDImageMake::volumeNameProblem(name); !problem.isEmpty()) {
+        refuseRoad(ProductionResult::failed(problem));
+        return;
+    }
     QString temporary;
     if (!makeTemporaryDVDFolder(temporary)) {
         refuseRoad(
@@ -363,6 +369,10 @@ QString BurnDVDCtrl::currentBurnVideoIso()
 void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd,
                        const std::shared_ptr<IDiscBurner>& burner, const QString& name)
 {
+    if (const QString problem = DVDImageMake::volumeNameProblem(name); !problem.isEmpty()) {
+        refuseRoad(ProductionResult::failed(problem));
+        return;
+    }
     QString temporary;
     if (!makeTemporaryDVDFolder(temporary)) {
         refuseRoad(

@@ -78,9 +78,10 @@ public:
     // burn:media: the DVD folder road into `media`.
     void burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& media);
     // burn:iso:name: the ISO road into `iso` with the volume name `name`.
+    // A name mkisofs would refuse ends the road before anything is rendered.
     void burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& iso, const QString& name);
     // burn:dvd:name: the disc road, burning with `burner` (its drive chosen)
-    // under the volume name `name`.
+    // under the volume name `name`, refused at once like the ISO road's.
     void burn(const std::shared_ptr<DVDLibrary>& dvd, const std::shared_ptr<IDiscBurner>& burner,
               const QString& name);
     // Burns the image an earlier disc road left behind, when there is one.

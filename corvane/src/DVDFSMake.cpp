@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtDebug>
 #include <algorithm>
 
 #include "corvane/DVDLibrary.h"
+#include "corvane/DVDToolInputs.h"
 
 namespace {
 
@@ -51,11 +53,24 @@ void DVDFSMake::setOutput(const QString& output)
 bool DVDFSMake::run(const DVDLibrary& dvd, const QString& work)
 {
     const QDir folder(work);
+    if (dvd.titles().isEmpty()) {
+        return refuse(QStringLiteral("The disc has no titles to author."));
+    }
+    // dvdauthor reads each stream the description names from the work folder.
+    const QString content = dvd.authorContent();
+    static const QRegularExpression vob(QStringLiteral("<vob file=\"([^\"]+)\""));
+    for (auto match = vob.globalMatch(content); match.hasNext();) {
+        const QString problem =
+            DVDToolInputs::streamProblem(folder.filePath(match.next().captured(1)));
+        if (!problem.isEmpty()) {
+            return refuse(problem);
+        }
+    }
     m_totalSize = fileSizeForItem(work);
     setOutput(work + QStringLiteral("/%1/VIDEO_TS").arg(dvdFolder));
 
     bool succeeded = false;
-    if (writeAtomically(folder.filePath(authorFile), dvd.authorContent().toUtf8())) {
+    if (writeAtomically(folder.filePath(authorFile), content.toUtf8())) {
         const auto task = dvd.taskCurrentArguments(
             QStringLiteral("dvdauthor"), work,
             {QStringLiteral("-x"), authorFile, QStringLiteral("-o"), dvdFolder});

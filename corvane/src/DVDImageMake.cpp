@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <algorithm>
 
+#include "corvane/DVDToolInputs.h"
 #include "corvane/DVDToolLocator.h"
 
 QString DVDImageMake::inputPath() const
@@ -42,6 +43,16 @@ void DVDImageMake::setOutput(const QString& output)
     m_output = output;
 }
 
+QString DVDImageMake::volumeNameProblem(const QString& name)
+{
+    if (name.toUtf8().size() > MaximumVolumeNameBytes) {
+        return QStringLiteral("The disc name \"%1\" is too long: a disc name has at most %2 bytes.")
+            .arg(name)
+            .arg(MaximumVolumeNameBytes);
+    }
+    return {};
+}
+
 std::shared_ptr<DVDToolTask> DVDImageMake::taskCurrentArguments(const QString& tool,
                                                                 const QString& folder,
                                                                 const QStringList& arguments)
@@ -59,8 +70,20 @@ bool DVDImageMake::run(const QString& name, const QString& work)
     if (input.isEmpty()) {
         input = work + QStringLiteral("/dvd.dvdmedia");
     }
-    m_totalSize = fileSizeForItem(input + QStringLiteral("/VIDEO_TS"));
     const QString image = QDir(work).filePath(QStringLiteral("dvd.iso"));
+    // mkisofs would wait on a pipe in the folder, read a device without end,
+    // or take in the image it is writing.
+    QString problem = volumeNameProblem(name);
+    if (problem.isEmpty()) {
+        problem = DVDToolInputs::dvdFolderProblem(input);
+    }
+    if (problem.isEmpty()) {
+        problem = DVDToolInputs::outputInsideProblem(image, input);
+    }
+    if (!problem.isEmpty()) {
+        return refuse(problem);
+    }
+    m_totalSize = fileSizeForItem(input + QStringLiteral("/VIDEO_TS"));
     setOutput(image);
 
     const auto task =

@@ -40,6 +40,20 @@ bool DVDToolStep::isCancelled() const
     return m_cancelled;
 }
 
+QString DVDToolStep::refusal() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_refusal;
+}
+
+bool DVDToolStep::refuse(const QString& reason)
+{
+    qWarning().noquote() << "production step refused:" << reason;
+    QMutexLocker lock(&m_mutex);
+    m_refusal = reason;
+    return false;
+}
+
 std::shared_ptr<DVDToolTask> DVDToolStep::task() const
 {
     QMutexLocker lock(&m_mutex);

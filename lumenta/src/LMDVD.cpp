@@ -1,8 +1,11 @@
 #include "lumenta/LMDVD.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "platform/BoundedFile.h"
 
 extern "C" {
 #include <dvdread/dvd_reader.h>
@@ -57,6 +60,28 @@ void readTiming(dvd_reader_t* reader, const title_info_t& info, Value::Dictionar
 
 }  // namespace
 
+QString LMDVD::folderProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir()) {
+        return {};
+    }
+    const QDir root(path);
+    const QDir videoTs = root.dirName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0
+                             ? root
+                             : QDir(root.filePath(QStringLiteral("VIDEO_TS")));
+    const QStringList names = videoTs.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        QString error;
+        if (!BoundedFile::isRegularFile(videoTs.filePath(name), &error)) {
+            return QStringLiteral("%1 in the DVD folder cannot be read: %2")
+                .arg(videoTs.filePath(name), error);
+        }
+    }
+    return {};
+}
+
 LMDVD::Ptr LMDVD::open(const QString& path)
 {
     // libdvdread is not asked about paths that cannot hold a disc (its
@@ -66,6 +91,10 @@ LMDVD::Ptr LMDVD::open(const QString& path)
                                          QFile::exists(path + "/VIDEO_TS.IFO"));
     if (!folder && !info.isFile()) {
         qWarning().noquote() << "Lumenta: no DVD at" << path;
+        return nullptr;
+    }
+    if (const QString problem = folderProblem(path); !problem.isEmpty()) {
+        qWarning().noquote() << "Lumenta:" << problem;
         return nullptr;
     }
     const QByteArray name = QFile::encodeName(path);

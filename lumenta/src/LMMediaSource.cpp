@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "FFmpeg.h"
+#include "lumenta/LMDVD.h"
 #include "lumenta/LMFunctions.h"
 
 extern "C" {
@@ -130,8 +131,8 @@ bool isEncrypted(const AVStream* stream)
 // What reading a container's packets (without decoding them) tells.
 struct PacketScan {
     bool encrypted = false;
-    bool anyMedia = false;              // a packet of an audio or video stream
-    LMMediaTime end = AV_NOPTS_VALUE;   // the latest packet end, when measured
+    bool anyMedia = false;               // a packet of an audio or video stream
+    LMMediaTime end = AV_NOPTS_VALUE;    // the latest packet end, when measured
     QHash<int, LMMediaTime> streamEnds;  // per stream, when measured
 };
 
@@ -309,6 +310,11 @@ QList<LMMedia::Ptr> LMMediaSource::probeDVD()
     if (root.isEmpty()) {
         qWarning().noquote() << "Lumenta: DVD images are not decoded, open the DVD folder:"
                              << m_path;
+        return {};
+    }
+    if (const QString problem = LMDVD::folderProblem(m_path); !problem.isEmpty()) {
+        m_error = problem;
+        qWarning().noquote() << "Lumenta:" << m_error;
         return {};
     }
     const QByteArray name = QFile::encodeName(m_path);

@@ -69,6 +69,7 @@ TEST_F(ToolRun, dvdauthorGetsTheDescriptionAndOnlyTheVideoFormat)
 {
     tools.install("dvdauthor", Behaviour::Succeed);
     ASSERT_TRUE(writeFile(work + "/title0.dvd", "stream"));
+    ASSERT_TRUE(writeFile(work + "/menu0.dvd", "stream"));
     DVDFSMake make;
     make.dvd(disc, work);
     ASSERT_TRUE(make.start());
@@ -98,6 +99,7 @@ TEST_F(ToolRun, mkisofsInheritsTheEnvironment)
         {dir.path() + "/Other Disc", dir.path() + "/Other Disc"},
     };
     for (const auto& c : cases) {
+        ASSERT_TRUE(writeFile(c.expectedInput + "/VIDEO_TS/VIDEO_TS.IFO", "ifo"));
         DVDImageMake make;
         make.setInputPath(c.inputPath);
         make.volume("My DVD", work);
@@ -205,6 +207,7 @@ TEST_F(ToolRun, aStepRunsOnceAndNotAfterCancel)
     EXPECT_FALSE(cancelled.start());
     EXPECT_FALSE(tools.ran("mkisofs"));
 
+    ASSERT_TRUE(writeFile(work + "/dvd.dvdmedia/VIDEO_TS/VIDEO_TS.IFO", "ifo"));
     DVDImageMake once;
     once.volume("DISC", work);
     EXPECT_TRUE(once.start());
@@ -214,6 +217,8 @@ TEST_F(ToolRun, aStepRunsOnceAndNotAfterCancel)
 TEST_F(ToolRun, theRunningTaskIsVisibleFromAnotherThread)
 {
     tools.install("dvdauthor", Behaviour::Hang);
+    ASSERT_TRUE(writeFile(work + "/title0.dvd", "stream"));
+    ASSERT_TRUE(writeFile(work + "/menu0.dvd", "stream"));
     DVDFSMake make;
     make.dvd(disc, work);
     bool result = true;

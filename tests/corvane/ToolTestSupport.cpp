@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include "corvane/DVDToolLocator.h"
@@ -36,7 +37,8 @@ QString outputCommands(const QString& tool, const QString& bytes)
     const QString fill = QStringLiteral("head -c %1 /dev/zero").arg(bytes);
     if (tool == QLatin1String("dvdauthor")) {
         return QStringLiteral(
-                   "mkdir -p dvd.dvdmedia/VIDEO_TS && %1 > dvd.dvdmedia/VIDEO_TS/VTS_01_1.VOB\n")
+                   "mkdir -p dvd.dvdmedia/VIDEO_TS && : > dvd.dvdmedia/VIDEO_TS/VIDEO_TS.IFO && "
+                   "%1 > dvd.dvdmedia/VIDEO_TS/VTS_01_1.VOB\n")
             .arg(fill);
     }
     if (tool == QLatin1String("spumux")) {
@@ -153,6 +155,7 @@ QByteArray readFile(const QString& path)
 
 bool writeFile(const QString& path, const QByteArray& data)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }

@@ -98,6 +98,7 @@ private:
 };
 
 QByteArray readFile(const QString& path);
+// Writes `data` to `path`, making its folder first.
 bool writeFile(const QString& path, const QByteArray& data);
 
 }  // namespace tooltest

@@ -1,16 +1,18 @@
 // Media that a phone, a careless encoder or a damaged disk hands the program:
 // a video recorded with a rotation flag, files whose streams hold no data,
 // MP3s whose length is only a guess, names that are not UTF-8, files that
-// turn into named pipes or links to devices.
+// turn into named pipes or links to devices, DVD folders holding such files.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 
 #include "FFmpeg.h"
 #include "PipeWatch.h"
 #include "TestSupport.h"
+#include "lumenta/LMDVD.h"
 #include "lumenta/LMFFMovie.h"
 #include "lumenta/LMFunctions.h"
 #include "lumenta/LMMediaSource.h"
@@ -220,5 +222,47 @@ TEST(HostileMedia, FilesThatTurnIntoSpecialFilesAreNotOpened)
         EXPECT_FALSE(lumenta::openInput(clip));
         EXPECT_FALSE(lumenta::openInput("concat:" + whole + "|" + clip));
         EXPECT_TRUE(lumenta::openInput(whole));
+    }
+}
+
+// A DVD folder chosen as a source whose VIDEO_TS holds a named pipe or a
+// link to /dev/zero: libdvdread is never handed it (it would wait on the
+// pipe for a writer), neither to list the disc's titles nor to take its
+// videos; the source says which file cannot be read.
+TEST(HostileMedia, DVDFoldersHoldingSpecialFilesAreNotRead)
+{
+    struct Case {
+        const char* name;
+        const char* special;  // the name in VIDEO_TS that is not a file
+        bool pipe;
+    };
+    const Case cases[] = {
+        {"VIDEO_TS.IFO a named pipe", "VIDEO_TS.IFO", true},
+        {"VIDEO_TS.BUP a named pipe behind an unreadable IFO", "VIDEO_TS.BUP", true},
+        {"a title's VOB a link to /dev/zero", "VTS_01_1.VOB", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = testsupport::makeTempDir();
+        const QString videoTs = dir.filePath("Disc/VIDEO_TS");
+        ASSERT_TRUE(QDir().mkpath(videoTs));
+        const QString special = videoTs + "/" + c.special;
+        if (QString(c.special) != "VIDEO_TS.IFO") {
+            QFile ifo(videoTs + "/VIDEO_TS.IFO");
+            ASSERT_TRUE(ifo.open(QIODevice::WriteOnly));
+            ifo.write(QByteArray(2048, 'x'));
+        }
+        const QByteArray name = QFile::encodeName(special);
+        ASSERT_EQ(c.pipe ? ::mkfifo(name.constData(), 0644) : ::symlink("/dev/zero", name), 0);
+
+        for (const QString& path : {dir.filePath("Disc"), videoTs}) {
+            SCOPED_TRACE(qPrintable(path));
+            testsupport::PipeWatch watch(c.pipe ? special : QString(), "a reader of the DVD");
+            EXPECT_EQ(LMDVD::open(path), nullptr);
+            const auto source = LMMediaSource::mediaWithPath(path);
+            EXPECT_TRUE(source->createMedias().isEmpty());
+            EXPECT_TRUE(source->errorString().contains(special))
+                << qPrintable(source->errorString());
+        }
     }
 }

@@ -1,15 +1,17 @@
 // The workflow's own rules, with stand-in tools where a run is needed: its
-// work folders, the outputs it refuses to replace, and the image step's
-// failure, cancel and volume name.
+// work folders, the outputs it refuses to replace, what the image step
+// refuses to image, and the image step's failure, cancel and volume name.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <functional>
 #include <future>
 
 #include "StandInTool.h"
@@ -159,6 +161,89 @@ TEST_F(Workflow, CancelDuringTheImageStepLeavesNoImage)
     // A cancelled workflow starts nothing more.
     EXPECT_TRUE(flow.make(media, iso, "My Disc").isCancelled());
     EXPECT_FALSE(QFileInfo::exists(iso));
+}
+
+// The image step looks at what it is given before it makes its work folder
+// beside the image: a DVD folder mkisofs cannot image, an image path inside
+// the DVD folder (also through a link), or something at the image path that
+// is not an image is refused, naming it; mkisofs never starts, no work folder
+// is made and both places are left as they were.
+TEST_F(Workflow, ImageStepRefusesWhatItCannotImageBeforeMakingAnything)
+{
+    testsupport::StandInTool mkisofs("mkisofs", "touch \"$0.ran\"\nprintf 'image' > dvd.iso");
+    ASSERT_TRUE(mkisofs.isValid());
+    struct Case {
+        const char* name;
+        // Readies the case's DVD folder `m` and answers the image path
+        // (empty: the fixture's) and the path the refusal names.
+        std::function<std::pair<QString, QString>(const QString& m, const QString& iso)> ready;
+    };
+    const auto special = [](const QString& path, bool pipe) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return pipe ? ::mkfifo(QFile::encodeName(path), 0644) == 0 : QFile::link("/dev/zero", path);
+    };
+    const QList<Case> cases{
+        {"a title VOB that is a named pipe",
+         [&](const QString& m, const QString& i) {
+             EXPECT_TRUE(special(m + "/VIDEO_TS/VTS_01_1.VOB", true));
+             return std::pair{i, m + "/VIDEO_TS/VTS_01_1.VOB"};
+         }},
+        {"a folder without VIDEO_TS.IFO",
+         [&](const QString& m, const QString& i) {
+             EXPECT_TRUE(QFile::remove(m + "/VIDEO_TS/VIDEO_TS.IFO"));
+             return std::pair{i, m};
+         }},
+        {"the image inside the DVD folder",
+         [&](const QString& m, const QString&) {
+             return std::pair{m + "/My Disc.iso", m + "/My Disc.iso"};
+         }},
+        {"the image inside VIDEO_TS through a link to the DVD folder",
+         [&](const QString& m, const QString& i) {
+             const QString link = QFileInfo(i).absolutePath() + "/disc link";
+             EXPECT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+             EXPECT_TRUE(QFile::link(m, link));
+             return std::pair{link + "/VIDEO_TS/My Disc.iso", link + "/VIDEO_TS/My Disc.iso"};
+         }},
+        {"a named pipe at the image path",
+         [&](const QString&, const QString& i) {
+             EXPECT_TRUE(special(i, true));
+             return std::pair{i, i};
+         }},
+        {"a link to /dev/zero at the image path",
+         [&](const QString&, const QString& i) {
+             EXPECT_TRUE(special(i, false));
+             return std::pair{i, i};
+         }},
+        {"a folder with files at the image path",
+         [&](const QString&, const QString& i) {
+             EXPECT_TRUE(writeFile(i + "/mine.txt", "mine"));
+             return std::pair{i, i};
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = folders.root() + QString("/case-%1").arg(n++);
+        const QString disc = root + "/My Disc.dvdmedia";
+        ASSERT_TRUE(writeFile(disc + "/VIDEO_TS/VIDEO_TS.IFO", QByteArray(4096, 'x')));
+        const auto [image, named] = c.ready(disc, root + "/out/My Disc.iso");
+        // Every path under the case's folder with its kind.
+        const auto listing = [&] {
+            QString out;
+            EXPECT_EQ(testsupport::runProgram("find", {root, "-printf", "%p %y\n"}, &out), 0);
+            QStringList lines = out.split('\n');
+            lines.sort();
+            return lines;
+        };
+        const QStringList before = listing();
+
+        BurnDVDWorkflow refusing;
+        const ProductionResult result = refusing.make(disc, image, "My Disc");
+        EXPECT_TRUE(result.isFailed()) << qPrintable(result.toString());
+        EXPECT_TRUE(result.reason().contains(named)) << qPrintable(result.reason());
+        EXPECT_FALSE(QFileInfo::exists(mkisofs.tracePath("mkisofs.ran")));
+        EXPECT_EQ(listing(), before);
+    }
 }
 
 TEST_F(Workflow, EmptyVolumeNameBecomesMyDvd)

@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
+#include <optional>
 
 #include "BurnSheetRoadTest.h"
 #include "DiscReadBack.h"
 #include "RecordingServices.h"
 #include "RoadRun.h"
+#include "ScriptedDiscBurner.h"
 #include "StandInTool.h"
 #include "common/FileManagerExtention.h"
 #include "shell/BurnDVDCtrl.h"
@@ -213,6 +216,38 @@ TEST_F(BurnRoads, DeletedSourceClipShowsOneFailureAndRevealsNothing)
         EXPECT_TRUE(toolsRun().isEmpty()) << qPrintable(toolsRun().join(' '));
     }
     EXPECT_TRUE(installed.reveal->revealed.isEmpty());
+    EXPECT_TRUE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(tempDVDFolderGone());
+}
+
+// A disc name longer than mkisofs takes, given to the image and disc roads
+// by a caller the sheet did not stop: each road ends at once with one
+// failure naming it, before anything is rendered.
+TEST_F(BurnRoads, ANameTooLongForTheImageEndsTheRoadsBeforeAnythingIsRendered)
+{
+    const QString name(40, 'N');
+    const auto dvd = owner.getDVDObj();
+    ASSERT_TRUE(dvd);
+    const std::function<void(BurnDVDCtrl&)> roads[] = {
+        [&](BurnDVDCtrl& road) { road.burn(dvd, out + "/Long.iso", name); },
+        [&](BurnDVDCtrl& road) {
+            road.burn(dvd, std::make_shared<testsupport::ScriptedDiscBurner>(), name);
+        },
+    };
+    for (const auto& run : roads) {
+        installed.alerts->alerts.clear();
+        BurnDVDCtrl road(nullptr);
+        std::optional<ProductionResult> ended;
+        QObject::connect(&road, &BurnDVDCtrl::roadEnded,
+                         [&](const ProductionResult& result) { ended = result; });
+        run(road);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, 600000));
+        EXPECT_TRUE(ended->isFailed()) << qPrintable(ended->toString());
+        EXPECT_TRUE(ended->reason().contains(name)) << qPrintable(ended->reason());
+        ASSERT_EQ(installed.alerts->alerts.size(), 1);
+        EXPECT_EQ(installed.alerts->alerts[0].content.message, "DVD Make Failed");
+        EXPECT_TRUE(toolsRun().isEmpty()) << qPrintable(toolsRun().join(' '));
+    }
     EXPECT_TRUE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     EXPECT_TRUE(tempDVDFolderGone());
 }

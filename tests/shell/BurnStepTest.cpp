@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QWidget>
+#include <functional>
 #include <future>
 
 #include "../corvane/BurnTestSupport.h"
@@ -142,6 +144,40 @@ TEST_F(BurnStep, ImageThatDoesNotFitShowsTheSpaceAlertAndBurnsNothing)
                                      "you can remove some video and try again."});
     EXPECT_TRUE(burner->attemptedPaths().isEmpty());
     EXPECT_EQ(burner->prepares(), 1);
+}
+
+// An image path that holds no image is refused before the burner is
+// touched: a pipe would hold the burn's reader, a device would feed it for
+// ever. The end is reported once, naming the path.
+TEST_F(BurnStep, ImageThatIsNoFileIsRefusedWithoutTouchingTheBurner)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+    } cases[] = {
+        {"no image", [](const QString&) { return true; }},
+        {"an empty image", [](const QString& p) { return writeRandomFile(p, 0); }},
+        {"a named pipe",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p), 0644) == 0; }},
+        {"a folder", [](const QString& p) { return QDir().mkpath(p + "/VIDEO_TS"); }},
+        {"a link to /dev/zero", [](const QString& p) { return QFile::link("/dev/zero", p); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        iso = folders.root() + QString("/refused-%1.iso").arg(n++);
+        ASSERT_TRUE(c.make(iso));
+        installed.alerts->alerts.clear();
+        const auto untouched = std::make_shared<ScriptedDiscBurner>();
+        const ProductionResult result = burn(untouched);
+        EXPECT_TRUE(result.isFailed()) << qPrintable(result.toString());
+        EXPECT_TRUE(result.wasShown());
+        EXPECT_TRUE(result.reason().contains(iso)) << qPrintable(result.reason());
+        EXPECT_EQ(reports(), QStringList{"DVD Burn Failed|" + result.reason()});
+        EXPECT_EQ(untouched->prepares(), 0);
+        EXPECT_TRUE(untouched->attemptedPaths().isEmpty());
+        EXPECT_FALSE(flow.burnSuccess());
+    }
 }
 
 TEST_F(BurnStep, BurnerThatNeverStartsIsTriedFiveTimesThenTheImageIsDescribed)

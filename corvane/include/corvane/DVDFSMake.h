@@ -8,6 +8,10 @@
 // VIDEO_FORMAT), and deletes "author.xml" again. The DVD folder is
 // "dvd.dvdmedia" in the work folder, with VIDEO_TS inside.
 //
+// A disc without titles, or a stream the description names that is missing
+// or is neither a regular file nor a named pipe (a folder, a device), is
+// refused: start runs nothing, answers false and refusal() says why.
+//
 // start answers true only when dvdauthor exited normally with status 0 and
 // the run was not cancelled. On any failure (the description cannot be
 // written, dvdauthor missing, crashing, failing or cancelled) "dvd.dvdmedia"

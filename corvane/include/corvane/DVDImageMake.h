@@ -7,6 +7,10 @@
 // folder's "dvd.dvdmedia" when inputPath is empty. The image is "dvd.iso" in
 // the work folder. genisoimage serves when mkisofs itself is not installed.
 //
+// The input must be a DVD folder of regular files (DVDToolInputs), the work
+// folder must not lie inside it and the volume name must be one mkisofs
+// takes: otherwise start runs nothing, answers false and refusal() says why.
+//
 // start answers true only when the tool exited normally with status 0 and the
 // run was not cancelled. On any failure "dvd.iso" is removed (mkisofs leaves
 // an empty or partial image behind when it fails), so a "dvd.iso" in the work
@@ -37,6 +41,11 @@ public:
     qint64 totalSize() const { return m_totalSize; }
     // The image path; empty before the run.
     QString output() const;
+
+    // The longest volume name mkisofs takes, in bytes.
+    static constexpr qsizetype MaximumVolumeNameBytes = 32;
+    // Why mkisofs would refuse the volume name `name`; empty when it takes it.
+    static QString volumeNameProblem(const QString& name);
 
     // A new, not yet launched run of `tool` in `folder` with `arguments`,
     // inheriting this program's environment.

@@ -30,6 +30,11 @@ public:
     void cancel();
     bool isCancelled() const;
 
+    // Why the run was refused before any tool started (what it was given
+    // cannot make its output: the step says which file and why); empty when
+    // it was not refused.
+    QString refusal() const;
+
     // How far the run is, from the sizes of its files; 0 before it starts.
     virtual double progress() const = 0;
 
@@ -43,6 +48,9 @@ public:
     static qint64 fileSizeForFile(const QString& path);
 
 protected:
+    // Records `reason` as the run's refusal, logs it, and answers false.
+    bool refuse(const QString& reason);
+
     // Stores the run that start performs; it answers whether it succeeded.
     void setAction(std::function<bool()> action);
     // Launches `task` as this step's running tool, so that cancel reaches it,
@@ -53,6 +61,7 @@ private:
     mutable QMutex m_mutex;
     std::function<bool()> m_action;
     std::shared_ptr<DVDToolTask> m_task;
+    QString m_refusal;
     bool m_cancelled = false;
     bool m_started = false;
 };

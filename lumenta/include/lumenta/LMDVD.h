@@ -19,6 +19,13 @@ public:
     // Null when the path holds no readable DVD-Video.
     static Ptr open(const QString& path);
 
+    // Why the files of the DVD folder at `path` (a folder holding VIDEO_TS,
+    // or VIDEO_TS itself) cannot be handed to libdvdread, which would wait
+    // on a named pipe for a writer or read a device without end: one of the
+    // entries of its VIDEO_TS is not a regular file once links are followed.
+    // Empty when they can, and for a path that is no folder (an image).
+    static QString folderProblem(const QString& path);
+
     // One entry per title of the disc: a dictionary with "title" (number from
     // 1), "titleSet", "chapters", "angles", "duration" (seconds) and
     // "chapterStarts" (seconds from the title's start, one per chapter).
