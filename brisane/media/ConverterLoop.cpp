@@ -108,6 +108,15 @@ bool ConverterLoop::prepare(const std::shared_ptr<LMFFMovieFileOutput>& writer, 
     return true;
 }
 
+void ConverterLoop::answered()
+{
+    ++m_answered;
+    {
+        std::lock_guard lock(m_frameMutex);  // no wake-up lost between test and wait
+    }
+    m_frameArrived.notify_all();
+}
+
 void ConverterLoop::wake()
 {
     {
@@ -151,8 +160,7 @@ void ConverterLoop::fillImageBufferWithBlock(const std::function<void(LMDrawCont
     }
     if (drop > 0) {
         // Its request was given up on and written as black already.
-        ++m_answered;
-        wake();
+        answered();
         return;
     }
     // Woken as soon as the loop gives a context back, or by a cancel or the
@@ -162,8 +170,7 @@ void ConverterLoop::fillImageBufferWithBlock(const std::function<void(LMDrawCont
         block(*context);
         m_imagePool.appendBufferedImageContext(context);
     }
-    ++m_answered;
-    wake();
+    answered();
 }
 
 void ConverterLoop::drawImage(const QImage& image, LMDrawContext& context) const

@@ -119,6 +119,8 @@ private:
     // Waits (up to ten seconds) until every frame asked for is answered,
     // then lets go of the contexts.
     void close();
+    // Counts an answer and wakes the loop for it.
+    void answered();
     void waitForAnswers();
     void waitForFrame(int milliseconds);
     void waitWhileHeld();
