@@ -163,17 +163,16 @@ int OperationQueue::maxConcurrentOperationCount() const
     return state_->maxConcurrent;
 }
 
-void OperationQueue::waitUntilAllOperationsAreFinished()
+bool OperationQueue::waitUntilAllOperationsAreFinished()
 {
     auto* app = QCoreApplication::instance();
     if (state_->mainThread && app && QThread::currentThread() == app->thread()) {
-        while (operationCount() > 0) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        return;
+        qWarning() << "OperationQueue: the main queue cannot be waited for on the main thread";
+        return false;
     }
     std::unique_lock lock(state_->mutex);
     state_->idle.wait(lock, [this] { return state_->all.isEmpty(); });
+    return true;
 }
 
 void OperationQueue::schedule(const std::shared_ptr<State>& state)

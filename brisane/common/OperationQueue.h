@@ -45,9 +45,12 @@ public:
     void setMaxConcurrentOperationCount(int count);
     int maxConcurrentOperationCount() const;
 
-    // Blocks until every operation has finished. On the main queue, called on
-    // the main thread, it runs the event loop meanwhile.
-    void waitUntilAllOperationsAreFinished();
+    // Blocks until every operation has finished: true then. The main queue's
+    // operations run on the main thread, so there they could never finish
+    // while it waits: called on the main thread for the main queue it waits
+    // for nothing and answers false (logged). Whoever needs the main queue
+    // done there lets the event loop run until operationCount() is 0.
+    bool waitUntilAllOperationsAreFinished();
 
 private:
     struct State;

@@ -8,7 +8,7 @@
 
 #include "lumenta/LMFFMovieFileOutput.h"
 #include "lumenta/LMFunctions.h"
-#include "media/VCVideoConverter.h"
+#include "media/AudioBlock.h"
 
 MusicConverter::MusicConverter() : m_movieFormat(defaultFormat()) {}
 
@@ -40,7 +40,7 @@ bool MusicConverter::startConverterMusic(IMovie& movie, float leftTrimTime, floa
                                          float fadeInTime, float fadeOutTime,
                                          const QString& exportPath)
 {
-    constexpr int Block = VCVideoConverter::BlockFrames;
+    constexpr int Block = AudioBlock::Frames;
     {
         std::lock_guard lock(m_lock);
         m_error.clear();
@@ -79,7 +79,7 @@ bool MusicConverter::startConverterMusic(IMovie& movie, float leftTrimTime, floa
 
     int64_t written = 0;
     while (!m_canceled && written < total) {
-        VCVideoConverter::readMovie(movie, buffer, Block, written, total, fadeIn, fadeOut);
+        AudioBlock::readMovie(movie, buffer, Block, written, total, fadeIn, fadeOut);
         writer.writeAudioData(reinterpret_cast<const uint8_t*>(buffer.data()));
         written += Block;
         m_convertingTime = static_cast<double>(written / rate);

@@ -28,13 +28,24 @@ VCImagePool::Context VCImagePool::getFreeImageContext()
     return take(m_free);
 }
 
-VCImagePool::Context VCImagePool::waitForFreeImageContext(std::chrono::milliseconds timeout)
+VCImagePool::Context VCImagePool::waitForFreeImageContext(const std::function<bool()>& giveUp)
+{
+    std::unique_lock lock(m_free.lock);
+    m_free.appended.wait(lock, [&] { return !m_free.contexts.isEmpty() || giveUp(); });
+    if (m_free.contexts.isEmpty()) {
+        return nullptr;
+    }
+    Context context = m_free.contexts.takeFirst();
+    m_free.contexts.removeAll(context);  // a context is in a list at most once
+    return context;
+}
+
+void VCImagePool::wakeWaiters()
 {
     {
-        std::unique_lock lock(m_free.lock);
-        m_free.appended.wait_for(lock, timeout, [this] { return !m_free.contexts.isEmpty(); });
+        std::lock_guard lock(m_free.lock);  // no wake-up lost between a test and its wait
     }
-    return take(m_free);
+    m_free.appended.notify_all();
 }
 
 void VCImagePool::appendFreeImageContext(const Context& context)

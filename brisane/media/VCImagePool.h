@@ -8,8 +8,8 @@
 // Each list has its own lock; no operation holds both. Any thread may call.
 
 #include <QList>
-#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -21,9 +21,12 @@ public:
 
     // The oldest free context, removed from the list; null when there is none.
     Context getFreeImageContext();
-    // The oldest free context, waiting up to `timeout` for one to come back
-    // (woken as soon as one does); null when none came.
-    Context waitForFreeImageContext(std::chrono::milliseconds timeout);
+    // The oldest free context, waiting until one comes back (woken as soon
+    // as one does) or `giveUp` answers true: null then. `giveUp` is asked
+    // under the free list's lock; whoever makes it true calls wakeWaiters().
+    Context waitForFreeImageContext(const std::function<bool()>& giveUp);
+    // Wakes every waiter for a free context, to ask its `giveUp` again.
+    void wakeWaiters();
     // Appends at the end of the free list; null is ignored.
     void appendFreeImageContext(const Context& context);
     // The oldest filled context, removed from the list; null when there is none.

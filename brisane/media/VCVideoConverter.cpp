@@ -3,20 +3,17 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryFile>
-#include <QThread>
 #include <cmath>
 #include <new>
 #include <system_error>
 #include <thread>
 
 #include "lumenta/LMFunctions.h"
+#include "media/ConverterDestination.h"
+#include "media/ConverterPieceJoin.h"
 #include "media/VCMovie.h"
-#include "platform/ThreadBudget.h"
 
 namespace {
 
@@ -36,22 +33,6 @@ QSizeF shownVideoSize(const IMovie& movie)
     return size;
 }
 
-// Removes the part-files that an earlier job for `destination`, ended before
-// it could finish (killed, crashed), left beside it: ".<name>-XXXXXX.<suffix>".
-void removeStalePartFiles(const QFileInfo& destination)
-{
-    const QRegularExpression partFile(
-        QStringLiteral("^\\.%1-[A-Za-z0-9]{6}\\.%2$")
-            .arg(QRegularExpression::escape(destination.completeBaseName()),
-                 QRegularExpression::escape(destination.suffix())));
-    QDir folder = destination.absoluteDir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (partFile.match(name).hasMatch() && folder.remove(name)) {
-            qInfo().noquote() << "Removed the unfinished output" << folder.filePath(name);
-        }
-    }
-}
-
 QString lowerExtension(const QString& path)
 {
     return QFileInfo(path).suffix().toLower();
@@ -64,12 +45,15 @@ LMMedia::Ptr lastOf(const QList<LMMedia::Ptr>& medias)
 
 }  // namespace
 
-VCVideoConverter::VCVideoConverter() : m_maximumPieces(ThreadBudget::cores()) {}
-
-VCVideoConverter::~VCVideoConverter()
+VCVideoConverter::VCVideoConverter()
+    : m_loop(
+          {[this] { return isRunning(); }, [this] { return isCanceled(); },
+           [this] { updateConverterStatus(); },
+           [this](const IMediaItem& item) { return m_copyImage && isCanCopyImageForMovie(item); }})
 {
-    m_imagePool.clearPool();
 }
+
+VCVideoConverter::~VCVideoConverter() = default;
 
 // --- Setup ---
 
@@ -121,16 +105,16 @@ QList<LMMediaTime> VCVideoConverter::keyFrameTimes() const
     return m_keyFrameTimes;
 }
 
-IMediaItem::Ptr VCVideoConverter::currentMovie() const
-{
-    std::lock_guard lock(m_lock);
-    return m_currentMovie;
-}
-
 std::shared_ptr<LMFFMovieFileOutput> VCVideoConverter::output() const
 {
     std::lock_guard lock(m_lock);
     return m_output;
+}
+
+std::shared_ptr<ConverterPieceJoin> VCVideoConverter::pieceJoin() const
+{
+    std::lock_guard lock(m_lock);
+    return m_pieceJoin;
 }
 
 LMMediaTime VCVideoConverter::writtenVideoTime() const
@@ -159,6 +143,12 @@ void VCVideoConverter::fail(const QString& text)
         m_error = text;
     }
     m_succeeded = false;
+}
+
+void VCVideoConverter::succeed()
+{
+    std::lock_guard lock(m_lock);
+    m_succeeded = true;
 }
 
 void VCVideoConverter::failForLackOfMemory()
@@ -393,6 +383,7 @@ void VCVideoConverter::startConvert()
 {
     if (isExecuting()) {
         m_status = StatusRunning;  // a job held by pause carries on
+        m_loop.wake();
         updateConverterViewStatus();
         return;
     }
@@ -416,8 +407,9 @@ void VCVideoConverter::pause()
 {
     setStatusIf([](int64_t s) { return (s & StatusReady) != 0 || s == StatusRunning; },
                 [](int64_t s) { return s | StatusPaused; });
-    for (const Ptr& job : pieceJobs()) {
-        job->pause();
+    m_loop.wake();
+    if (const auto join = pieceJoin()) {
+        join->pause();
     }
     if (m_delegate) {
         m_delegate->converterDidPaused(this);
@@ -428,8 +420,9 @@ void VCVideoConverter::resume()
 {
     setStatusIf([](int64_t s) { return (s & StatusPaused) != 0; },
                 [](int64_t s) { return (s | StatusReady) & ~int64_t(StatusPaused); });
-    for (const Ptr& job : pieceJobs()) {
-        job->resume();
+    m_loop.wake();
+    if (const auto join = pieceJoin()) {
+        join->resume();
     }
     if (m_delegate) {
         m_delegate->converterDidResume(this);
@@ -440,32 +433,23 @@ void VCVideoConverter::cancel()
 {
     setStatusIf([](int64_t s) { return s != StatusFinished && s != StatusCanceled; },
                 [](int64_t) { return int64_t(StatusCanceled); });
-    m_frameArrived.notify_all();
-    for (const Ptr& job : pieceJobs()) {
-        job->cancel();
+    m_loop.wake();
+    if (const auto join = pieceJoin()) {
+        join->cancel();
     }
 }
 
 double VCVideoConverter::progress() const
 {
-    const QList<Ptr> pieces = pieceJobs();
-    if (!pieces.isEmpty()) {
-        // The pictures' pieces by their lengths; the sound is a light job.
-        double done = 0.0;
-        double total = 0.0;
-        for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
-            const double length = lm_ff_time_to_double(pieces[i]->duration());
-            done += length * pieces[i]->progress();
-            total += length;
-        }
-        return qMin(done / qMax(total, 1e-6), 0.99);
+    if (const auto join = pieceJoin()) {
+        return join->progress();
     }
     const auto writer = output();
     const int writerRate = writer ? writer->audioInputFormat().sample_rate : 0;
     const double rate = qMax(writerRate, 10000);
     const auto total = static_cast<int64_t>(rate * lm_ff_time_to_double(m_duration.load()));
     const double done =
-        static_cast<double>(m_convertFrames.load()) / qMax(static_cast<double>(total), 1.0);
+        static_cast<double>(m_loop.convertedFrames()) / qMax(static_cast<double>(total), 1.0);
     return qMin(done, 0.99);
 }
 
@@ -509,10 +493,9 @@ void VCVideoConverter::convertHere()
             m_hasAudio = false;
             m_hasVideo = false;
         }
-        startConverting();
+        m_loop.run(road());
     } catch (const std::bad_alloc&) {
         failForLackOfMemory();
-        waitForAnswers();
     }
     try {
         stopMovieOutput();
@@ -549,53 +532,15 @@ void VCVideoConverter::stopConvertHelper()
     updateConverterStatus();
 }
 
-QString VCVideoConverter::makeTemporaryOutput()
-{
-    const QString destination = path();
-    const QFileInfo info(destination);
-    if (destination.isEmpty() || !QDir().mkpath(info.absolutePath())) {
-        fail(QStringLiteral("the folder of the destination cannot be made"));
-        return {};
-    }
-    removeStalePartFiles(info);
-    // Beside the destination, so that the final rename stays on one file system.
-    QTemporaryFile temp(info.absoluteDir().filePath(
-        QStringLiteral(".%1-XXXXXX.%2").arg(info.completeBaseName(), info.suffix())));
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
-        fail(QStringLiteral("the destination folder is not writable"));
-        return {};
-    }
-    // The finished file gets the permissions of any new file, not the
-    // temporary file's private ones.
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    const QString tempPath = temp.fileName();
-    temp.close();
-    return tempPath;
-}
-
-void VCVideoConverter::placeOutput(const QString& tempPath)
-{
-    const QString destination = path();
-    if (!QDir().mkpath(QFileInfo(destination).absolutePath()) ||
-        !QFile::rename(tempPath, destination)) {
-        fail(QFileInfo::exists(destination)
-                 ? QStringLiteral("a file is already at the destination")
-                 : QStringLiteral("the output cannot be moved to the destination"));
-        return;
-    }
-    std::lock_guard lock(m_lock);
-    m_succeeded = true;
-}
-
 bool VCVideoConverter::startMovieOutput()
 {
     updateConverterSpeedMode();
-    const QString tempPath = makeTemporaryOutput();
-    if (tempPath.isEmpty()) {
+    const ConverterDestination::Temporary temp = ConverterDestination(path()).makeTemporary();
+    if (temp.path.isEmpty()) {
+        fail(temp.error);
         return false;
     }
+    const QString& tempPath = temp.path;
 
     const LMFFMovieFileOutputFormat format = movieOutputFormat();
     auto writer = std::make_shared<LMFFMovieFileOutput>();
@@ -640,7 +585,7 @@ bool VCVideoConverter::startMovieOutput()
         m_output = writer;
         m_tempPath = tempPath;
     }
-    if (m_hasVideo && !createImageContextPool()) {
+    if (!m_loop.prepare(writer, m_hasVideo)) {
         {
             std::lock_guard lock(m_lock);
             m_output.reset();
@@ -650,20 +595,6 @@ bool VCVideoConverter::startMovieOutput()
         QFile::remove(tempPath);
         fail(QStringLiteral("there is no memory for its frames"));
         return false;
-    }
-    return true;
-}
-
-bool VCVideoConverter::createImageContextPool()
-{
-    const auto writer = output();
-    for (int i = 0; i < ContextCount; ++i) {
-        const std::shared_ptr<LMDrawContext> context = writer->createCGContext();
-        if (!context || context->image().isNull()) {
-            m_imagePool.clearPool();
-            return false;
-        }
-        m_imagePool.appendFreeImageContext(context);
     }
     return true;
 }
@@ -688,10 +619,135 @@ void VCVideoConverter::stopMovieOutput()
         fail(reason.isEmpty()
                  ? QStringLiteral("the output could not be written completely")
                  : QStringLiteral("the output could not be written completely: %1").arg(reason));
+    } else if (const QString error = ConverterDestination(path()).place(tempPath);
+               !error.isEmpty()) {
+        fail(error);
     } else {
-        placeOutput(tempPath);
+        succeed();
     }
     if (QFileInfo::exists(tempPath)) {
         QFile::remove(tempPath);
+    }
+}
+
+ConverterLoop::Road VCVideoConverter::road() const
+{
+    ConverterLoop::Road road;
+    road.items = validMovies();
+    road.format = movieOutputFormat();
+    road.audio = m_hasAudio;
+    road.video = m_hasVideo;
+    road.copiesAudio = m_skipDecodeAudio;
+    road.copiesVideo = m_skipDecodeImage;
+    return road;
+}
+
+// --- Pieces ---
+
+void VCVideoConverter::setMaximumPieces(int count)
+{
+    m_plan.setMaximumPieces(count);
+}
+
+int VCVideoConverter::maximumPieces() const
+{
+    return m_plan.maximumPieces();
+}
+
+void VCVideoConverter::setMinimumPieceLength(double seconds)
+{
+    m_plan.setMinimumPieceLength(seconds);
+}
+
+double VCVideoConverter::minimumPieceLength() const
+{
+    return m_plan.minimumPieceLength();
+}
+
+bool VCVideoConverter::readsMoviesOfItsOwn() const
+{
+    return m_plan.inPieces();
+}
+
+void VCVideoConverter::setJoinsPiecesLater(bool later)
+{
+    m_joinsPiecesLater = later;
+}
+
+VCVideoConverter::PiecesToJoin VCVideoConverter::piecesToJoin() const
+{
+    std::lock_guard lock(m_lock);
+    return m_piecesToJoin;
+}
+
+int VCVideoConverter::planPieces()
+{
+    return m_plan.plan({movies(), path(), movieOutputFormat(), keyFrameTimes(), m_skipDecodeImage});
+}
+
+VCVideoConverter::Ptr VCVideoConverter::pieceJob(const QList<IMediaItem::Ptr>& movies,
+                                                 const QString& path, bool pictures,
+                                                 const QList<LMMediaTime>& keyFrameTimes) const
+{
+    Ptr job = create();
+    job->setMovies(movies);
+    job->setPath(path);
+    LMFFMovieFileOutputFormat format = movieOutputFormat();
+    if (pictures) {
+        format.sample_rate = 0;
+    } else {
+        format.frameTime = 0;
+    }
+    job->setMovieOutputFormat(format);
+    job->setKeyFrameTimes(keyFrameTimes);
+    job->setMaximumPieces(1);
+    job->updateConverterContent();
+    job->m_status = StatusRunning;
+    return job;
+}
+
+void VCVideoConverter::convertInPieces()
+{
+    QList<Ptr> jobs;
+    try {
+        const QString destination = path();
+        for (qsizetype i = 0; i < m_plan.pictures().size(); ++i) {
+            jobs << pieceJob({m_plan.pictures()[i]},
+                             ConverterPiecePlan::partPath(destination, static_cast<int>(i)), true,
+                             m_plan.keyFrameTimes()[i]);
+        }
+        jobs << pieceJob({m_plan.sound()}, ConverterPiecePlan::partPath(destination, -1), false,
+                         {});
+    } catch (const std::bad_alloc&) {
+        failForLackOfMemory();
+        return;
+    }
+    const auto join = std::make_shared<ConverterPieceJoin>(
+        jobs, [](VCVideoConverter& job) { job.convertHere(); });
+    {
+        std::lock_guard lock(m_lock);
+        m_pieceJoin = join;
+    }
+    // A cancel or a pause that came before the pieces were there to be told.
+    if (isCanceled()) {
+        join->cancel();
+    } else if (isPaused()) {
+        join->pause();
+    }
+    const QString failure = join->encode();
+    m_plan.release();  // the pieces' movies (and their decoders) are done with
+    if (isCanceled() || !failure.isEmpty()) {
+        fail(isCanceled() ? QStringLiteral("canceled") : failure);
+        join->removeParts();
+    } else if (m_joinsPiecesLater) {
+        const ConverterPieceJoin::Parts parts = join->handOn(path());
+        std::lock_guard lock(m_lock);
+        m_piecesToJoin = {parts.video, parts.audio};
+        m_succeeded = true;
+    } else if (const QString error = join->joinInto(ConverterDestination(path()));
+               !error.isEmpty()) {
+        fail(error);
+    } else {
+        succeed();
     }
 }

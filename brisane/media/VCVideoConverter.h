@@ -19,13 +19,15 @@
 // isRunning, isCanceled and isFinished test the whole value, isReady,
 // isPaused and isExecuting their bit.
 //
-// Video takes one of two roads per piece: unedited files go straight from the
-// movie to the writer (decoded frames, or packets when streams are copied);
-// movie-like sources and edited movies are composed through a pool of ten
-// drawing contexts (VCImagePool) filled by the movies' frame callbacks.
+// The job decides the road (what may be copied, what goes straight from its
+// file), opens the writer into its destination (ConverterDestination) and
+// leaves the writing to its conversion loop (ConverterLoop): unedited files
+// go straight from the movie to the writer, movie-like sources and edited
+// movies are composed through a pool of drawing contexts.
 //
 // A long DVD title stream (a ".dvd" path, with pictures and sound) of one
-// plain range of one file is encoded in pieces side by side (TitlePieces):
+// plain range of one file is encoded in pieces side by side
+// (ConverterPiecePlan, ConverterPieceJoin):
 // up to maximumPieces() pieces of at least minimumPieceLength() seconds, each
 // by a job of its own over its own movie into a hidden ".dvdpart" file beside
 // the destination, its sound whole by one more (each over a movie of its
@@ -41,22 +43,21 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 
-#include "lumenta/IFrameProvider.h"
 #include "lumenta/LMFFMovie.h"
 #include "lumenta/LMFFMovieFileOutput.h"
+#include "media/ConverterLoop.h"
+#include "media/ConverterPiecePlan.h"
 #include "media/IMediaItem.h"
-#include "media/VCImagePool.h"
 #include "media/VCVideoConverterDelegate.h"
 #include "platform/Object.h"
 
-class VCVideoConverter : public IFrameProvider,
-                         public std::enable_shared_from_this<VCVideoConverter> {
+class ConverterPieceJoin;
+
+class VCVideoConverter : public std::enable_shared_from_this<VCVideoConverter> {
 public:
     using Ptr = std::shared_ptr<VCVideoConverter>;
 
@@ -68,11 +69,10 @@ public:
         StatusFinished = 16,
     };
 
-    static constexpr int BlockFrames = 1024;  // sample frames of one audio block
-    static constexpr int ContextCount = 10;   // drawing contexts, outstanding requests
-
     static Ptr create() { return Ptr(new VCVideoConverter()); }
-    ~VCVideoConverter() override;
+    virtual ~VCVideoConverter();
+    VCVideoConverter(const VCVideoConverter&) = delete;
+    VCVideoConverter& operator=(const VCVideoConverter&) = delete;
 
     // --- Setup ---
     // Not owned; must outlive the job's finish or be cleared first.
@@ -165,9 +165,9 @@ public:
     bool isEncodingInSingleThread() const { return true; }
 
     // --- State of the run ---
-    int64_t currentMovieIndex() const { return m_currentMovieIndex.load(); }
-    IMediaItem::Ptr currentMovie() const;
-    int64_t convert_frames() const { return m_convertFrames.load(); }
+    int64_t currentMovieIndex() const { return m_loop.currentIndex(); }
+    IMediaItem::Ptr currentMovie() const { return m_loop.currentItem(); }
+    int64_t convert_frames() const { return m_loop.convertedFrames(); }
     LMMediaTime duration() const { return m_duration.load(); }
     bool hasAudio() const { return m_hasAudio.load(); }
     bool hasVideo() const { return m_hasVideo.load(); }
@@ -175,36 +175,10 @@ public:
     void setCopyImage(bool v) { m_copyImage = v; }
     bool skipDecodeImage() const { return m_skipDecodeImage.load(); }
     bool skipDecodeAudio() const { return m_skipDecodeAudio.load(); }
-    VCImagePool& imagePool() { return m_imagePool; }
     // Sample frames of decoded audio written so far, and the output time the
     // video has reached.
-    int64_t writtenAudioFrames() const { return m_writtenAudioFrames.load(); }
+    int64_t writtenAudioFrames() const { return m_loop.writtenAudioFrames(); }
     LMMediaTime writtenVideoTime() const;
-
-    // --- Frame provider (called on the movies' threads) ---
-    void mediaEffectImage(IMovie* movie, const QImage& image) override;
-    void fillImageBufferWithBlock(const std::function<void(LMDrawContext&)>& block) override;
-    // The size of the drawing contexts: every picture is stretched over one,
-    // so the movies may take their pictures' pixels straight at that size.
-    // Empty while no video is written.
-    QSize drawingSurfaceSize(IMovie* movie) const override;
-    // The edits' own frame of a picture that covers a context is written as
-    // it is.
-    bool takesSurfaceFrames(IMovie* movie) const override;
-    void mediaEffectFrame(IMovie* movie, const std::shared_ptr<const AVFrame>& frame) override;
-    // Draws the picture stretched over the context; a picture less than one
-    // pixel wide (or null) gives a black frame.
-    void drawImage(const QImage& image, LMDrawContext& context) const;
-
-    // --- Audio blocks ---
-    // The gain of the block starting `read` sample frames into a stretch of
-    // `total`: a linear fade-in ramp wins over the fade-out ramp; 1 elsewhere.
-    static double fadeGain(int64_t read, int64_t total, int64_t fadeIn, int64_t fadeOut);
-    // Reads `frames` sample frames into the buffer and applies the block's
-    // fade gain (below 0.99 only). A failed read leaves silence and answers
-    // false.
-    static bool readMovie(IMovie& movie, std::vector<float>& buffer, int frames, int64_t read,
-                          int64_t total, int64_t fadeIn, int64_t fadeOut);
 
 protected:
     VCVideoConverter();
@@ -213,10 +187,8 @@ protected:
     virtual void updateConverterViewStatus() {}
 
 private:
-    struct Piece;
-
-    void startConvertHelper();
     // The whole job on this thread, its finish not reported.
+    void startConvertHelper();
     void convertHere();
     // The job as pieces (planPieces() gave at least two): the piece jobs
     // side by side, then the join into the destination.
@@ -224,67 +196,39 @@ private:
     // A job for one piece's pictures, or for the sound of the whole title.
     Ptr pieceJob(const QList<IMediaItem::Ptr>& movies, const QString& path, bool pictures,
                  const QList<LMMediaTime>& keyFrameTimes) const;
-    QList<Ptr> pieceJobs() const;
-    // The hidden part file beside the destination for piece `index` (-1 for
-    // the sound).
-    QString piecePath(int index) const;
-    // A new empty hidden file beside the destination to write into; empty
-    // (the job failed) when it cannot be made.
-    QString makeTemporaryOutput();
-    // Moves the written `tempPath` to the destination: the job succeeded.
-    void placeOutput(const QString& tempPath);
     // Ends the run: the finish and the delegate's call on the main thread.
     void finishOnMainThread();
     void stopConvertHelper();
     void stopConvert();
     bool startMovieOutput();
     void stopMovieOutput();
-    // False (the pool left empty) when the contexts' memory cannot be had.
-    bool createImageContextPool();
-    void destroyImageContextPool() {}
-    void startConverting();
-    void convertPiece(const IMediaItem::Ptr& item, Piece& piece);
-    bool runPass(Piece& piece);
-    void audioStep(Piece& piece);
-    void videoStep(Piece& piece, bool wroteContext);
-    void resetPiece(const IMediaItem::Ptr& item);
-    bool writeOneBufferedContext(Piece& piece);
-    void waitForFrame(int milliseconds);
-    void waitForAnswers();
+    ConverterLoop::Road road() const;
     void fail(const QString& text);
     // Fails the job without allocating (no message), for when memory ran out.
     void failForLackOfMemory();
+    void succeed();
     bool setStatusIf(const std::function<bool(int64_t)>& test,
                      const std::function<int64_t(int64_t)>& change);
     std::shared_ptr<LMFFMovieFileOutput> output() const;
+    std::shared_ptr<ConverterPieceJoin> pieceJoin() const;
 
-    mutable std::mutex m_lock;  // the fields below up to m_output
+    mutable std::mutex m_lock;  // the fields below up to m_pieceJoin
     QList<IMediaItem::Ptr> m_movies;
     QString m_path;
     LMFFMovieFileOutputFormat m_format;
     QList<LMMediaTime> m_keyFrameTimes;
-    IMediaItem::Ptr m_currentMovie;
     QString m_error;
     bool m_succeeded = false;
     std::shared_ptr<LMFFMovieFileOutput> m_output;
     QString m_tempPath;
-    int m_maximumPieces;
-    double m_minimumPieceLength = 10.0;
-    bool m_piecesPlanned = false;
-    QList<IMediaItem::Ptr> m_pieceMovies;  // the pictures' pieces, in order
-    QList<QList<LMMediaTime>> m_pieceKeyFrameTimes;
-    IMediaItem::Ptr m_pieceSound;        // the title's range over a movie of its own
-    bool m_readsMoviesOfItsOwn = false;  // set when planned, before the start
-    bool m_joinsPiecesLater = false;
     PiecesToJoin m_piecesToJoin;
-    QList<Ptr> m_pieceJobs;  // while they run: the pictures', then the sound's
+    std::shared_ptr<ConverterPieceJoin> m_pieceJoin;  // once the pieces run
 
+    ConverterPiecePlan m_plan;  // planned before the start, read by the job's thread
+    bool m_joinsPiecesLater = false;
     VCVideoConverterDelegate* m_delegate = nullptr;
     std::weak_ptr<Object> m_media;
     std::atomic<int64_t> m_status{StatusReady};
-    std::atomic<int64_t> m_currentMovieIndex{0};
-    std::atomic<int64_t> m_convertFrames{0};
-    std::atomic<int64_t> m_writtenAudioFrames{0};
     std::atomic<LMMediaTime> m_duration{1};
     std::atomic<bool> m_hasAudio{false};
     std::atomic<bool> m_hasVideo{false};
@@ -295,12 +239,5 @@ private:
     std::atomic<double> m_lastPercentCalculated{0.0};
     std::atomic<double> m_lastCalculateTime{0.0};
 
-    VCImagePool m_imagePool;
-    std::vector<float> m_audioBuffer;
-    // Frame requests of the composed road and their answers.
-    std::atomic<int64_t> m_requested{0};
-    std::atomic<int64_t> m_answered{0};
-    std::atomic<int> m_answersToDrop{0};
-    std::mutex m_frameMutex;
-    std::condition_variable m_frameArrived;
+    ConverterLoop m_loop;  // last: built on the fields above
 };

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <atomic>
 #include <cstdlib>
 #include <utility>
 
@@ -36,8 +35,6 @@
 #include "shell/core/ProjectDocument.h"
 
 namespace {
-std::atomic<AppDelegate*> currentDelegate{nullptr};
-
 // Runs `action` on the main thread after the current event (a sheet's end).
 void queueOnMainThread(std::function<void()> action)
 {
@@ -49,7 +46,6 @@ void queueOnMainThread(std::function<void()> action)
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent), m_project(std::make_shared<OpenProject>())
 {
-    currentDelegate.store(this);
 }
 
 AppDelegate::~AppDelegate()
@@ -68,13 +64,6 @@ AppDelegate::~AppDelegate()
     if (const auto disc = dvd()) {
         disc->setCanvasRedisplay({});
     }
-    AppDelegate* self = this;
-    currentDelegate.compare_exchange_strong(self, nullptr);
-}
-
-AppDelegate* AppDelegate::current()
-{
-    return currentDelegate.load();
 }
 
 // --- Roots -------------------------------------------------------------------

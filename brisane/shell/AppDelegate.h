@@ -3,8 +3,8 @@
 // It starts the application, owns the open project (its two roots and the
 // menu template library, shared with the main window controller, which hands
 // it to the editors it makes) and the main window controller, and saves the
-// user settings when the application ends. Only ControllerFunction reaches it
-// through current().
+// user settings when the application ends. Nothing reaches it through a
+// global: main() makes it and hands it to whoever needs it.
 //
 // Launch runs in two steps on the main thread: applicationWillFinishLaunching
 // before the event loop (log, roots, services, main window), then
@@ -37,12 +37,8 @@ class SectionDataResource;
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
-    // The new delegate becomes current() until it is destroyed.
     explicit AppDelegate(QObject* parent = nullptr);
     ~AppDelegate() override;
-
-    // The running delegate; null before one exists. Any thread.
-    static AppDelegate* current();
 
     // --- Roots (any thread) ---
     // The main window controller; null before it is made.

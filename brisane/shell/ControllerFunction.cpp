@@ -4,73 +4,69 @@
 #include "shell/MainWindowController.h"
 #include "shell/core/IMenuEditViewController.h"
 
-AppDelegate* ControllerFunction::appDelegate()
+MainWindowController* ControllerFunction::mainController(const AppDelegate* delegate)
 {
-    return AppDelegate::current();
-}
-
-MainWindowController* ControllerFunction::mainController()
-{
-    AppDelegate* delegate = appDelegate();
     return delegate ? delegate->mainController() : nullptr;
 }
 
-IListEditViewController* ControllerFunction::listEditController()
+IListEditViewController* ControllerFunction::listEditController(const AppDelegate* delegate)
 {
-    MainWindowController* main = mainController();
+    MainWindowController* main = mainController(delegate);
     return main ? main->listEditController() : nullptr;
 }
 
-IClipEditWindowController* ControllerFunction::clipEditController()
+IClipEditWindowController* ControllerFunction::clipEditController(const AppDelegate* delegate)
 {
-    MainWindowController* main = mainController();
+    MainWindowController* main = mainController(delegate);
     return main ? main->clipEditController() : nullptr;
 }
 
-IVideoEditWindowController* ControllerFunction::videoEditController()
+IVideoEditWindowController* ControllerFunction::videoEditController(const AppDelegate* delegate)
 {
-    MainWindowController* main = mainController();
+    MainWindowController* main = mainController(delegate);
     return main ? main->videoEditController() : nullptr;
 }
 
-IMenuEditViewController* ControllerFunction::menuEditController()
+IMenuEditViewController* ControllerFunction::menuEditController(const AppDelegate* delegate)
 {
-    MainWindowController* main = mainController();
+    MainWindowController* main = mainController(delegate);
     return main ? main->menuEditController() : nullptr;
 }
 
-IRenderEditWndCtrl* ControllerFunction::imageEditController()
+IRenderEditWndCtrl* ControllerFunction::imageEditController(const AppDelegate* delegate)
 {
-    MainWindowController* main = mainController();
+    MainWindowController* main = mainController(delegate);
     return main ? main->imageEditController() : nullptr;
 }
 
-IBackgroundMusicWindowController* ControllerFunction::bgMusicController()
+IBackgroundMusicWindowController* ControllerFunction::bgMusicController(const AppDelegate* delegate)
 {
-    IMenuEditViewController* menu = menuEditController();
+    IMenuEditViewController* menu = menuEditController(delegate);
     return menu ? menu->bgMusicController() : nullptr;
 }
 
-IBackgroundPictureWindowController* ControllerFunction::bgPictureController()
+IBackgroundPictureWindowController* ControllerFunction::bgPictureController(
+    const AppDelegate* delegate)
 {
-    IMenuEditViewController* menu = menuEditController();
+    IMenuEditViewController* menu = menuEditController(delegate);
     return menu ? menu->bgPictureController() : nullptr;
 }
 
-IPlayModeWindowController* ControllerFunction::playModeController()
+IPlayModeWindowController* ControllerFunction::playModeController(const AppDelegate* delegate)
 {
-    IMenuEditViewController* menu = menuEditController();
+    IMenuEditViewController* menu = menuEditController(delegate);
     return menu ? menu->playModeController() : nullptr;
 }
 
-ITitleTextEditWindowController* ControllerFunction::titleTextEditController()
+ITitleTextEditWindowController* ControllerFunction::titleTextEditController(
+    const AppDelegate* delegate)
 {
-    IMenuEditViewController* menu = menuEditController();
+    IMenuEditViewController* menu = menuEditController(delegate);
     return menu ? menu->titleTextEditController() : nullptr;
 }
 
-IButtonEditWindowController* ControllerFunction::buttonEditController()
+IButtonEditWindowController* ControllerFunction::buttonEditController(const AppDelegate* delegate)
 {
-    IMenuEditViewController* menu = menuEditController();
+    IMenuEditViewController* menu = menuEditController(delegate);
     return menu ? menu->buttonEditController() : nullptr;
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The class-level accessors of the running application delegate, its main
-// window controller and every editor. The editors and dialogs do not use
-// them: each is handed the document host (and through it the open project
-// and the other editors) when it is made. Each accessor walks the chain at
-// the time of the call and answers null at any missing link; nothing is
-// cached. Any thread; no locking beyond the delegate's own.
+// The walk from an application delegate to its main window controller and
+// every editor. The editors and dialogs do not use it: each is handed the
+// document host (and through it the open project and the other editors) when
+// it is made. Each accessor walks the chain from the delegate it is given at
+// the time of the call and answers null at any missing link (a null delegate
+// included); nothing is cached. Any thread; no locking beyond the delegate's
+// own.
 
 class AppDelegate;
 class MainWindowController;
@@ -23,16 +24,15 @@ class ControllerFunction {
 public:
     ControllerFunction() = delete;
 
-    static AppDelegate* appDelegate();
-    static MainWindowController* mainController();
-    static IListEditViewController* listEditController();
-    static IClipEditWindowController* clipEditController();
-    static IVideoEditWindowController* videoEditController();
-    static IMenuEditViewController* menuEditController();
-    static IRenderEditWndCtrl* imageEditController();
-    static IBackgroundMusicWindowController* bgMusicController();
-    static IBackgroundPictureWindowController* bgPictureController();
-    static IPlayModeWindowController* playModeController();
-    static ITitleTextEditWindowController* titleTextEditController();
-    static IButtonEditWindowController* buttonEditController();
+    static MainWindowController* mainController(const AppDelegate* delegate);
+    static IListEditViewController* listEditController(const AppDelegate* delegate);
+    static IClipEditWindowController* clipEditController(const AppDelegate* delegate);
+    static IVideoEditWindowController* videoEditController(const AppDelegate* delegate);
+    static IMenuEditViewController* menuEditController(const AppDelegate* delegate);
+    static IRenderEditWndCtrl* imageEditController(const AppDelegate* delegate);
+    static IBackgroundMusicWindowController* bgMusicController(const AppDelegate* delegate);
+    static IBackgroundPictureWindowController* bgPictureController(const AppDelegate* delegate);
+    static IPlayModeWindowController* playModeController(const AppDelegate* delegate);
+    static ITitleTextEditWindowController* titleTextEditController(const AppDelegate* delegate);
+    static IButtonEditWindowController* buttonEditController(const AppDelegate* delegate);
 };

@@ -157,6 +157,9 @@ std::optional<QList<DRDeviceRegistry::Found>> DRDeviceRegistry::scanDrives() con
     burn::burn_drive_info* infos = nullptr;
     unsigned int count = 0;
     int scanned = 0;
+    // libburn scans on a thread of its own and tells nobody when it is done:
+    // its contract is to be asked again until it answers (some 20 ms with no
+    // drive). There is nothing to wait on, so this asks once a millisecond.
     while ((scanned = burn::burn_drive_scan(&infos, &count)) == 0) {
         QThread::usleep(1000);
     }

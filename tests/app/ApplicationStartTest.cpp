@@ -43,14 +43,17 @@ TEST_F(ApplicationStartTest, TheMainWindowHostsEveryEditor)
 {
     MainWindowController* controller = shell->controller();
     ASSERT_NE(listEditor(), nullptr);
-    auto* menuEditor =
-        dynamic_cast<MenuEditViewController*>(ControllerFunction::menuEditController());
+    auto* menuEditor = dynamic_cast<MenuEditViewController*>(
+        ControllerFunction::menuEditController(shell->delegate.get()));
     ASSERT_NE(menuEditor, nullptr);
-    EXPECT_NE(dynamic_cast<VideoEditWindowController*>(ControllerFunction::videoEditController()),
+    EXPECT_NE(dynamic_cast<VideoEditWindowController*>(
+                  ControllerFunction::videoEditController(shell->delegate.get())),
               nullptr);
-    EXPECT_NE(dynamic_cast<RenderEditWndCtrl*>(ControllerFunction::imageEditController()), nullptr);
-    auto* chapterEditor =
-        dynamic_cast<ClipEditWindowController*>(ControllerFunction::clipEditController());
+    EXPECT_NE(dynamic_cast<RenderEditWndCtrl*>(
+                  ControllerFunction::imageEditController(shell->delegate.get())),
+              nullptr);
+    auto* chapterEditor = dynamic_cast<ClipEditWindowController*>(
+        ControllerFunction::clipEditController(shell->delegate.get()));
     ASSERT_NE(chapterEditor, nullptr);
     EXPECT_EQ(chapterEditor->parentWidget(), controller->window());
     EXPECT_TRUE(controller->listContainerView()->isAncestorOf(listEditor()->view()));
@@ -114,8 +117,8 @@ TEST_F(ApplicationStartTest, ThePageDialogsOpenFromTheMenuEditorsButtons)
     window->resize(1024, 720);
     QTest::mouseClick(controller->mainEditModeBtn(), Qt::LeftButton);
     ASSERT_EQ(controller->selectedTabIdentifier(), "menu");
-    auto* menuEditor =
-        dynamic_cast<MenuEditViewController*>(ControllerFunction::menuEditController());
+    auto* menuEditor = dynamic_cast<MenuEditViewController*>(
+        ControllerFunction::menuEditController(shell->delegate.get()));
     ASSERT_NE(menuEditor, nullptr);
     ASSERT_TRUE(menuEditor->currentMenu());
     QCoreApplication::processEvents();
@@ -181,8 +184,8 @@ TEST_F(ApplicationStartTest, AClipRowsChapterButtonOpensTheChapterEditorThatSpli
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(row->clipMarkEditView()->isVisible());
     QTest::mouseClick(row->clipMarkEditView(), Qt::LeftButton);
-    auto* editor =
-        dynamic_cast<ClipEditWindowController*>(ControllerFunction::clipEditController());
+    auto* editor = dynamic_cast<ClipEditWindowController*>(
+        ControllerFunction::clipEditController(shell->delegate.get()));
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->importMedia(), clip);

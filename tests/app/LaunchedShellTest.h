@@ -27,7 +27,8 @@ protected:
 
     ListEditViewController* listEditor() const
     {
-        return dynamic_cast<ListEditViewController*>(ControllerFunction::listEditController());
+        return dynamic_cast<ListEditViewController*>(
+            ControllerFunction::listEditController(shell->delegate.get()));
     }
 
     // Answers the next open panel with `paths`, runs the import `action`

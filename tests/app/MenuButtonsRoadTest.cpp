@@ -130,8 +130,8 @@ protected:
 
     MenuEditViewController& menuEditor() const
     {
-        auto* editor =
-            dynamic_cast<MenuEditViewController*>(ControllerFunction::menuEditController());
+        auto* editor = dynamic_cast<MenuEditViewController*>(
+            ControllerFunction::menuEditController(shell->delegate.get()));
         EXPECT_NE(editor, nullptr);
         return *editor;
     }

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QStringList>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
+#include "MainQueueRun.h"
 #include "common/OperationQueue.h"
 
 namespace {
@@ -37,7 +40,7 @@ TEST(OperationQueue, AddWithDependencyQueuesDepthFirstAndRunsDependenciesFirst)
     EXPECT_EQ(queue.addOperationWithDependency(a), 4);
     EXPECT_EQ(queue.operations(), (QList<std::shared_ptr<Operation>>{a, b, c, d}));
     EXPECT_TRUE(journal.entries.isEmpty());  // nothing runs before the event loop
-    queue.waitUntilAllOperationsAreFinished();
+    runMainQueue();
     EXPECT_EQ(journal.entries, (QStringList{"C", "B", "D", "A"}));
 }
 
@@ -89,7 +92,7 @@ TEST(OperationQueue, DependencyOnAnotherQueueAndCancelledWork)
     OperationQueue::mainQueue().addOperation(last);
     OperationQueue::mainQueue().addOperation(skipped);
     background.addOperation(first);
-    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    runMainQueue();
     EXPECT_EQ(journal.entries, (QStringList{"background", "main"}));
     EXPECT_TRUE(skipped->isFinished());
 }
@@ -108,6 +111,26 @@ TEST(OperationQueue, SerialQueueRunsInOrder)
     }
     EXPECT_EQ(journal.entries, expected);
     EXPECT_EQ(serial.operationCount(), 0);
+}
+
+// The main thread runs the main queue's operations itself: it is refused
+// rather than blocked (or made to spin its event loop), while another thread
+// waits for them until the main thread has run them.
+TEST(OperationQueue, MainQueueIsWaitedForOffTheMainThreadOnly)
+{
+    Journal journal;
+    OperationQueue& queue = OperationQueue::mainQueue();
+    queue.addOperation(journal.make("main"));
+    EXPECT_FALSE(queue.waitUntilAllOperationsAreFinished());
+    EXPECT_EQ(queue.operationCount(), 1);
+    EXPECT_TRUE(journal.entries.isEmpty());
+
+    std::atomic<int> waited{-1};
+    std::thread waiter([&] { waited = queue.waitUntilAllOperationsAreFinished() ? 1 : 0; });
+    runMainQueue();
+    waiter.join();
+    EXPECT_EQ(waited.load(), 1);
+    EXPECT_EQ(journal.entries, QStringList{"main"});
 }
 
 TEST(Operation, StartRefusesWhenNotReadyAndThrowingWorkStillFinishes)

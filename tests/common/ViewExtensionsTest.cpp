@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "MainQueueRun.h"
 #include "PictureOutput.h"
 #include "common/CursorExtention.h"
 #include "common/OperationQueue.h"
@@ -115,7 +116,7 @@ TEST(Alerts, SheetRunsTheOperationOfTheAnswer)
         EXPECT_TRUE(alert->isVisible());
         EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
         buttonForAnswer(alert, answer)->click();
-        OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+        runMainQueue();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QStringList names{"save", "discard", "cancel"};
         EXPECT_EQ(ran, (QStringList{"prepare", names[answer]})) << answer;
@@ -142,7 +143,7 @@ TEST(Alerts, EmptyOrShortListRunsNothing)
     AlertExtention::beginSheet(none);
     buttonForAnswer(none, AlertExtention::DefaultButton)->click();
 
-    OperationQueue::mainQueue().waitUntilAllOperationsAreFinished();
+    runMainQueue();
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, 0);
 }

@@ -238,30 +238,38 @@ TEST_F(ConverterJob, TitleStreamHasTheDiscFormatAndDvdauthorTakesIt)
     }
 }
 
+// A cancel ends a running job, and a paused one (held until told), and
+// leaves no file behind.
 TEST(ConverterJobControl, CancelLeavesNoFile)
 {
-    QTemporaryDir out = testsupport::makeTempDir();
-    const QString path = out.filePath("title1.dvd");
-    RecordingDelegate delegate;
-    auto longSource =
-        VCMovie::movieWithMovie(std::make_shared<DrawnSource>(60 * kSecond), 60 * kSecond);
-    auto job = makeJob({longSource}, path, dvdFormat(true, true), &delegate);
-    job->startConvert();
-    QElapsedTimer timer;
-    timer.start();
-    while (job->progress() < 0.01 && timer.elapsed() < 20000) {
-        QThread::msleep(5);
+    for (const bool pausedFirst : {false, true}) {
+        QTemporaryDir out = testsupport::makeTempDir();
+        const QString path = out.filePath("title1.dvd");
+        RecordingDelegate delegate;
+        auto longSource =
+            VCMovie::movieWithMovie(std::make_shared<DrawnSource>(60 * kSecond), 60 * kSecond);
+        auto job = makeJob({longSource}, path, dvdFormat(true, true), &delegate);
+        job->startConvert();
+        QElapsedTimer timer;
+        timer.start();
+        while (job->progress() < 0.01 && timer.elapsed() < 20000) {
+            QThread::msleep(5);
+        }
+        if (pausedFirst) {
+            job->pause();
+        }
+        job->cancel();
+        EXPECT_TRUE(job->isCanceled()) << pausedFirst;
+        ASSERT_TRUE(waitForFinish(delegate)) << pausedFirst;
+        EXPECT_EQ(delegate.finished, 1) << pausedFirst;
+        EXPECT_TRUE(job->isCanceled()) << pausedFirst;
+        EXPECT_FALSE(job->succeeded()) << pausedFirst;
+        EXPECT_EQ(job->errorText(), "canceled") << pausedFirst;
+        EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << pausedFirst;
+        job->cancel();
+        EXPECT_TRUE(job->isCanceled()) << pausedFirst;
     }
-    job->cancel();
-    EXPECT_TRUE(job->isCanceled());
-    ASSERT_TRUE(waitForFinish(delegate));
-    EXPECT_EQ(delegate.finished, 1);
-    EXPECT_TRUE(job->isCanceled());
-    EXPECT_FALSE(job->succeeded());
-    EXPECT_EQ(job->errorText(), "canceled");
-    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    job->cancel();
-    EXPECT_TRUE(job->isCanceled());
 }
 
 TEST(ConverterJobControl, UnwritableDestinationFailsWithoutFile)

@@ -63,14 +63,33 @@ TEST(ImagePool, ProducerAndConsumerLoseNothing)
 TEST(ImagePool, WaitingTakerWakesWhenAContextComesBack)
 {
     VCImagePool pool;
-    EXPECT_EQ(pool.waitForFreeImageContext(std::chrono::milliseconds(1)), nullptr);
+    EXPECT_EQ(pool.waitForFreeImageContext([] { return true; }), nullptr);
     auto context = std::make_shared<LMDrawContext>(4, 4);
     std::thread giver([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         pool.appendFreeImageContext(context);
     });
-    // A generous limit: the context arrives long before it.
-    EXPECT_EQ(pool.waitForFreeImageContext(std::chrono::seconds(30)), context);
+    EXPECT_EQ(pool.waitForFreeImageContext([] { return false; }), context);
     giver.join();
     EXPECT_EQ(pool.freeCount(), 0);
+}
+
+// A taker waiting for a context that never comes is let go as soon as it is
+// told to give up (a canceled job), not at some time limit.
+TEST(ImagePool, WaitingTakerGivesUpWhenWoken)
+{
+    VCImagePool pool;
+    std::atomic<bool> giveUp{false};
+    std::atomic<bool> returned{false};
+    VCImagePool::Context taken = std::make_shared<LMDrawContext>(4, 4);
+    std::thread taker([&] {
+        taken = pool.waitForFreeImageContext([&] { return giveUp.load(); });
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(returned.load());
+    giveUp = true;
+    pool.wakeWaiters();
+    taker.join();
+    EXPECT_EQ(taken, nullptr);
 }

@@ -45,12 +45,13 @@ protected:
 TEST_F(MenuEditViewControllerTest, DialogsAreMadeOnceInOrderCentredAndReachedThroughTheShell)
 {
     EXPECT_EQ(factory->order, QStringList({"music", "picture", "play mode", "title", "button"}));
-    EXPECT_EQ(ControllerFunction::menuEditController(), controller);
-    EXPECT_EQ(ControllerFunction::bgMusicController(), factory->bgMusic);
-    EXPECT_EQ(ControllerFunction::bgPictureController(), factory->bgPicture);
-    EXPECT_EQ(ControllerFunction::playModeController(), factory->playMode);
-    EXPECT_EQ(ControllerFunction::titleTextEditController(), factory->titleText);
-    EXPECT_EQ(ControllerFunction::buttonEditController(), factory->button);
+    EXPECT_EQ(ControllerFunction::menuEditController(&installed->delegate), controller);
+    EXPECT_EQ(ControllerFunction::bgMusicController(&installed->delegate), factory->bgMusic);
+    EXPECT_EQ(ControllerFunction::bgPictureController(&installed->delegate), factory->bgPicture);
+    EXPECT_EQ(ControllerFunction::playModeController(&installed->delegate), factory->playMode);
+    EXPECT_EQ(ControllerFunction::titleTextEditController(&installed->delegate),
+              factory->titleText);
+    EXPECT_EQ(ControllerFunction::buttonEditController(&installed->delegate), factory->button);
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((factory->bgMusic->widget.frameGeometry().center() - centre).manhattanLength(), 1);
     EXPECT_LE((factory->button->widget.frameGeometry().center() - centre).manhattanLength(), 1);
@@ -344,7 +345,9 @@ TEST_F(MenuEditViewControllerTest, RedisplayFromAnotherThreadIsQueuedToTheMainTh
     open({topPage()});
     PaintCounter counter;
     canvas().installEventFilter(&counter);
-    std::thread worker([] { ControllerFunction::menuEditController()->displayCanvasView(); });
+    std::thread worker([this] {
+        ControllerFunction::menuEditController(&installed->delegate)->displayCanvasView();
+    });
     worker.join();
     for (int i = 0; i < 20 && counter.paints == 0; ++i) {
         QTest::qWait(10);

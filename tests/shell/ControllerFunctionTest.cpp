@@ -9,29 +9,28 @@
 
 namespace {
 
-// The twelve accessors, by name, as plain pointers.
-std::vector<std::pair<const char*, const void*>> chain()
+// The eleven accessors from `delegate`, by name, as plain pointers.
+std::vector<std::pair<const char*, const void*>> chain(const AppDelegate* delegate)
 {
     return {
-        {"appDelegate", ControllerFunction::appDelegate()},
-        {"mainController", ControllerFunction::mainController()},
-        {"listEditController", ControllerFunction::listEditController()},
-        {"clipEditController", ControllerFunction::clipEditController()},
-        {"videoEditController", ControllerFunction::videoEditController()},
-        {"menuEditController", ControllerFunction::menuEditController()},
-        {"imageEditController", ControllerFunction::imageEditController()},
-        {"bgMusicController", ControllerFunction::bgMusicController()},
-        {"bgPictureController", ControllerFunction::bgPictureController()},
-        {"playModeController", ControllerFunction::playModeController()},
-        {"titleTextEditController", ControllerFunction::titleTextEditController()},
-        {"buttonEditController", ControllerFunction::buttonEditController()},
+        {"mainController", ControllerFunction::mainController(delegate)},
+        {"listEditController", ControllerFunction::listEditController(delegate)},
+        {"clipEditController", ControllerFunction::clipEditController(delegate)},
+        {"videoEditController", ControllerFunction::videoEditController(delegate)},
+        {"menuEditController", ControllerFunction::menuEditController(delegate)},
+        {"imageEditController", ControllerFunction::imageEditController(delegate)},
+        {"bgMusicController", ControllerFunction::bgMusicController(delegate)},
+        {"bgPictureController", ControllerFunction::bgPictureController(delegate)},
+        {"playModeController", ControllerFunction::playModeController(delegate)},
+        {"titleTextEditController", ControllerFunction::titleTextEditController(delegate)},
+        {"buttonEditController", ControllerFunction::buttonEditController(delegate)},
     };
 }
 
 // Every accessor from `first` on answers null.
-void expectNullFrom(size_t first)
+void expectNullFrom(const AppDelegate* delegate, size_t first)
 {
-    const auto links = chain();
+    const auto links = chain(delegate);
     for (size_t i = first; i < links.size(); ++i) {
         EXPECT_EQ(links[i].second, nullptr) << links[i].first;
     }
@@ -39,50 +38,57 @@ void expectNullFrom(size_t first)
 
 TEST(ControllerFunctionTest, AnswersNullAtEveryMissingLink)
 {
-    expectNullFrom(0);
+    expectNullFrom(nullptr, 0);
 
     AppDelegate delegate;
-    EXPECT_EQ(ControllerFunction::appDelegate(), &delegate);
-    EXPECT_EQ(AppDelegate::current(), &delegate);
-    expectNullFrom(1);
+    expectNullFrom(&delegate, 0);
 
     delegate.setMainController(std::make_unique<MainWindowController>());
-    EXPECT_NE(ControllerFunction::mainController(), nullptr);
-    expectNullFrom(2);
+    EXPECT_NE(ControllerFunction::mainController(&delegate), nullptr);
+    expectNullFrom(&delegate, 1);
 
     // A menu editor that has not made its dialogs yet.
     auto main = std::make_unique<MainWindowController>();
     main->setMenuEditController(std::make_unique<testsupport::RecordingMenuEditController>());
     delegate.setMainController(std::move(main));
-    EXPECT_NE(ControllerFunction::menuEditController(), nullptr);
-    EXPECT_EQ(ControllerFunction::listEditController(), nullptr);
+    EXPECT_NE(ControllerFunction::menuEditController(&delegate), nullptr);
+    EXPECT_EQ(ControllerFunction::listEditController(&delegate), nullptr);
 }
 
 TEST(ControllerFunctionTest, WalksToTheInstalledEditorsAndDialogs)
 {
     {
         testsupport::InstalledControllers installed;
-        EXPECT_EQ(ControllerFunction::mainController(), installed.mainController);
-        EXPECT_EQ(ControllerFunction::listEditController(), installed.listEdit);
-        EXPECT_EQ(ControllerFunction::clipEditController(), installed.clipEdit);
-        EXPECT_EQ(ControllerFunction::videoEditController(), installed.videoEdit);
-        EXPECT_EQ(ControllerFunction::menuEditController(), installed.menuEdit);
-        EXPECT_EQ(ControllerFunction::imageEditController(), installed.imageEdit);
-        EXPECT_EQ(ControllerFunction::bgMusicController(), &installed.menuEdit->bgMusic);
-        EXPECT_EQ(ControllerFunction::bgPictureController(), &installed.menuEdit->bgPicture);
-        EXPECT_EQ(ControllerFunction::playModeController(), &installed.menuEdit->playMode);
-        EXPECT_EQ(ControllerFunction::titleTextEditController(), &installed.menuEdit->titleText);
-        EXPECT_EQ(ControllerFunction::buttonEditController(), &installed.menuEdit->button);
+        EXPECT_EQ(ControllerFunction::mainController(&installed.delegate),
+                  installed.mainController);
+        EXPECT_EQ(ControllerFunction::listEditController(&installed.delegate), installed.listEdit);
+        EXPECT_EQ(ControllerFunction::clipEditController(&installed.delegate), installed.clipEdit);
+        EXPECT_EQ(ControllerFunction::videoEditController(&installed.delegate),
+                  installed.videoEdit);
+        EXPECT_EQ(ControllerFunction::menuEditController(&installed.delegate), installed.menuEdit);
+        EXPECT_EQ(ControllerFunction::imageEditController(&installed.delegate),
+                  installed.imageEdit);
+        EXPECT_EQ(ControllerFunction::bgMusicController(&installed.delegate),
+                  &installed.menuEdit->bgMusic);
+        EXPECT_EQ(ControllerFunction::bgPictureController(&installed.delegate),
+                  &installed.menuEdit->bgPicture);
+        EXPECT_EQ(ControllerFunction::playModeController(&installed.delegate),
+                  &installed.menuEdit->playMode);
+        EXPECT_EQ(ControllerFunction::titleTextEditController(&installed.delegate),
+                  &installed.menuEdit->titleText);
+        EXPECT_EQ(ControllerFunction::buttonEditController(&installed.delegate),
+                  &installed.menuEdit->button);
 
         // Nothing is cached: a replaced editor is found at once, from any thread.
         installed.mainController->setListEditController(
             std::make_unique<testsupport::RecordingListEditController>());
         IListEditViewController* seen = nullptr;
-        std::thread([&] { seen = ControllerFunction::listEditController(); }).join();
+        std::thread([&] {
+            seen = ControllerFunction::listEditController(&installed.delegate);
+        }).join();
         EXPECT_NE(seen, nullptr);
         EXPECT_NE(seen, installed.listEdit);
     }
-    expectNullFrom(0);
 }
 
 // A list editor that looks the chain up while it goes: the main window
@@ -100,12 +106,11 @@ TEST(ControllerFunctionTest, AnEditorGoingFindsNothingBelowTheDelegate)
         AppDelegate delegate;
         auto main = std::make_unique<MainWindowController>();
         auto list = std::make_unique<GoingListEditor>();
-        list->onDestroy = [&checked] {
-            EXPECT_NE(ControllerFunction::appDelegate(), nullptr);
-            EXPECT_EQ(ControllerFunction::mainController(), nullptr);
-            EXPECT_EQ(ControllerFunction::listEditController(), nullptr);
-            EXPECT_EQ(ControllerFunction::menuEditController(), nullptr);
-            EXPECT_EQ(ControllerFunction::bgMusicController(), nullptr);
+        list->onDestroy = [&checked, &delegate] {
+            EXPECT_EQ(ControllerFunction::mainController(&delegate), nullptr);
+            EXPECT_EQ(ControllerFunction::listEditController(&delegate), nullptr);
+            EXPECT_EQ(ControllerFunction::menuEditController(&delegate), nullptr);
+            EXPECT_EQ(ControllerFunction::bgMusicController(&delegate), nullptr);
             checked = true;
         };
         main->setListEditController(std::move(list));

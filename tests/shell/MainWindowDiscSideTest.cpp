@@ -25,7 +25,7 @@ protected:
         delegate.setMainController(std::move(main));
     }
 
-    MainWindowController& main() { return *ControllerFunction::mainController(); }
+    MainWindowController& main() { return *ControllerFunction::mainController(&delegate); }
 
     AppDelegate delegate;
     testsupport::RecordingMenuEditController* menuEdit = nullptr;

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "lumenta/IMovie.h"
 #include "lumenta/LMFunctions.h"
-#include "media/VCVideoConverter.h"
+#include "media/AudioBlock.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ private:
 
 }  // namespace
 
-TEST(ConverterAudio, FadeGainTable)
+TEST(AudioBlock, FadeGainTable)
 {
-    constexpr int64_t Block = VCVideoConverter::BlockFrames;
+    constexpr int64_t Block = AudioBlock::Frames;
     constexpr int64_t FadeIn = 2 * 48000;
     constexpr int64_t Total = 10 * 48000;
     struct Case {
@@ -45,14 +46,14 @@ TEST(ConverterAudio, FadeGainTable)
              Case{45000, 100000, 60000, 60000, 0.75},  // both apply: the fade-in wins
              Case{5000, 100000, 0, 0, 1.0},
          }) {
-        EXPECT_NEAR(VCVideoConverter::fadeGain(c.read, c.total, c.fadeIn, c.fadeOut), c.gain, 1e-12)
+        EXPECT_NEAR(AudioBlock::fadeGain(c.read, c.total, c.fadeIn, c.fadeOut), c.gain, 1e-12)
             << c.read << " of " << c.total;
     }
 }
 
-TEST(ConverterAudio, BlocksAreScaledBelowTheThresholdOnly)
+TEST(AudioBlock, BlocksAreScaledBelowTheThresholdOnly)
 {
-    constexpr int Block = VCVideoConverter::BlockFrames;
+    constexpr int Block = AudioBlock::Frames;
     LevelMovie movie(false);
     movie.configOutputFormat(
         {lm_get_default_sample_fmt(), lm_get_channel_layout_by_name("stereo"), 48000});
@@ -63,18 +64,18 @@ TEST(ConverterAudio, BlocksAreScaledBelowTheThresholdOnly)
     };
     for (const Case& c :
          {Case{0, 0.0f}, Case{47, 0.5f * 47 * Block / 96000.0f}, Case{93, 0.5f}, Case{200, 0.5f}}) {
-        ASSERT_TRUE(VCVideoConverter::readMovie(
-            movie, buffer, Block, static_cast<int64_t>(c.block) * Block, 480000, 96000, 0));
+        ASSERT_TRUE(AudioBlock::readMovie(movie, buffer, Block,
+                                          static_cast<int64_t>(c.block) * Block, 480000, 96000, 0));
         EXPECT_NEAR(buffer.front(), c.level, 1e-6) << c.block;
         EXPECT_NEAR(buffer.back(), c.level, 1e-6) << c.block;
     }
 }
 
-TEST(ConverterAudio, FailedReadGivesSilenceNotTheLastBlock)
+TEST(AudioBlock, FailedReadGivesSilenceNotTheLastBlock)
 {
     LevelMovie failing(true);
     std::vector<float> buffer(2048, 0.7f);
-    EXPECT_FALSE(VCVideoConverter::readMovie(failing, buffer, 1024, 0, 48000, 0, 0));
+    EXPECT_FALSE(AudioBlock::readMovie(failing, buffer, 1024, 0, 48000, 0, 0));
     for (float sample : buffer) {
         ASSERT_EQ(sample, 0.0f);
     }

@@ -1,0 +1,147 @@
+#include "media/ConverterPieceJoin.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "lumenta/LMDVDStreamJoin.h"
+#include "lumenta/LMFunctions.h"
+#include "media/ConverterDestination.h"
+#include "media/VCVideoConverter.h"
+
+ConverterPieceJoin::ConverterPieceJoin(QList<Job> jobs, RunHere runHere)
+    : m_jobs(std::move(jobs)), m_runHere(std::move(runHere))
+{
+}
+
+void ConverterPieceJoin::pause()
+{
+    for (const Job& job : m_jobs) {
+        job->pause();
+    }
+}
+
+void ConverterPieceJoin::resume()
+{
+    for (const Job& job : m_jobs) {
+        job->resume();
+    }
+}
+
+void ConverterPieceJoin::cancel()
+{
+    for (const Job& job : m_jobs) {
+        job->cancel();
+    }
+}
+
+double ConverterPieceJoin::progress() const
+{
+    double done = 0.0;
+    double total = 0.0;
+    for (qsizetype i = 0; i + 1 < m_jobs.size(); ++i) {
+        const double length = lm_ff_time_to_double(m_jobs[i]->duration());
+        done += length * m_jobs[i]->progress();
+        total += length;
+    }
+    return qMin(done / qMax(total, 1e-6), 0.99);
+}
+
+ConverterPieceJoin::Parts ConverterPieceJoin::parts() const
+{
+    Parts parts;
+    for (int i = 0; i < pictureCount(); ++i) {
+        parts.video << m_jobs[i]->path();
+    }
+    parts.audio = m_jobs.isEmpty() ? QString() : m_jobs.last()->path();
+    return parts;
+}
+
+void ConverterPieceJoin::removeParts() const
+{
+    for (const Job& job : m_jobs) {
+        QFile::remove(job->path());
+    }
+}
+
+QString ConverterPieceJoin::encode()
+{
+    removeParts();
+    // The first piece to fail stops the others, and its reason is the job's.
+    std::mutex failureMutex;
+    QString failure;
+    const auto runJob = [&](const Job& job) {
+        m_runHere(*job);
+        if (job->succeeded()) {
+            return;
+        }
+        std::lock_guard lock(failureMutex);
+        if (failure.isEmpty() && !job->isCanceled()) {
+            failure = job->errorText();
+            cancel();
+        }
+    };
+    QElapsedTimer timer;
+    timer.start();
+    lm_add_running_exports(pictureCount());
+    std::vector<std::thread> threads;
+    try {
+        threads.reserve(static_cast<size_t>(m_jobs.size()));
+        for (const Job& job : m_jobs) {
+            threads.emplace_back(runJob, job);
+        }
+    } catch (const std::exception& error) {
+        std::lock_guard lock(failureMutex);
+        failure = QStringLiteral("no thread could be started for a piece (%1)")
+                      .arg(QString::fromLocal8Bit(error.what()));
+        cancel();
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    lm_add_running_exports(-pictureCount());
+    m_encodeSeconds = timer.elapsed() / 1000.0;
+    // The pieces' movies (and their decoders) are done with.
+    for (const Job& job : m_jobs) {
+        job->setMovies({});
+    }
+    return failure;
+}
+
+QString ConverterPieceJoin::joinInto(const ConverterDestination& destination)
+{
+    const ConverterDestination::Temporary temp = destination.makeTemporary();
+    QString error = temp.error;
+    if (!temp.path.isEmpty()) {
+        QElapsedTimer timer;
+        timer.start();
+        const Parts given = parts();
+        LMDVDStreamJoin join;
+        join.setReleasesInput(true);  // removed below in any case
+        if (join.join(given.video, given.audio, temp.path)) {
+            qInfo().noquote() << QFileInfo(destination.path()).fileName() << "encoded in"
+                              << pictureCount() << "pieces in" << m_encodeSeconds << "s, joined in"
+                              << timer.elapsed() / 1000.0 << "s";
+            error = destination.place(temp.path);
+        } else {
+            error = QStringLiteral("its pieces cannot be joined: %1").arg(join.errorText());
+        }
+        if (QFileInfo::exists(temp.path)) {
+            QFile::remove(temp.path);
+        }
+    }
+    removeParts();
+    return error;
+}
+
+ConverterPieceJoin::Parts ConverterPieceJoin::handOn(const QString& destination) const
+{
+    qInfo().noquote() << QFileInfo(destination).fileName() << "encoded in" << pictureCount()
+                      << "pieces in" << m_encodeSeconds << "s, to be joined later";
+    return parts();
+}
