@@ -95,41 +95,50 @@ QString keptClipFolder()
 namespace {
 
 constexpr int FullFilmSeconds = 90 * 60;
-constexpr int FilmSegments = 6;
+constexpr int FilmParts = 6;
+constexpr int FilmPartSeconds = 240;
 
-// The full film, made as FilmSegments parts side by side (each its own
-// encoder, the grain seeded apart) joined without re-encoding: one encoder
-// of these filters keeps about four cores busy.
+QString filmPartPath(const QFileInfo& film, int part)
+{
+    return film.absoluteDir().filePath(
+        QString("%1.part%2.mp4").arg(film.completeBaseName()).arg(part));
+}
+
+// The full film: FilmParts parts of four minutes, each of its own grain,
+// encoded side by side (one encoder of these filters keeps about four cores
+// busy), then played in turn again and again to the film's length, joined
+// without re-encoding. Every picture is still decoded and encoded on its own.
 bool makeFullFilm(const QString& path)
 {
-    const QFileInfo file(path);
-    const QDir folder = file.absoluteDir();
-    const int part = FullFilmSeconds / FilmSegments;
+    const QFileInfo film(path);
     std::vector<std::thread> encoders;
-    std::vector<char> made(FilmSegments, 0);
-    QStringList list;
-    for (int i = 0; i < FilmSegments; ++i) {
-        const QString segment =
-            folder.filePath(QString("%1.segment%2.mp4").arg(file.completeBaseName()).arg(i));
-        list << QString("file '%1'").arg(segment);
-        encoders.emplace_back([&made, i, segment, part] {
-            made[i] = encodeClip(segment, part, {"-c:a", "aac", "-ac", "2"}, "mp4", 7 + i) ? 1 : 0;
+    std::vector<char> made(FilmParts, 0);
+    for (int i = 0; i < FilmParts; ++i) {
+        encoders.emplace_back([&made, &film, i] {
+            made[i] = encodeClip(filmPartPath(film, i), FilmPartSeconds,
+                                 {"-c:a", "aac", "-ac", "2"}, "mp4", 7 + i)
+                          ? 1
+                          : 0;
         });
     }
     for (std::thread& encoder : encoders) {
         encoder.join();
     }
-    const QString listPath = folder.filePath(file.completeBaseName() + ".segments.txt");
+    QStringList list;
+    for (int i = 0; i * FilmPartSeconds < FullFilmSeconds; ++i) {
+        list << QString("file '%1'").arg(filmPartPath(film, i % FilmParts));
+    }
+    const QString listPath = film.absoluteDir().filePath(film.completeBaseName() + ".parts.txt");
     QFile listFile(listPath);
     bool joined = std::all_of(made.begin(), made.end(), [](char m) { return m != 0; }) &&
                   listFile.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                   listFile.write((list.join('\n') + '\n').toUtf8()) > 0;
     listFile.close();
-    joined = joined && runFfmpeg({"-f", "concat", "-safe", "0", "-i", listPath, "-c", "copy", "-f",
-                                  "mp4", path});
-    for (int i = 0; i < FilmSegments; ++i) {
-        QFile::remove(
-            folder.filePath(QString("%1.segment%2.mp4").arg(file.completeBaseName()).arg(i)));
+    joined =
+        joined && runFfmpeg({"-f", "concat", "-safe", "0", "-i", listPath, "-t",
+                             QString::number(FullFilmSeconds), "-c", "copy", "-f", "mp4", path});
+    for (int i = 0; i < FilmParts; ++i) {
+        QFile::remove(filmPartPath(film, i));
     }
     QFile::remove(listPath);
     return joined;

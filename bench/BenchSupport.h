@@ -32,9 +32,9 @@ QString keptClipFolder();
 // `path`: made only when no clip of that length is there yet, into a partial
 // file ("<name>.part.mp4") that is renamed once it is whole, so that an
 // interrupted run leaves nothing that passes for the clip. The 90-minute film
-// ("film1080-90min.mp4" beside it) is made in six parts side by side and
-// joined; a shorter one is its beginning, cut without re-encoding. False when
-// it is not there and cannot be made.
+// ("film1080-90min.mp4" beside it) is six parts of four minutes, made side
+// by side and played in turn to its length; a shorter one is its beginning,
+// cut without re-encoding. False when it is not there and cannot be made.
 bool keepFilmClip(const QString& path, int seconds);
 
 // How many times each road is timed: BRISANE_BENCH_RUNS, 3 by default. This

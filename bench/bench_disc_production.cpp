@@ -86,8 +86,9 @@ struct Services {
 
 // The fixed project: `titleCount` titles of the clip on one page, and its
 // disc model. With `chapterSeconds`, each title is one merged clip of the
-// clip's parts of that length (a chapter each), as the title list merges
-// them; otherwise one clip of the whole file.
+// clip's parts of that length (a chapter each, the last taking a rest of
+// under a second), as the title list merges them; otherwise one clip of the
+// whole file.
 std::shared_ptr<DVDLibrary> buildDisc(Services& services, const QString& clip, int titleCount,
                                       double chapterSeconds = 0.0)
 {
@@ -115,7 +116,10 @@ std::shared_ptr<DVDLibrary> buildDisc(Services& services, const QString& clip, i
             }
             const LMMediaTime end = section->endTimeInMedia();
             section->setStartTimeInMedia(from);
-            section->setEndTimeInMedia(length > 0 ? std::min(end, from + length) : end);
+            // A rest of under a second (a film cut from a longer one ends a
+            // few frames past its minutes) stays with the last chapter.
+            const bool last = length <= 0 || end - (from + length) < lm_default_time_base();
+            section->setEndTimeInMedia(last ? end : from + length);
             source->mediaSectionArray().append(section);
             const auto part = section->createMediaData();
             if (!part) {
