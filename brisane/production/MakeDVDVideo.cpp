@@ -25,6 +25,7 @@
 #include "media/DVDTitleVideo.h"
 #include "media/ImageAudioVideo.h"
 #include "media/ImageRenderVideo.h"
+#include "model/ProjectSourceCheck.h"
 #include "platform/ThreadBudget.h"
 
 namespace {
@@ -156,6 +157,14 @@ ProductionResult MakeDVDVideo::makeDVDVideo(const std::shared_ptr<DVDLibrary>& d
     {
         std::lock_guard lock(m_mutex);
         m_totalLength = total;
+    }
+    // A source gone, cut short or replaced since it was chosen would give a
+    // short or broken disc: refused before anything is encoded, whether or
+    // not the caller looked.
+    const QList<MissingSource> unplayable = ProjectSourceCheck::missingSources(*dvd);
+    if (!unplayable.isEmpty()) {
+        return ProductionResult::failed(ProjectSourceCheck::refusalHeading() + QLatin1Char('\n') +
+                                        ProjectSourceCheck::describe(unplayable));
     }
     // The converters report their finish on the main thread: waiting for
     // them there would wait for ever.

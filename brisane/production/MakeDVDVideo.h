@@ -31,7 +31,12 @@
 // their own in its pieces as in the title whole, and an interlaced source is
 // coded in fields in every piece.
 //
-// The titles' source files must all exist before anything starts. Every
+// The disc's sources must all be there and playable before anything starts
+// (ProjectSourceCheck: each clip's video and subtitle, each slideshow's
+// photos and music, each menu's music and button pictures, as the disc
+// plays them), and every title's source files must exist: otherwise the run
+// fails naming each such file, whoever calls it, and nothing is written.
+// Every
 // conversion is checked: the converter succeeded and its file exists
 // and is not empty; every spumux run must succeed. The first failure cancels
 // whatever still runs and ends the run as failed; nothing later starts. A

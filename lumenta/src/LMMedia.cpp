@@ -143,6 +143,38 @@ bool isMatroska(const AVFormatContext* input)
     return qstrncmp(input->iformat->name, "matroska", 8) == 0;
 }
 
+// Whether the file is looked at from its end rather than sought by time. A
+// Matroska file's seek reads its cues, which a file cut short may have lost;
+// an ASF file's seek searches for key packets, which some recorders never
+// flag (MPEG-2 in ASF), to the file's end, and then fails. The packets of
+// both carry their own times, so the end tells how far the file reaches.
+bool looksFromTheEnd(const AVFormatContext* input)
+{
+    return isMatroska(input) || qstrcmp(input->iformat->name, "asf") == 0;
+}
+
+// Where reading the end from `from` on starts: at `from` itself for a
+// container that finds its next element wherever it is entered (Matroska
+// searches for its next cluster); for one of fixed-size packets (ASF),
+// at the start of the packet `from` falls in, counted from the first
+// packet, since entered in the middle of one it reads garbage.
+int64_t tailStart(AVFormatContext* input, int64_t from)
+{
+    if (input->packet_size == 0) {
+        return from;
+    }
+    lumenta::PacketPtr packet = lumenta::makePacket();
+    int64_t first = -1;
+    while (first < 0 && av_read_frame(input, packet.get()) >= 0) {
+        first = packet->pos;
+        av_packet_unref(packet.get());
+    }
+    if (first < 0 || from <= first) {
+        return qMax<int64_t>(first, 0);
+    }
+    return first + (from - first) / input->packet_size * input->packet_size;
+}
+
 }  // namespace
 
 LMMedia::LMMedia(std::shared_ptr<LMMediaSource> source, QString url)
@@ -223,10 +255,10 @@ LMMedia::Reach LMMedia::reachesTime(LMMediaTime time) const
         return Reach::Unknown;
     }
     const LMMediaTime until = m_startTime + time;
-    if (isMatroska(context)) {
+    if (looksFromTheEnd(context)) {
         const int64_t size = avio_size(context->pb);
         if (size > TailBytes) {
-            av_seek_frame(context, -1, size - TailBytes, AVSEEK_FLAG_BYTE);
+            av_seek_frame(context, -1, tailStart(context, size - TailBytes), AVSEEK_FLAG_BYTE);
         }
     } else {
         const LMMediaTime from = qMax<LMMediaTime>(until - lm_default_time_base(), m_startTime);
@@ -244,9 +276,10 @@ LMMedia::Reach LMMedia::reachesTime(LMMediaTime time) const
         return Reach::Reaches;
     }
     // Packets without times tell nothing; no packets at all tell that the
-    // file holds nothing there, except at a Matroska file's end (which may
-    // hold attachments and tags only).
-    if (guard.spent() || (run.end == AV_NOPTS_VALUE && (run.packets > 0 || isMatroska(context)))) {
+    // file holds nothing there, except at a file's end (which may hold
+    // attachments, tags or an index only).
+    if (guard.spent() ||
+        (run.end == AV_NOPTS_VALUE && (run.packets > 0 || looksFromTheEnd(context)))) {
         return Reach::Unknown;
     }
     // The end of what fell short: the packets, or the stream that ends first.

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <functional>
 
+#include "KeylessStream.h"
 #include "TestSupport.h"
 #include "lumenta/LMMedia.h"
 #include "lumenta/LMMediaSource.h"
@@ -131,5 +132,44 @@ TEST(MediaReach, StreamsCutShortFailOnTheirSoundAndRecordingsReach)
         const LMMediaTime clipEnd = (c.clipOfTheDamagedFile ? media : made)->duration();
         EXPECT_EQ(media->reachesTime(std::min(clipEnd, media->duration()) - kTolerance),
                   c.expected);
+    }
+}
+
+// A recording whose container flags no key packets (MPEG-2 in ASF, as some
+// capture devices write it) cannot be seeked by time: ASF's search for key
+// packets reads to the file's end and fails. The reach is read from the
+// file's end instead, whole or cut short; a recording larger than the end
+// that is read is entered in the middle of one of its packets.
+TEST(MediaReach, AStreamWithoutKeyFlagsIsJudgedByItsEnd)
+{
+    struct Case {
+        const char* name;
+        double minutes;
+        QString soundBitrate;
+    };
+    const QList<Case> cases{{"a small recording", 4.0, "64k"},
+                            {"a recording larger than the end read", 4.0, "384k"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir = testsupport::makeTempDir();
+        const QString flagged = dir.filePath("flagged.asf");
+        const QString path = dir.filePath("keyless.asf");
+        const QString length = QString::number(c.minutes * 60.0);
+        ASSERT_TRUE(testsupport::generateMedia(
+            flagged, {"-f", "lavfi", "-i", testsupport::numberedPictures(c.minutes * 60.0), "-f",
+                      "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + length,
+                      "-c:v", "mpeg2video", "-g", "12", "-bf", "0", "-pix_fmt", "yuv420p", "-c:a",
+                      "mp2", "-b:a", c.soundBitrate, "-ac", "2", "-f", "asf"}));
+        ASSERT_TRUE(testsupport::copyWithoutKeyFlags(flagged, path));
+        ASSERT_EQ(testsupport::keyPackets(path), 0);
+        const LMMedia::Ptr made = probe(path);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->reachesTime(made->duration() - kTolerance), LMMedia::Reach::Reaches);
+        EXPECT_EQ(made->reachesTime(made->duration() / 2), LMMedia::Reach::Reaches);
+        ASSERT_TRUE(cutTo(path, 50, false));
+        const LMMedia::Ptr cut = probe(path);
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(cut->reachesTime(made->duration() - kTolerance), LMMedia::Reach::EndsBefore);
+        EXPECT_EQ(cut->reachesTime(made->duration() / 3), LMMedia::Reach::Reaches);
     }
 }

@@ -8,7 +8,8 @@
 // named pipe, a folder or a link to /dev/zero, or the whole "dvd-file"
 // folder gone) and is opened again: the open's check names the file, and the
 // workflow, given the disc model of the reopened project, fails naming it
-// too, before anything is made (no DVD folder, no work folder, no tool run).
+// too, before anything is made (no DVD folder, no work folder, no tool run);
+// so does its rendering step when it is run alone, encoding nothing.
 // The intact copy makes a disc of every title.
 
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "media/SubtitleFileOpener.h"
 #include "model/DVDFileSource.h"
 #include "model/ProjectSourceCheck.h"
+#include "production/MakeDVDVideo.h"
 #include "shell/core/ProjectDocument.h"
 
 using namespace discproject;
@@ -242,6 +244,20 @@ TEST_F(DamagedProjectProduction, TheWorkflowRefusesEveryDamagedSourceBeforeMakin
         EXPECT_FALSE(QFileInfo::exists(folder));
         EXPECT_EQ(toolRuns().size(), toolRunsBefore);
         EXPECT_TRUE(workFolders().isEmpty());
+
+        // The rendering step, run by a caller that checked nothing, refuses
+        // the same disc by itself and encodes nothing.
+        const QString work = dir.path() + QString("/render-%1").arg(n);
+        ASSERT_TRUE(QDir().mkpath(work));
+        MakeDVDVideo render;
+        const ProductionResult rendered =
+            runProduction(flow, [&] { return render.makeDVDVideo(disc, work); });
+        EXPECT_TRUE(rendered.isFailed()) << qPrintable(rendered.toString());
+        EXPECT_TRUE(rendered.reason().contains(named)) << qPrintable(rendered.reason());
+        EXPECT_EQ(render.mostConcurrentConversions(), 0);
+        EXPECT_TRUE(QDir(work).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            << qPrintable(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' '));
+        EXPECT_EQ(toolRuns().size(), toolRunsBefore);
     }
 }
 

@@ -48,10 +48,11 @@ public:
 
     // Whether the container's packets really reach `time` (on the media's
     // timeline, like duration()): the file is opened afresh and read near
-    // `time` only, never whole. A Matroska file (whose clusters carry their
-    // own times) is read from its last megabytes; any other is sought to a
-    // second before `time` and read until a packet of an audio or video
-    // stream ends there. A transport or program stream that ends inside one
+    // `time` only, never whole. A Matroska or ASF file (whose packets carry
+    // their own times, and whose seek by time may need what a cut file lost
+    // or read the whole file for key packets) is read from its last
+    // megabytes; any other is sought to a second before `time` and read
+    // until a packet of an audio or video stream ends there. A transport or program stream that ends inside one
     // of its fixed-size packets (cut short since it was written) must reach
     // `time` with every stream read there, pictures and sound among them: it
     // carries some streams ahead of the others, and claims the length of the
