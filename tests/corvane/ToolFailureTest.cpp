@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -124,12 +125,17 @@ TEST_P(ToolFailure, failsAndLeavesNoOutput)
     EXPECT_FALSE(run(c));
     EXPECT_EQ(tools.ran(c.tool), c.mode != Mode::Missing);
 
-    // The inputs stay; outputs and temporary files are gone.
+    // The inputs stay; outputs and temporary files are gone. The names are
+    // compared in code point order: the folder's own order follows the
+    // locale's collation, which places "menu0" and "menu-temp-0" either way.
     QStringList expected{"menu-temp-0.dvd", "title0.dvd"};
     if (c.tool == "dvdauthor") {
-        expected.prepend("menu0.dvd");
+        expected << "menu0.dvd";
     }
-    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), expected);
+    QStringList left = QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

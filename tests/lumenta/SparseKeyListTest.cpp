@@ -88,8 +88,11 @@ TEST(SparseKeyList, SeeksReadNearTheirTargetWhenOnlyTheFirstPictureIsListedAsKey
         if (frame != asked.first()) {
             // The first seek may read the file once; each later one about the
             // second before its target: a twenty-fourth of the file, read in
-            // blocks of 32 KiB.
-            EXPECT_LT(read, size / 4) << "of " << size << " bytes";
+            // blocks of 32 KiB, so that up to two blocks more than that
+            // second are read where it straddles them. Decoding from the
+            // start reads ten seconds and more for every target but the last.
+            const double block = 32.0 * 1024.0;
+            EXPECT_LE(read, size / 24.0 + 2.0 * block) << "of " << size << " bytes";
         }
     }
 }
