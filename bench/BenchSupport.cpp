@@ -496,7 +496,7 @@ RoadMeter::RoadMeter(bool withSelf) : d(new Impl)
     d->sampler = std::thread([this] {
         while (!d->stopping) {
             d->sample();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
 }

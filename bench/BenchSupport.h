@@ -96,7 +96,7 @@ double peakMemoryMiB();
 // What one road took: wall time, CPU seconds (user and system, of this
 // process and of the programs it ran and waited for), peak resident memory
 // and peak thread count (this process's, when it is part of the road, plus
-// those of the programs running meanwhile, sampled every few milliseconds).
+// those of the programs running meanwhile, sampled every 20 milliseconds).
 struct Usage {
     double wallSeconds = 0.0;
     double cpuSeconds = 0.0;

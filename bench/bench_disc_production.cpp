@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -390,8 +391,14 @@ std::optional<FilmRun> produceFilm(const std::shared_ptr<DVDLibrary>& disc, cons
             {filmClock.elapsed() / 1000.0, shown.shownProgress(), shown.shownTimeLeft()});
     });
     std::optional<ProductionResult> ended;
+    // The road is waited for as the program waits for it, in the event loop:
+    // a loop of processEvents would keep a core busy beside it.
+    QEventLoop loop;
     QObject::connect(&window, &BurnDVDCtrl::roadEnded,
-                     [&ended](const ProductionResult& result) { ended = result; });
+                     [&ended, &loop](const ProductionResult& result) {
+                         ended = result;
+                         loop.quit();
+                     });
     const int observer = DVDToolTask::addTerminationObserver(
         [](const QString& tool, int, auto) { qInfo().noquote() << tool << "ended"; });
     const QtMessageHandler previous = qInstallMessageHandler(stampedLog);
@@ -399,8 +406,8 @@ std::optional<FilmRun> produceFilm(const std::shared_ptr<DVDLibrary>& disc, cons
     bench::RoadMeter meter(true);
     filmClock.start();
     window.burn(disc, iso, "FILM");
-    while (!ended) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (!ended) {
+        loop.exec();
     }
     run.seconds = filmClock.elapsed() / 1000.0;
     run.usage = meter.stop();
