@@ -23,12 +23,17 @@
 // most the temporary root held at once, sampled every 20 ms, beside the
 // disc's size) and "film PSNR:" of both discs' titles against the film
 // scaled to 720x576. The production's log lines and tool ends go to
-// standard error with the seconds since the road began.
+// standard error with the seconds since the road began. Then the road is
+// run again and cancelled in the middle of each of its stages (encoding,
+// dvdauthor, mkisofs), printing how long each cancel took to end the road
+// ("film cancel:", the worst) and whether it left anything behind.
 //
 // Usage: bench_disc_production [ignored...]
 // BRISANE_BENCH_KEEP=1 keeps the work folder (its path is printed).
 // BRISANE_BENCH_DISC names one case to run alone ("three titles", "one
-// title", "film"). BRISANE_BENCH_FILM_MINUTES shortens the film (default 90).
+// title", "film"). BRISANE_BENCH_FILM_MINUTES shortens the film (default 90);
+// BRISANE_BENCH_FILM_CANCEL=0 leaves out its cancels, "only" runs ours once
+// and its cancels.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -38,7 +43,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <future>
 #include <optional>
@@ -362,9 +370,33 @@ public:
 // since the road began, on standard error.
 QElapsedTimer filmClock;
 
+// When each stage of the last road ended, in seconds since it began (the
+// titles encoded, dvdauthor's and mkisofs's ends); negative while not seen.
+struct StageEnds {
+    double render = -1.0;
+    double author = -1.0;
+    double image = -1.0;
+};
+StageEnds stageEnds;
+
 void stampedLog(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    std::fprintf(stderr, "[%7.1f s] %s\n", filmClock.elapsed() / 1000.0, qPrintable(text));
+    const double at = filmClock.elapsed() / 1000.0;
+    if (text.contains(QLatin1String(" encoded "))) {
+        stageEnds.render = at;
+    }
+    std::fprintf(stderr, "[%7.1f s] %s\n", at, qPrintable(text));
+}
+
+void noteToolEnd(const QString& tool)
+{
+    const double at = filmClock.elapsed() / 1000.0;
+    if (tool.endsWith(QLatin1String("dvdauthor"))) {
+        stageEnds.author = at;
+    } else if (tool.endsWith(QLatin1String("mkisofs"))) {
+        stageEnds.image = at;
+    }
+    qInfo().noquote() << tool << "ended";
 }
 
 struct ProgressSample {
@@ -378,6 +410,7 @@ struct FilmRun {
     bench::Usage usage;
     qint64 temporaryBytes = 0;
     QList<ProgressSample> samples;
+    StageEnds stages;
 };
 
 // Our road: the production window's ISO road, as the burn sheet starts it,
@@ -400,16 +433,18 @@ std::optional<FilmRun> produceFilm(const std::shared_ptr<DVDLibrary>& disc, cons
                          loop.quit();
                      });
     const int observer = DVDToolTask::addTerminationObserver(
-        [](const QString& tool, int, auto) { qInfo().noquote() << tool << "ended"; });
+        [](const QString& tool, int, auto) { noteToolEnd(tool); });
     const QtMessageHandler previous = qInstallMessageHandler(stampedLog);
     bench::FolderMeter temporary(FileManagerExtention::tempUsedFileDirectory());
     bench::RoadMeter meter(true);
+    stageEnds = {};
     filmClock.start();
     window.burn(disc, iso, "FILM");
     if (!ended) {
         loop.exec();
     }
     run.seconds = filmClock.elapsed() / 1000.0;
+    run.stages = stageEnds;
     run.usage = meter.stop();
     run.temporaryBytes = temporary.stop();
     qInstallMessageHandler(previous);
@@ -419,6 +454,125 @@ std::optional<FilmRun> produceFilm(const std::shared_ptr<DVDLibrary>& disc, cons
         return std::nullopt;
     }
     return run;
+}
+
+// A cancel of the road `delay` seconds after the production logs a line
+// holding `marker` (after it began, for an empty marker): the seconds from
+// the cancel to the road's end, whether it ended cancelled, and whether the
+// temporary root and the image's folder were left empty. None when the road
+// ended before the cancel.
+struct CancelRun {
+    double seconds = -1.0;
+    bool cancelled = false;
+    bool leftNothing = false;
+};
+
+// What the log handler of a cancel run waits for: its marker, and what arms
+// the cancel once the marker is seen (once).
+struct CancelTrigger {
+    QString marker;
+    std::function<void()> arm;
+    std::atomic<bool> armed{false};
+};
+CancelTrigger* cancelTrigger = nullptr;
+
+void triggeringLog(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (cancelTrigger && text.contains(cancelTrigger->marker) && !cancelTrigger->armed.exchange(true)) {
+        cancelTrigger->arm();
+    }
+}
+
+std::optional<CancelRun> cancelFilm(const std::shared_ptr<DVDLibrary>& disc, const QString& iso,
+                                    const QString& marker, double delay)
+{
+    BurnDVDCtrl window;
+    std::optional<ProductionResult> ended;
+    QElapsedTimer sinceCancel;
+    QEventLoop loop;
+    QObject::connect(&window, &BurnDVDCtrl::roadEnded, [&](const ProductionResult& result) {
+        ended = result;
+        loop.quit();
+    });
+    const auto cancelLater = [&] {
+        QTimer::singleShot(static_cast<int>(delay * 1000.0), &window, [&] {
+            if (!ended) {
+                sinceCancel.start();
+                window.cancel();
+            }
+        });
+    };
+    CancelTrigger trigger;
+    trigger.marker = marker;
+    // The log may be written on the production thread: the timer is set on
+    // the window's.
+    trigger.arm = [&] { QMetaObject::invokeMethod(&window, cancelLater, Qt::QueuedConnection); };
+    cancelTrigger = &trigger;
+    const QtMessageHandler previous = qInstallMessageHandler(triggeringLog);
+    if (marker.isEmpty()) {
+        trigger.armed = true;
+        cancelLater();
+    }
+    window.burn(disc, iso, "FILM");
+    if (!ended) {
+        loop.exec();
+    }
+    qInstallMessageHandler(previous);
+    cancelTrigger = nullptr;
+    if (!sinceCancel.isValid()) {
+        return std::nullopt;
+    }
+    CancelRun run;
+    run.seconds = sinceCancel.elapsed() / 1000.0;
+    run.cancelled = ended->isCancelled();
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    run.leftNothing = QDir(FileManagerExtention::tempUsedFileDirectory()).isEmpty(all) &&
+                      QDir(QFileInfo(iso).absolutePath()).isEmpty(all);
+    return run;
+}
+
+// The road cancelled in the middle of each of its stages, as the full run
+// timed them: the titles' encoding, dvdauthor (once the titles are encoded),
+// and mkisofs (once the image is started); each line gives how long the
+// cancel took to end the road. False when a cancel did not end the road
+// cancelled and clean.
+bool printCancels(const std::shared_ptr<DVDLibrary>& disc, const QString& folder,
+                  const FilmRun& full)
+{
+    struct Point {
+        const char* stage;
+        QString marker;
+        double delay;
+    };
+    const StageEnds& ends = full.stages;
+    const QList<Point> points{{"encoding", QString(), ends.render / 2.0},
+                              {"dvdauthor", " encoded ", (ends.author - ends.render) / 2.0},
+                              {"mkisofs", "start iso make", (ends.image - ends.author) / 2.0}};
+    const QString cancelFolder = folder + "/cancel";
+    QDir().mkpath(cancelFolder);
+    bool clean = true;
+    double worst = 0.0;
+    for (const Point& point : points) {
+        if (point.delay <= 0.0) {
+            std::printf("film cancel while %s: the stage was not timed\n", point.stage);
+            continue;
+        }
+        const std::optional<CancelRun> run =
+            cancelFilm(disc, cancelFolder + "/film.iso", point.marker, point.delay);
+        if (!run) {
+            std::printf("film cancel while %s (%.1f s in): the road ended first\n", point.stage,
+                        point.delay);
+            continue;
+        }
+        std::printf("film cancel while %s (%.1f s in): ended in %.2f s, %s, %s\n", point.stage,
+                    point.delay, run->seconds, run->cancelled ? "cancelled" : "NOT CANCELLED",
+                    run->leftNothing ? "nothing left" : "FILES LEFT");
+        clean = clean && run->cancelled && run->leftNothing;
+        worst = std::max(worst, run->seconds);
+    }
+    std::printf("film cancel: %.2f s at worst\n", worst);
+    return clean;
 }
 
 // dvdauthor's chapter list for `seconds`: a chapter every five minutes.
@@ -505,6 +659,14 @@ bool runFilm(const QString& folder)
     if (!ours) {
         return false;
     }
+    const QString cancels = qEnvironmentVariable("BRISANE_BENCH_FILM_CANCEL");
+    if (cancels == QLatin1String("only")) {
+        std::printf("ours: %.2f s; titles encoded at %.1f s, dvdauthor ended at %.1f s, mkisofs "
+                    "at %.1f s\n",
+                    ours->seconds, ours->stages.render, ours->stages.author, ours->stages.image);
+        QFile::remove(oursIso);
+        return printCancels(model, folder, *ours);
+    }
     const QString loadBetween = bench::loadAverage();
     const QString baselineWork = folder + "/baseline";
     QDir().mkpath(baselineWork);
@@ -556,7 +718,13 @@ bool runFilm(const QString& folder)
         "between and %s after\n",
         QThread::idealThreadCount(), qPrintable(loadBefore), qPrintable(loadBetween),
         qPrintable(loadAfter));
-    return true;
+    std::printf("stages of ours: titles encoded at %.1f s, dvdauthor ended at %.1f s, mkisofs at "
+                "%.1f s\n",
+                ours->stages.render, ours->stages.author, ours->stages.image);
+    std::fflush(stdout);
+    QFile::remove(oursIso);
+    QFile::remove(baselineIso);
+    return cancels == QLatin1String("0") || printCancels(model, folder, *ours);
 }
 
 }  // namespace

@@ -36,8 +36,7 @@
 // photos and music, each menu's music and button pictures, as the disc
 // plays them), and every title's source files must exist: otherwise the run
 // fails naming each such file, whoever calls it, and nothing is written.
-// Every
-// conversion is checked: the converter succeeded and its file exists
+// Every conversion is checked: the converter succeeded and its file exists
 // and is not empty; every spumux run must succeed. The first failure cancels
 // whatever still runs and ends the run as failed; nothing later starts. A
 // cancel reaches every running converter, and no title, menu or spumux run

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include "media/AutoTimePlayer.h"
@@ -35,10 +36,16 @@ TEST(AutoTimePlayerTest, PausedTimeNeverCounts)
 
 TEST(AutoTimePlayerTest, RunsWithTheRealClock)
 {
+    // The time played lies between the time slept and the time that really
+    // passed, however late a busy machine wakes the test.
+    QElapsedTimer passed;
+    passed.start();
     AutoTimePlayer player;
     player.play();
     QThread::msleep(200);
-    EXPECT_NEAR(player.currentTime(), 0.2, 0.1);
+    const double played = player.currentTime();
+    EXPECT_GE(played, 0.19);
+    EXPECT_LE(played, passed.elapsed() / 1000.0 + 0.01);
     player.pause();
     const double held = player.currentTime();
     QThread::msleep(50);
