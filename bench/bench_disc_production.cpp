@@ -420,8 +420,16 @@ std::optional<FilmRun> produceFilm(const std::shared_ptr<DVDLibrary>& disc, cons
     FilmRun run;
     BurnDVDCtrl window;
     window.setRefreshObserver([&run](BurnDVDCtrl& shown) {
-        run.samples.append(
-            {filmClock.elapsed() / 1000.0, shown.shownProgress(), shown.shownTimeLeft()});
+        const ProgressSample sample{filmClock.elapsed() / 1000.0, shown.shownProgress(),
+                                    shown.shownTimeLeft()};
+        // What the window shows, once a second, on standard error.
+        if (run.samples.isEmpty() ||
+            std::floor(sample.seconds) > std::floor(run.samples.last().seconds)) {
+            std::fprintf(stderr, "[%7.1f s] shown %.4f, %s\n", sample.seconds, sample.shown,
+                         sample.left ? qPrintable(QString::number(*sample.left, 'f', 1) + " s left")
+                                     : "no time left");
+        }
+        run.samples.append(sample);
     });
     std::optional<ProductionResult> ended;
     // The road is waited for as the program waits for it, in the event loop:
@@ -478,7 +486,7 @@ CancelTrigger* cancelTrigger = nullptr;
 
 void triggeringLog(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::fprintf(stderr, "[%7.2f s] %s\n", filmClock.elapsed() / 1000.0, qPrintable(text));
     if (cancelTrigger && text.contains(cancelTrigger->marker) && !cancelTrigger->armed.exchange(true)) {
         cancelTrigger->arm();
     }
@@ -498,6 +506,7 @@ std::optional<CancelRun> cancelFilm(const std::shared_ptr<DVDLibrary>& disc, con
     const auto cancelLater = [&] {
         QTimer::singleShot(static_cast<int>(delay * 1000.0), &window, [&] {
             if (!ended) {
+                std::fprintf(stderr, "[%7.2f s] cancel\n", filmClock.elapsed() / 1000.0);
                 sinceCancel.start();
                 window.cancel();
             }
@@ -514,6 +523,7 @@ std::optional<CancelRun> cancelFilm(const std::shared_ptr<DVDLibrary>& disc, con
         trigger.armed = true;
         cancelLater();
     }
+    filmClock.start();
     window.burn(disc, iso, "FILM");
     if (!ended) {
         loop.exec();

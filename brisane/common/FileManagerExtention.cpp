@@ -18,6 +18,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/TreeRemoval.h"
+
 namespace {
 
 // The longest template the unique-file call takes, in UTF-8 bytes.
@@ -57,7 +59,7 @@ void removeItemAtPath(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) {
-        QDir(path).removeRecursively();
+        TreeRemoval::removeRecursively(path);
     } else if (existsAtPath(path)) {
         QFile::remove(path);
     }

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include "platform/TreeRemoval.h"
+
 namespace {
 
 bool copyTree(const QString& from, const QString& to, QString* error)
@@ -104,7 +106,7 @@ void ProductionFiles::removeItem(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) {
-        QDir(path).removeRecursively();
+        TreeRemoval::removeRecursively(path);
     } else if (info.exists() || info.isSymLink()) {
         QFile::remove(path);
     }

@@ -118,10 +118,13 @@ public:
     // with the tools' seconds predicted from the size of `dvd`'s streams.
     static QList<RemainingTimeEstimate::Stage> roadStages(const DVDLibrary& dvd, double folder,
                                                           double image, double burn);
-    // What the tools get through per second, for their predicted times (as
-    // measured here: dvdauthor with its title streamed in, mkisofs).
-    static constexpr double AuthorBytesPerSecond = 200e6;
-    static constexpr double ImageBytesPerSecond = 600e6;
+    // What the tools get through per second, for their predicted times, as
+    // measured here on a full disc (a 90-minute film, 4.4 GB): dvdauthor
+    // with its title streamed in, and mkisofs, which by then writes at the
+    // disk's pace behind the VOBs dvdauthor has just written. A small disc
+    // goes faster, out of the page cache; its tools take seconds either way.
+    static constexpr double AuthorBytesPerSecond = 240e6;
+    static constexpr double ImageBytesPerSecond = 260e6;
     static constexpr double BurnBytesPerSecond = 4 * 1385000.0;  // a 4x DVD burn
 
     // The Cancel button: cancels the run for good.

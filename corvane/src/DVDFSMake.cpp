@@ -9,6 +9,7 @@
 
 #include "corvane/DVDLibrary.h"
 #include "corvane/DVDToolInputs.h"
+#include "platform/TreeRemoval.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ bool DVDFSMake::run(const DVDLibrary& dvd, const QString& work)
     QFile::remove(folder.filePath(authorFile));
     succeeded = succeeded && !isCancelled();
     if (!succeeded) {
-        QDir(folder.filePath(dvdFolder)).removeRecursively();
+        TreeRemoval::removeRecursively(folder.filePath(dvdFolder));
     }
     return succeeded;
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Removes a folder with everything in it, as fast as the file system lets
+// it: a production's work folders hold a few files of gigabytes each, and
+// freeing one such file takes the file system most of a second, so the
+// regular files are unlinked side by side (the largest first, on up to four
+// threads) before the folders go. Links are removed, never followed.
+//
+// Any thread; it blocks until the tree is gone. Answers whether nothing is
+// left at `path` (true when there was nothing).
+
+#include <QString>
+#include <QtGlobal>
+
+class Q_DECL_EXPORT TreeRemoval {
+public:
+    static bool removeRecursively(const QString& path);
+
+    static constexpr int Threads = 4;
+};

@@ -1,0 +1,51 @@
+// A work folder is removed whole, its large files side by side: whatever it
+// holds (nested folders, hidden files, a named pipe, more files than there
+// are threads), nothing is left, and what its links point to outside it is
+// never touched.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "TestSupport.h"
+#include "platform/TreeRemoval.h"
+
+namespace {
+
+bool writeBytes(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
+}  // namespace
+
+TEST(TreeRemoval, RemovesEverythingBelowAndNothingALinkPointsTo)
+{
+    QTemporaryDir dir = testsupport::makeTempDir();
+    const QString outside = dir.filePath("outside");
+    ASSERT_TRUE(writeBytes(outside + "/kept.data", 1000));
+    const QString tree = dir.filePath("work");
+    for (int i = 0; i < 3 * TreeRemoval::Threads; ++i) {
+        ASSERT_TRUE(writeBytes(tree + QString("/.title0-piece%1.dvdpart").arg(i), (i + 1) << 20));
+    }
+    ASSERT_TRUE(writeBytes(tree + "/dvd.dvdmedia/VIDEO_TS/VTS_01_1.VOB", 8 << 20));
+    ASSERT_TRUE(QDir().mkpath(tree + "/empty/deeper"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree + "/title0.dvd").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(outside, tree + "/link-to-folder"));
+    ASSERT_TRUE(QFile::link(outside + "/kept.data", tree + "/dvd.dvdmedia/link-to-file"));
+
+    EXPECT_TRUE(TreeRemoval::removeRecursively(tree));
+    EXPECT_FALSE(QFileInfo::exists(tree));
+    EXPECT_TRUE(QFileInfo(outside + "/kept.data").isFile());
+
+    // A link given itself goes, not what it points to; nothing there is done.
+    ASSERT_TRUE(QFile::link(outside, dir.filePath("link")));
+    EXPECT_TRUE(TreeRemoval::removeRecursively(dir.filePath("link")));
+    EXPECT_FALSE(QFileInfo(dir.filePath("link")).isSymLink());
+    EXPECT_TRUE(QFileInfo(outside + "/kept.data").isFile());
+    EXPECT_TRUE(TreeRemoval::removeRecursively(dir.filePath("nothing")));
+}
