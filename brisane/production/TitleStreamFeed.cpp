@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "lumenta/LMDVDStreamJoin.h"
+#include "platform/TreeRemoval.h"
 
 struct TitleStreamFeed::Feed {
     MakeDVDVideo::TitleStream stream;
@@ -62,9 +63,7 @@ void TitleStreamFeed::feed(Feed& feed)
     const VCVideoConverter::PiecesToJoin& pieces = feed.stream.pieces;
     feed.fed = feed.join.join(pieces.video, pieces.audio, feed.stream.path);
     feed.error = feed.join.errorText();
-    for (const QString& piece : pieces.video + QStringList{pieces.audio}) {
-        QFile::remove(piece);
-    }
+    TreeRemoval::removeFiles(pieces.video + QStringList{pieces.audio});
     ::eventfd_write(feed.ended, 1);
 }
 

@@ -334,16 +334,20 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& is
     }
     burnDVDWithBlock(
         [dvd, iso, name, temporary](BurnDVDWorkflow& flow, Weights& weights) {
-            weights.setWeights(0.0, 0.9);
-            const ProductionResult folder = flow.make(dvd, temporary);
-            if (!folder.isSucceeded()) {
-                return folder;
-            }
-            weights.setWeights(0.9, 0.1);
-            if (flow.isCancelled()) {
-                return ProductionResult::cancelled();
-            }
-            return flow.make(temporary, iso, name);
+            const ProductionResult result = [&] {
+                weights.setWeights(0.0, 0.9);
+                const ProductionResult folder = flow.make(dvd, temporary);
+                if (!folder.isSucceeded()) {
+                    return folder;
+                }
+                weights.setWeights(0.9, 0.1);
+                if (flow.isCancelled()) {
+                    return ProductionResult::cancelled();
+                }
+                return flow.make(temporary, iso, name);
+            }();
+            removeTemporaryDVDFolder();
+            return result;
         },
         [this, iso](const ProductionResult& result, const BurnDVDWorkflow&) {
             FileManagerExtention::removeTempFile(TmpDVDPathKey);
@@ -352,6 +356,11 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& is
             }
         },
         dvd ? roadStages(*dvd, 0.9, 0.1, 0.0) : QList<RemainingTimeEstimate::Stage>());
+}
+
+void BurnDVDCtrl::removeTemporaryDVDFolder()
+{
+    FileManagerExtention::removeTempFile(TmpDVDPathKey);
 }
 
 bool BurnDVDCtrl::makeTemporaryDVDFolder(QString& temporary)
@@ -409,7 +418,11 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd,
         return flow.burn(image, burner);
     };
     burnDVDWithBlock(
-        road,
+        [road](BurnDVDWorkflow& flow, Weights& weights) {
+            const ProductionResult result = road(flow, weights);
+            removeTemporaryDVDFolder();
+            return result;
+        },
         [this, image](const ProductionResult&, const BurnDVDWorkflow& flow) {
             if (flow.burnSuccess() || !existsAt(image)) {
                 QFile::remove(image);

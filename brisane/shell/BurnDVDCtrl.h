@@ -178,6 +178,10 @@ private:
     // Makes the temporary DVD folder into `temporary`; false when it cannot
     // be made.
     static bool makeTemporaryDVDFolder(QString& temporary);
+    // Removes it, on the road's own thread as the road ends: a film's DVD
+    // folder holds gigabytes, which the window's thread would wait a second
+    // for. The road's end on the window's thread removes it again, to be sure.
+    static void removeTemporaryDVDFolder();
     void closeProgressWindow();
     static AlertContent isoErrorAlert(const QString& image, const QString& folder);
 

@@ -52,6 +52,20 @@ void unlinkSideBySide(const std::vector<std::pair<qint64, QString>>& files)
 
 }  // namespace
 
+void TreeRemoval::removeFiles(const QStringList& paths)
+{
+    std::vector<std::pair<qint64, QString>> files;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink()) {
+            files.emplace_back(info.isSymLink() ? 0 : info.size(), path);
+        }
+    }
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    unlinkSideBySide(files);
+}
+
 bool TreeRemoval::removeRecursively(const QString& path)
 {
     const QFileInfo info(path);

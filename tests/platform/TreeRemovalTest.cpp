@@ -49,3 +49,19 @@ TEST(TreeRemoval, RemovesEverythingBelowAndNothingALinkPointsTo)
     EXPECT_TRUE(QFileInfo(outside + "/kept.data").isFile());
     EXPECT_TRUE(TreeRemoval::removeRecursively(dir.filePath("nothing")));
 }
+
+TEST(TreeRemoval, RemovesTheFilesNamedAndPassesOverThoseNotThere)
+{
+    QTemporaryDir dir = testsupport::makeTempDir();
+    QStringList named;
+    for (int i = 0; i < 2 * TreeRemoval::Threads + 1; ++i) {
+        named << dir.filePath(QString(".title0-piece%1.dvdpart").arg(i));
+        ASSERT_TRUE(writeBytes(named.last(), (i + 1) << 20));
+    }
+    ASSERT_TRUE(writeBytes(dir.filePath("kept.data"), 10));
+    ASSERT_TRUE(QFile::link(dir.filePath("kept.data"), dir.filePath("link")));
+    TreeRemoval::removeFiles(named + QStringList{dir.filePath("link"), dir.filePath("gone")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                         QDir::NoDotAndDotDot),
+              QStringList{"kept.data"});
+}

@@ -114,6 +114,49 @@ TEST(RemainingTimeEstimate, AStageRunTooShortlyToTellTakesItsPrediction)
     EXPECT_NEAR(*estimate.remainingSeconds(), 4.0, 1e-6);
 }
 
+// dvdauthor on a full disc goes through the first third of its range in two
+// seconds (its title comes out of the page cache, its VOBs go into it) and
+// then at the disk's pace; its prediction holds the time left within a fifth
+// of the truth from its start, where its first pace alone would tell half.
+TEST(RemainingTimeEstimate, AToolsFastStartDoesNotHideItsTime)
+{
+    const QList<Stage> stages{{0.0, 0.81, -1.0}, {0.81, 0.882, 18.5}, {0.9, 0.998, 17.0}};
+    const double render = 240.0;
+    const double author = 17.0;
+    const double image = 16.0;
+    const auto shownAt = [&](double t) {
+        if (t < render) {
+            return 0.81 * t / render;
+        }
+        if (t < render + author) {
+            const double in = t - render;
+            const double done = in < 2.0 ? 0.35 * in / 2.0 : 0.35 + 0.65 * (in - 2.0) / (author - 2.0);
+            return 0.81 + 0.072 * done;
+        }
+        return 0.9 + 0.098 * (t - render - author) / image;
+    };
+    const double total = render + author + image;
+    const auto worstOf = [&](RemainingTimeEstimate estimate) {
+        double worst = 0.0;
+        for (double t = 0.1; t < total; t += 0.1) {
+            estimate.addSample(t, shownAt(t));
+            const double truth = total - t;
+            if (t < render || truth < 10.0) {
+                continue;
+            }
+            const std::optional<double> left = estimate.remainingSeconds();
+            worst = std::max(worst, left ? std::abs(*left - truth) / truth : 1.0);
+        }
+        return worst;
+    };
+    EXPECT_LT(worstOf(RemainingTimeEstimate(stages)), 0.2);
+    // Without its prediction, its first pace alone tells far too little.
+    QList<Stage> unpredicted = stages;
+    unpredicted[1].predictedSeconds = -1.0;
+    unpredicted[2].predictedSeconds = -1.0;
+    EXPECT_GT(worstOf(RemainingTimeEstimate(unpredicted)), 0.3);
+}
+
 TEST(RemainingTimeEstimate, LaterStagesWithoutPredictionGoAtThePaceOfTheRunningOne)
 {
     RemainingTimeEstimate estimate({{0.0, 0.5, -1.0}, {0.5, 1.0, -1.0}});

@@ -48,10 +48,20 @@ double RemainingTimeEstimate::currentPace() const
 double RemainingTimeEstimate::leftOfCurrent(double pace) const
 {
     const Stage& stage = m_stages[m_current];
-    if (pace > 0.0) {
-        return std::max(stage.to - m_lastShown, 0.0) / pace;
+    const double ran = m_lastSeconds - m_samples.first().first;
+    const double predicted = std::max(stage.predictedSeconds - ran, 0.0);
+    if (pace <= 0.0) {
+        return predicted;
     }
-    return std::max(stage.predictedSeconds - (m_lastSeconds - m_samples.first().first), 0.0);
+    const double paced = std::max(stage.to - m_lastShown, 0.0) / pace;
+    if (stage.predictedSeconds <= 0.0) {
+        return paced;
+    }
+    // A tool's first seconds go at a pace it does not keep (it reads what
+    // is cached, and writes into the page cache until the disk holds it
+    // back): its pace counts for as much of its prediction as it has run.
+    const double trust = std::min(ran / stage.predictedSeconds, 1.0);
+    return trust * paced + (1.0 - trust) * predicted;
 }
 
 std::optional<double> RemainingTimeEstimate::remainingSeconds() const

@@ -13,7 +13,9 @@
 // it made over the later half of the time it has run (so that its start-up
 // fades out and a change of pace shows), once it has run settleSeconds and
 // moved; until then its predicted seconds stand for it, less the time it
-// has run. Each later stage adds its predicted seconds, or,
+// has run. A stage with a prediction (a tool, whose first seconds go at a
+// pace it does not keep) weighs its pace by the share of its prediction it
+// has run, and its prediction less the time run by the rest. Each later stage adds its predicted seconds, or,
 // where it has none, its range at the pace of the stage running.
 //
 // Samples come in order, their times in seconds from the road's start.

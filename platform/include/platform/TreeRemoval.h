@@ -5,15 +5,19 @@
 // regular files are unlinked side by side (the largest first, on up to four
 // threads) before the folders go. Links are removed, never followed.
 //
-// Any thread; it blocks until the tree is gone. Answers whether nothing is
-// left at `path` (true when there was nothing).
+// Any thread; it blocks until the files are gone. removeRecursively answers
+// whether nothing is left at `path` (true when there was nothing).
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class Q_DECL_EXPORT TreeRemoval {
 public:
     static bool removeRecursively(const QString& path);
+    // Removes the files at `paths` (links themselves, never what they point
+    // to) side by side; those not there are passed over.
+    static void removeFiles(const QStringList& paths);
 
     static constexpr int Threads = 4;
 };
