@@ -46,8 +46,8 @@
 #include <QTimer>
 #include <atomic>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -487,7 +487,8 @@ CancelTrigger* cancelTrigger = nullptr;
 void triggeringLog(QtMsgType, const QMessageLogContext&, const QString& text)
 {
     std::fprintf(stderr, "[%7.2f s] %s\n", filmClock.elapsed() / 1000.0, qPrintable(text));
-    if (cancelTrigger && text.contains(cancelTrigger->marker) && !cancelTrigger->armed.exchange(true)) {
+    if (cancelTrigger && text.contains(cancelTrigger->marker) &&
+        !cancelTrigger->armed.exchange(true)) {
         cancelTrigger->arm();
     }
 }
@@ -671,9 +672,10 @@ bool runFilm(const QString& folder)
     }
     const QString cancels = qEnvironmentVariable("BRISANE_BENCH_FILM_CANCEL");
     if (cancels == QLatin1String("only")) {
-        std::printf("ours: %.2f s; titles encoded at %.1f s, dvdauthor ended at %.1f s, mkisofs "
-                    "at %.1f s\n",
-                    ours->seconds, ours->stages.render, ours->stages.author, ours->stages.image);
+        std::printf(
+            "ours: %.2f s; titles encoded at %.1f s, dvdauthor ended at %.1f s, mkisofs "
+            "at %.1f s\n",
+            ours->seconds, ours->stages.render, ours->stages.author, ours->stages.image);
         QFile::remove(oursIso);
         return printCancels(model, folder, *ours);
     }
@@ -728,9 +730,10 @@ bool runFilm(const QString& folder)
         "between and %s after\n",
         QThread::idealThreadCount(), qPrintable(loadBefore), qPrintable(loadBetween),
         qPrintable(loadAfter));
-    std::printf("stages of ours: titles encoded at %.1f s, dvdauthor ended at %.1f s, mkisofs at "
-                "%.1f s\n",
-                ours->stages.render, ours->stages.author, ours->stages.image);
+    std::printf(
+        "stages of ours: titles encoded at %.1f s, dvdauthor ended at %.1f s, mkisofs at "
+        "%.1f s\n",
+        ours->stages.render, ours->stages.author, ours->stages.image);
     std::fflush(stdout);
     QFile::remove(oursIso);
     QFile::remove(baselineIso);

@@ -156,10 +156,18 @@ TEST(MediaReach, AStreamWithoutKeyFlagsIsJudgedByItsEnd)
         const QString path = dir.filePath("keyless.asf");
         const QString length = QString::number(c.minutes * 60.0);
         ASSERT_TRUE(testsupport::generateMedia(
-            flagged, {"-f", "lavfi", "-i", testsupport::numberedPictures(c.minutes * 60.0), "-f",
-                      "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + length,
-                      "-c:v", "mpeg2video", "-g", "12", "-bf", "0", "-pix_fmt", "yuv420p", "-c:a",
-                      "mp2", "-b:a", c.soundBitrate, "-ac", "2", "-f", "asf"}));
+            flagged, {"-f",       "lavfi",
+                      "-i",       testsupport::numberedPictures(c.minutes * 60.0),
+                      "-f",       "lavfi",
+                      "-i",       "sine=frequency=440:sample_rate=48000:duration=" + length,
+                      "-c:v",     "mpeg2video",
+                      "-g",       "12",
+                      "-bf",      "0",
+                      "-pix_fmt", "yuv420p",
+                      "-c:a",     "mp2",
+                      "-b:a",     c.soundBitrate,
+                      "-ac",      "2",
+                      "-f",       "asf"}));
         ASSERT_TRUE(testsupport::copyWithoutKeyFlags(flagged, path));
         ASSERT_EQ(testsupport::keyPackets(path), 0);
         const LMMedia::Ptr made = probe(path);

@@ -61,7 +61,7 @@ TEST(TreeRemoval, RemovesTheFilesNamedAndPassesOverThoseNotThere)
     ASSERT_TRUE(writeBytes(dir.filePath("kept.data"), 10));
     ASSERT_TRUE(QFile::link(dir.filePath("kept.data"), dir.filePath("link")));
     TreeRemoval::removeFiles(named + QStringList{dir.filePath("link"), dir.filePath("gone")});
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                         QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{"kept.data"});
 }

@@ -130,7 +130,8 @@ TEST(RemainingTimeEstimate, AToolsFastStartDoesNotHideItsTime)
         }
         if (t < render + author) {
             const double in = t - render;
-            const double done = in < 2.0 ? 0.35 * in / 2.0 : 0.35 + 0.65 * (in - 2.0) / (author - 2.0);
+            const double done =
+                in < 2.0 ? 0.35 * in / 2.0 : 0.35 + 0.65 * (in - 2.0) / (author - 2.0);
             return 0.81 + 0.072 * done;
         }
         return 0.9 + 0.098 * (t - render - author) / image;

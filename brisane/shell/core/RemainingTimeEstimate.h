@@ -8,15 +8,16 @@
 // and mkisofs go through their shares in seconds), so the bar's pace alone
 // would overstate the time left by the tools' shares.
 //
-// The stage running is the last one whose range the progress has reached.
-// Its time left is what is left of its range at its own pace: the progress
-// it made over the later half of the time it has run (so that its start-up
-// fades out and a change of pace shows), once it has run settleSeconds and
-// moved; until then its predicted seconds stand for it, less the time it
-// has run. A stage with a prediction (a tool, whose first seconds go at a
-// pace it does not keep) weighs its pace by the share of its prediction it
-// has run, and its prediction less the time run by the rest. Each later stage adds its predicted seconds, or,
-// where it has none, its range at the pace of the stage running.
+// The stage running is the last one whose range the progress has reached. Its
+// time left is what is left of its range at its own pace: the progress it
+// made over the later half of the time it has run (so that its start-up fades
+// out and a change of pace shows), once it has run settleSeconds and moved;
+// until then its predicted seconds stand for it, less the time it has run. A
+// stage with a prediction (a tool, whose first seconds go at a pace it does
+// not keep) weighs its pace by the share of its prediction it has run, and
+// its prediction less the time run by the rest. Each later stage adds its
+// predicted seconds, or, where it has none, its range at the pace of the
+// stage running.
 //
 // Samples come in order, their times in seconds from the road's start.
 // Nothing is known until the first stage has run settleSeconds (by default

@@ -51,15 +51,15 @@ public:
     // `time` only, never whole. A Matroska or ASF file (whose packets carry
     // their own times, and whose seek by time may need what a cut file lost
     // or read the whole file for key packets) is read from its last
-    // megabytes; any other is sought to a second before `time` and read
-    // until a packet of an audio or video stream ends there. A transport or program stream that ends inside one
-    // of its fixed-size packets (cut short since it was written) must reach
-    // `time` with every stream read there, pictures and sound among them: it
-    // carries some streams ahead of the others, and claims the length of the
-    // one ahead. Unknown when the look would read more than 64 MiB, and
-    // when the packets carry no times; EndsBefore (logged) when the file
-    // ends, or cannot be read on, first, and when it is no longer a regular
-    // file. Any thread; it blocks.
+    // megabytes; any other is sought to a second before `time` and read until
+    // a packet of an audio or video stream ends there. A transport or program
+    // stream that ends inside one of its fixed-size packets (cut short since
+    // it was written) must reach `time` with every stream read there,
+    // pictures and sound among them: it carries some streams ahead of the
+    // others, and claims the length of the one ahead. Unknown when the look
+    // would read more than 64 MiB, and when the packets carry no times;
+    // EndsBefore (logged) when the file ends, or cannot be read on, first,
+    // and when it is no longer a regular file. Any thread; it blocks.
     enum class Reach { Reaches, EndsBefore, Unknown };
     Reach reachesTime(LMMediaTime time) const;
 
