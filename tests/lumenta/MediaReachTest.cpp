@@ -144,32 +144,19 @@ TEST(MediaReach, AStreamWithoutKeyFlagsIsJudgedByItsEnd)
 {
     struct Case {
         const char* name;
-        double minutes;
         QString soundBitrate;
+        int channels;
+        qint64 atLeast;  // bytes; the end read is the last 8 MiB
     };
-    const QList<Case> cases{{"a small recording", 4.0, "64k"},
-                            {"a recording larger than the end read", 4.0, "384k"}};
+    const QList<Case> cases{{"a small recording", "64k", 1, 0},
+                            {"a recording larger than the end read", "384k", 2, 9 << 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir = testsupport::makeTempDir();
-        const QString flagged = dir.filePath("flagged.asf");
         const QString path = dir.filePath("keyless.asf");
-        const QString length = QString::number(c.minutes * 60.0);
-        ASSERT_TRUE(testsupport::generateMedia(
-            flagged, {"-f",       "lavfi",
-                      "-i",       testsupport::numberedPictures(c.minutes * 60.0),
-                      "-f",       "lavfi",
-                      "-i",       "sine=frequency=440:sample_rate=48000:duration=" + length,
-                      "-c:v",     "mpeg2video",
-                      "-g",       "12",
-                      "-bf",      "0",
-                      "-pix_fmt", "yuv420p",
-                      "-c:a",     "mp2",
-                      "-b:a",     c.soundBitrate,
-                      "-ac",      "2",
-                      "-f",       "asf"}));
-        ASSERT_TRUE(testsupport::copyWithoutKeyFlags(flagged, path));
+        ASSERT_TRUE(testsupport::makeKeylessClip(path, 4 * 60.0, c.soundBitrate, c.channels));
         ASSERT_EQ(testsupport::keyPackets(path), 0);
+        ASSERT_GE(QFileInfo(path).size(), c.atLeast);
         const LMMedia::Ptr made = probe(path);
         ASSERT_TRUE(made);
         EXPECT_EQ(made->reachesTime(made->duration() - kTolerance), LMMedia::Reach::Reaches);

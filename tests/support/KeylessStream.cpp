@@ -100,7 +100,7 @@ int keyPackets(const QString& path)
     return static_cast<int>(out.count('K'));
 }
 
-bool makeKeylessClip(const QString& path, double seconds)
+bool makeKeylessClip(const QString& path, double seconds, const QString& soundBitrate, int channels)
 {
     const QString flagged = path + ".flagged.asf";
     const QString length = QString::number(seconds);
@@ -115,8 +115,8 @@ bool makeKeylessClip(const QString& path, double seconds)
                        "-bf",      "0",
                        "-pix_fmt", "yuv420p",
                        "-c:a",     "mp2",
-                       "-b:a",     "64k",
-                       "-ac",      "1",
+                       "-b:a",     soundBitrate,
+                       "-ac",      QString::number(channels),
                        "-f",       "asf"}) &&
         copyWithoutKeyFlags(flagged, path);
     QFile::remove(flagged);

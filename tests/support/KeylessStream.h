@@ -19,7 +19,10 @@ int keyPackets(const QString& path);
 // A clip of the numbered pictures (see makeNumberedClip) of `seconds`, MPEG-2
 // in an ASF file with a tone in MP2, groups of 12 pictures and no key flags.
 // ASF gives the pictures their decoding times only, which B-pictures would
-// put out of order; there are none.
-bool makeKeylessClip(const QString& path, double seconds);
+// put out of order; there are none. The tone is mono at 64 kbit/s unless
+// `soundBitrate` and `channels` say otherwise (a high bitrate makes a file
+// larger than its pictures alone would).
+bool makeKeylessClip(const QString& path, double seconds, const QString& soundBitrate = "64k",
+                     int channels = 1);
 
 }  // namespace testsupport
