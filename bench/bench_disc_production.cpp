@@ -33,7 +33,10 @@
 // BRISANE_BENCH_DISC names one case to run alone ("three titles", "one
 // title", "film"). BRISANE_BENCH_FILM_MINUTES shortens the film (default 90);
 // BRISANE_BENCH_FILM_CANCEL=0 leaves out its cancels, "only" runs ours once
-// and its cancels.
+// and its cancels, a stage's name ("encoding", "dvdauthor", "mkisofs") ours
+// once and that stage's cancel.
+
+#include <malloc.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -425,9 +428,14 @@ std::optional<FilmRun> produceFilm(const std::shared_ptr<DVDLibrary>& disc, cons
         // What the window shows, once a second, on standard error.
         if (run.samples.isEmpty() ||
             std::floor(sample.seconds) > std::floor(run.samples.last().seconds)) {
-            std::fprintf(stderr, "[%7.1f s] shown %.4f, %s\n", sample.seconds, sample.shown,
+            const struct mallinfo2 heap = mallinfo2();
+            std::fprintf(stderr,
+                         "[%7.1f s] shown %.4f, %s, peak %.0f MiB, heap %.0f MiB in use of %.0f\n",
+                         sample.seconds, sample.shown,
                          sample.left ? qPrintable(QString::number(*sample.left, 'f', 1) + " s left")
-                                     : "no time left");
+                                     : "no time left",
+                         bench::peakMemoryMiB(), (heap.uordblks + heap.hblkhd) / 1048576.0,
+                         (heap.arena + heap.hblkhd) / 1048576.0);
         }
         run.samples.append(sample);
     });
@@ -549,7 +557,7 @@ std::optional<CancelRun> cancelFilm(const std::shared_ptr<DVDLibrary>& disc, con
 // cancel took to end the road. False when a cancel did not end the road
 // cancelled and clean.
 bool printCancels(const std::shared_ptr<DVDLibrary>& disc, const QString& folder,
-                  const FilmRun& full)
+                  const FilmRun& full, const QString& stage)
 {
     struct Point {
         const char* stage;
@@ -565,6 +573,9 @@ bool printCancels(const std::shared_ptr<DVDLibrary>& disc, const QString& folder
     bool clean = true;
     double worst = 0.0;
     for (const Point& point : points) {
+        if (!stage.isEmpty() && stage != QLatin1String(point.stage)) {
+            continue;
+        }
         if (point.delay <= 0.0) {
             std::printf("film cancel while %s: the stage was not timed\n", point.stage);
             continue;
@@ -671,13 +682,14 @@ bool runFilm(const QString& folder)
         return false;
     }
     const QString cancels = qEnvironmentVariable("BRISANE_BENCH_FILM_CANCEL");
-    if (cancels == QLatin1String("only")) {
+    const QStringList stages{"encoding", "dvdauthor", "mkisofs"};
+    if (cancels == QLatin1String("only") || stages.contains(cancels)) {
         std::printf(
             "ours: %.2f s; titles encoded at %.1f s, dvdauthor ended at %.1f s, mkisofs "
             "at %.1f s\n",
             ours->seconds, ours->stages.render, ours->stages.author, ours->stages.image);
         QFile::remove(oursIso);
-        return printCancels(model, folder, *ours);
+        return printCancels(model, folder, *ours, stages.contains(cancels) ? cancels : QString());
     }
     const QString loadBetween = bench::loadAverage();
     const QString baselineWork = folder + "/baseline";
@@ -737,7 +749,7 @@ bool runFilm(const QString& folder)
     std::fflush(stdout);
     QFile::remove(oursIso);
     QFile::remove(baselineIso);
-    return cancels == QLatin1String("0") || printCancels(model, folder, *ours);
+    return cancels == QLatin1String("0") || printCancels(model, folder, *ours, QString());
 }
 
 }  // namespace

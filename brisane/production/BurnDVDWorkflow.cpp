@@ -20,6 +20,7 @@
 #include "corvane/DVDTitleVideo.h"
 #include "corvane/DVDToolInputs.h"
 #include "model/ProjectSourceCheck.h"
+#include "platform/TreeRemoval.h"
 #include "production/DVDTitleCount.h"
 #include "production/IDiscBurner.h"
 #include "production/MakeDVDVideo.h"
@@ -98,7 +99,12 @@ ProductionResult sayWhenDiskIsFull(const ProductionResult& made, const QStringLi
 }  // namespace
 
 BurnDVDWorkflow::BurnDVDWorkflow() = default;
-BurnDVDWorkflow::~BurnDVDWorkflow() = default;
+BurnDVDWorkflow::~BurnDVDWorkflow()
+{
+    if (m_mediaRemoval.joinable()) {
+        m_mediaRemoval.join();
+    }
+}
 
 // --- State ---
 
@@ -109,11 +115,25 @@ void BurnDVDWorkflow::cancel()
         std::lock_guard lock(m_mutex);
         m_cancelled = true;
         running = m_task;
+        startMediaRemoval();
     }
     if (running) {
         running->cancel();
     }
     m_changes->wake();
+}
+
+void BurnDVDWorkflow::startMediaRemoval()
+{
+    if (m_mediaToRemove.isEmpty() || m_mediaRemoval.joinable()) {
+        return;
+    }
+    try {
+        m_mediaRemoval =
+            std::thread([media = m_mediaToRemove] { ProductionFiles::removeItem(media); });
+    } catch (const std::system_error&) {
+        // Removed with the work folder when the step ends.
+    }
 }
 
 bool BurnDVDWorkflow::isCancelled() const
@@ -339,15 +359,20 @@ ProductionResult BurnDVDWorkflow::placeDVDFolder(const QString& folder, const QS
 // --- The ISO image ---
 
 ProductionResult BurnDVDWorkflow::make(const QString& media, const QString& iso,
-                                       const QString& name)
+                                       const QString& name, MediaAfterImage after)
 {
     beginStep();
+    if (after == MediaAfterImage::Removed) {
+        std::lock_guard lock(m_mutex);
+        m_mediaToRemove = media;
+    }
     // Looked at before the work folder is made beside the image: it must
     // not be made inside the DVD folder, nor anything at all for a folder
     // mkisofs cannot image.
     const QString refused = imageRefusal(media, iso, name);
     if (!refused.isEmpty()) {
         log(QStringLiteral("iso make refused: %1").arg(refused));
+        removeImageWork(QString());
         endStep();
         return ProductionResult::failed(refused);
     }
@@ -377,9 +402,30 @@ ProductionResult BurnDVDWorkflow::make(const QString& media, const QString& iso,
     }
     result = placeImage(work + imageName(), iso, media, result);
     result = sayWhenDiskIsFull(result, {work}, imageBytes(media));
-    ProductionFiles::removeItem(work);
+    removeImageWork(work);
     endStep();
     return result;
+}
+
+void BurnDVDWorkflow::removeImageWork(const QString& work)
+{
+    std::thread started;
+    QStringList paths;
+    if (!work.isEmpty()) {
+        paths << work;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        started = std::move(m_mediaRemoval);
+        if (!started.joinable() && !m_mediaToRemove.isEmpty()) {
+            paths << m_mediaToRemove;
+        }
+        m_mediaToRemove.clear();
+    }
+    TreeRemoval::removeAll(paths);
+    if (started.joinable()) {
+        started.join();
+    }
 }
 
 QString BurnDVDWorkflow::imageRefusal(const QString& media, const QString& iso, const QString& name)

@@ -54,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "common/ChangeWait.h"
 #include "production/IProductionInteraction.h"
@@ -90,7 +91,14 @@ public:
     // `media` is no DVD folder of regular files, when `iso` lies inside it,
     // and when something other than a file or an empty placeholder is at
     // `iso`.
-    ProductionResult make(const QString& media, const QString& iso, const QString& name);
+    //
+    // With MediaAfterImage::Removed the DVD folder is a temporary one the
+    // caller has no more use for: it is removed when the step ends, however
+    // it ends, beside the image's work folder; a cancel while the step runs
+    // starts its removal at once, beside the stopping of mkisofs.
+    enum class MediaAfterImage { Kept, Removed };
+    ProductionResult make(const QString& media, const QString& iso, const QString& name,
+                          MediaAfterImage after = MediaAfterImage::Kept);
     // burn:dvd: burns the image at `iso` with `burner`, which is the step's
     // task. Succeeded when the disc was burned; cancelled after a cancel or
     // the question's "Cancel"; otherwise failed, and already reported. An
@@ -173,6 +181,12 @@ private:
     ProductionResult runTask(const std::shared_ptr<IProductionStep>& step, double weight, Run run);
     void beginStep();
     void endStep();
+    // Starts removing m_mediaToRemove on a thread of its own, once; m_mutex
+    // held.
+    void startMediaRemoval();
+    // Removes the image step's work folder and, when it is to go, the DVD
+    // folder, side by side; waits for a removal a cancel started.
+    void removeImageWork(const QString& work);
 
     int m_concurrentTitles = 0;
     std::shared_ptr<IProductionInteraction> m_interaction;
@@ -187,4 +201,6 @@ private:
     mutable double m_shownProgress = 0.0;
     bool m_cancelled = false;
     bool m_burnSuccess = false;
+    QString m_mediaToRemove;  // the image step's DVD folder, when it is to go
+    std::thread m_mediaRemoval;
 };

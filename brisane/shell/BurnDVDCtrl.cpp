@@ -344,7 +344,7 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& is
                 if (flow.isCancelled()) {
                     return ProductionResult::cancelled();
                 }
-                return flow.make(temporary, iso, name);
+                return flow.make(temporary, iso, name, BurnDVDWorkflow::MediaAfterImage::Removed);
             }();
             removeTemporaryDVDFolder();
             return result;
@@ -401,6 +401,8 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd,
         if (!folder.isSucceeded()) {
             return folder;
         }
+        // The DVD folder is kept past the image step: a failed image's alert
+        // tells its size.
         const ProductionResult imaged =
             flow.isCancelled() ? ProductionResult::cancelled() : flow.make(temporary, image, name);
         weights.setWeights(0.55, 0.45);

@@ -7,6 +7,7 @@
 
 #include "corvane/DVDToolInputs.h"
 #include "corvane/DVDToolLocator.h"
+#include "platform/TreeRemoval.h"
 
 QString DVDImageMake::inputPath() const
 {
@@ -92,7 +93,9 @@ bool DVDImageMake::run(const QString& name, const QString& work)
                               QStringLiteral("-o"), QStringLiteral("dvd.iso"), input});
     const bool succeeded = runTask(task) == DVDToolTask::Outcome::Succeeded && !isCancelled();
     if (!succeeded) {
-        QFile::remove(image);
+        // A half-made image may be gigabytes: its name goes at once, its
+        // room a moment later.
+        TreeRemoval::removeFiles({image});
     }
     return succeeded;
 }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include "TestSupport.h"
 #include "platform/TreeRemoval.h"
@@ -19,6 +21,19 @@ bool writeBytes(const QString& path, qint64 size)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
+// The descriptors held open on this process's removed files.
+QStringList heldRemovedFiles(const QString& below)
+{
+    QStringList held;
+    for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::System)) {
+        const QString target = fd.symLinkTarget();
+        if (target.startsWith(below) && target.endsWith(" (deleted)")) {
+            held << target;
+        }
+    }
+    return held;
 }
 
 }  // namespace
@@ -48,6 +63,19 @@ TEST(TreeRemoval, RemovesEverythingBelowAndNothingALinkPointsTo)
     EXPECT_FALSE(QFileInfo(dir.filePath("link")).isSymLink());
     EXPECT_TRUE(QFileInfo(outside + "/kept.data").isFile());
     EXPECT_TRUE(TreeRemoval::removeRecursively(dir.filePath("nothing")));
+
+    // Several at once, in one pass: folders, a file, a link, one not there.
+    ASSERT_TRUE(writeBytes(dir.filePath("image/.temp-1/dvd.iso"), 4 << 20));
+    ASSERT_TRUE(writeBytes(dir.filePath("dvdmedia/VIDEO_TS/VTS_01_1.VOB"), 6 << 20));
+    ASSERT_TRUE(writeBytes(dir.filePath("loose.data"), 10));
+    ASSERT_TRUE(QFile::link(outside, dir.filePath("link")));
+    EXPECT_TRUE(TreeRemoval::removeAll({dir.filePath("image"), dir.filePath("dvdmedia"),
+                                        dir.filePath("loose.data"), dir.filePath("link"),
+                                        dir.filePath("nothing")}));
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"outside"});
+    EXPECT_TRUE(QFileInfo(outside + "/kept.data").isFile());
 }
 
 TEST(TreeRemoval, RemovesTheFilesNamedAndPassesOverThoseNotThere)
@@ -64,4 +92,23 @@ TEST(TreeRemoval, RemovesTheFilesNamedAndPassesOverThoseNotThere)
     EXPECT_EQ(QDir(dir.path())
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{"kept.data"});
+}
+
+// A file of gigabytes' name goes at once; its room is freed by its close,
+// which follows on its own thread, never left undone.
+TEST(TreeRemoval, ALargeFilesNameGoesAtOnceAndItsHoldIsLetGo)
+{
+    QTemporaryDir dir = testsupport::makeTempDir();
+    const QString tree = dir.filePath("dvdmedia");
+    ASSERT_TRUE(writeBytes(tree + "/VIDEO_TS/VTS_01_1.VOB", qint64(1) << 30));  // sparse
+    ASSERT_TRUE(writeBytes(dir.filePath("image/dvd.iso"), qint64(200) << 20));
+    EXPECT_TRUE(TreeRemoval::removeAll({tree, dir.filePath("image")}));
+    EXPECT_FALSE(QFileInfo::exists(tree));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("image")));
+    QElapsedTimer waited;
+    waited.start();
+    while (!heldRemovedFiles(dir.path()).isEmpty() && waited.elapsed() < 10000) {
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(heldRemovedFiles(dir.path()), QStringList());
 }

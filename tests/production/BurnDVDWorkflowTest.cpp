@@ -163,6 +163,62 @@ TEST_F(Workflow, CancelDuringTheImageStepLeavesNoImage)
     EXPECT_FALSE(QFileInfo::exists(iso));
 }
 
+// A DVD folder the caller has no more use for goes with the image step,
+// however it ends; one it keeps stays. On a cancel its removal starts at
+// once: the stand-in mkisofs, slow to stop, already sees it gone.
+TEST_F(Workflow, ATemporaryDVDFolderGoesWithTheImageStep)
+{
+    using After = BurnDVDWorkflow::MediaAfterImage;
+    const auto remake = [&] {
+        return writeFile(media + "/VIDEO_TS/VIDEO_TS.IFO", QByteArray(4096, 'x')) &&
+               QDir().mkpath(media + "/AUDIO_TS");
+    };
+    {
+        testsupport::StandInTool mkisofs("mkisofs", "echo image > dvd.iso");
+        ASSERT_TRUE(mkisofs.isValid());
+        EXPECT_TRUE(flow.make(media, iso, "My Disc").isSucceeded());
+        EXPECT_TRUE(QFileInfo::exists(media + "/VIDEO_TS/VIDEO_TS.IFO"));
+        EXPECT_TRUE(flow.make(media, iso, "My Disc", After::Removed).isSucceeded());
+        EXPECT_TRUE(QFileInfo(iso).isFile());
+        EXPECT_FALSE(QFileInfo::exists(media));
+    }
+    {
+        ASSERT_TRUE(remake());
+        testsupport::StandInTool mkisofs("mkisofs", "exit 3");
+        ASSERT_TRUE(mkisofs.isValid());
+        EXPECT_TRUE(flow.make(media, iso, "My Disc", After::Removed).isFailed());
+        EXPECT_FALSE(QFileInfo::exists(media));
+    }
+    {
+        ASSERT_TRUE(remake());
+        EXPECT_TRUE(flow.make(media, media + "/inside.iso", "My Disc", After::Removed).isFailed());
+        EXPECT_FALSE(QFileInfo::exists(media));
+    }
+    ASSERT_TRUE(remake());
+    testsupport::StandInTool mkisofs(
+        "mkisofs",
+        "for last; do :; done\n"
+        "trap 'sleep 0.5; if [ -e \"$last/VIDEO_TS\" ]; then touch \"$0.saw-it\"; "
+        "else touch \"$0.saw-it-gone\"; fi; kill $!; exit 1' TERM\n"
+        "head -c 3000 /dev/zero > dvd.iso\ntouch \"$0.started\"\nsleep 60 & wait $!");
+    ASSERT_TRUE(mkisofs.isValid());
+    bool cancelled = false;
+    const ProductionResult result =
+        run([&] { return flow.make(media, iso, "My Disc", After::Removed); },
+            [&] {
+                if (!cancelled && QFileInfo::exists(mkisofs.tracePath("mkisofs.started"))) {
+                    cancelled = true;
+                    flow.cancel();
+                }
+            });
+    EXPECT_TRUE(result.isCancelled()) << qPrintable(result.toString());
+    EXPECT_FALSE(QFileInfo::exists(media));
+    EXPECT_TRUE(QFileInfo::exists(mkisofs.tracePath("mkisofs.saw-it-gone")));
+    EXPECT_FALSE(QFileInfo::exists(mkisofs.tracePath("mkisofs.saw-it")));
+    EXPECT_FALSE(QFileInfo::exists(iso));
+    EXPECT_TRUE(workFolders().isEmpty());
+}
+
 // The image step looks at what it is given before it makes its work folder
 // beside the image: a DVD folder mkisofs cannot image, an image path inside
 // the DVD folder (also through a link), or something at the image path that
