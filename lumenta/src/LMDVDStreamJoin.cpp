@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "FFmpeg.h"
+#include "platform/TreeRemoval.h"
 
 using namespace lumenta;
 
@@ -217,7 +218,8 @@ public:
             m_offset += m_pieceEnd;
             if (m_release && m_reader.stream) {
                 m_reader = PieceReader();
-                QFile::remove(m_pieces[m_index]);
+                // Freed on a thread of its own: the feed goes on meanwhile.
+                TreeRemoval::removeFiles({m_pieces[m_index]});
             }
             if (m_index + 1 >= m_pieces.size() || !openPiece(m_index + 1)) {
                 return false;
