@@ -244,6 +244,8 @@ QList<TitlePieces::Piece> TitlePieces::split(const QList<IMediaItem::Ptr>& movie
         item->setTrimStop(k + 1 < cuts.size()
                               ? start + frameTimeOf(cuts[k + 1] - cuts[k], framerate, frameTime)
                               : range->trimStop());
+        // Its readers need the file's index of its own stretch alone.
+        movie->setReadingSpan(item->trimStart(), item->trimStop());
         const int64_t end = k + 1 < cuts.size() ? cuts[k + 1] : frames;
         pieces.append(
             {item, cuts[k], pieceKeyFrameTimes(cuts[k], end, chapterFrames, framerate, frameTime)});

@@ -5,7 +5,8 @@
 //
 // Each piece gets a movie of its own over the same file with the same
 // edits, since a movie keeps the state of its one decoder; so does the
-// title's sound. A title in pieces leaves the movies it was given alone. A piece asks its
+// title's sound. A piece's movie is told the stretch it reads, so that its
+// reader may hold the file's index of that stretch alone. A title in pieces leaves the movies it was given alone. A piece asks its
 // movie for the times the whole title would have asked for (to the
 // microsecond) and lasts exactly its frames: together the pieces hold every
 // frame of the title once, in order. The cuts fall on whole groups of

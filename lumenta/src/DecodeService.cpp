@@ -91,7 +91,7 @@ void DecodeService::serve(LMMediaTime time, IFrameProvider* provider, bool mayPi
         std::lock_guard lock(m_state.mutex);
         video = m_state.videoMedia != nullptr && !m_state.disableVideo;
         exporting = m_state.exportMovie;
-        source = {m_state.videoMedia, m_state.videoStream};
+        source = {m_state.videoMedia, m_state.videoStream, m_state.readingSpan};
     }
     const AVFrame* frame = video ? decodedFrame(source, time) : nullptr;
     if (frame) {
@@ -123,7 +123,7 @@ const AVFrame* DecodeService::decodedFrame(const MovieState::Video& video, LMMed
     if (!m_opened) {
         m_opened = true;
         m_reader.open(video.media->url(), video.stream.index, video.media->startTime(),
-                      video.media->duration(), lm_get_export_decoder_threads());
+                      video.media->duration(), lm_get_export_decoder_threads(), video.span);
     }
     const AVFrame* frame = m_reader.frameAt(time);
     if (frame) {

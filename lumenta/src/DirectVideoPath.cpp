@@ -17,7 +17,7 @@ void DirectVideoPath::deliver(const MovieState::Video& video, LMMediaTime time, 
     if (!m_opened) {
         m_opened = true;
         m_reader.open(media->url(), video.stream.index, media->startTime(), media->duration(),
-                      lm_get_export_decoder_threads());
+                      lm_get_export_decoder_threads(), video.span);
     }
     const LMMediaTime frame = m_reader.frameDuration();
     if (!m_positioned || time + frame < m_last || time > m_last + 5 * AV_TIME_BASE) {

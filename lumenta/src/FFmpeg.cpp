@@ -127,10 +127,12 @@ void freeMaskedReading(AVIOContext* io)
 }
 
 // The file of `url` opened for a reader of its stream `stream` with the other
-// tracks' sample tables hidden, its streams restored from the probe record;
-// null when it is no ISO media file, the probe record does not fit it, or
-// the demuxer's streams are not the tracks the mask read.
-FormatInputPtr openMasked(const QString& url, int stream)
+// tracks' sample tables hidden (and its own cut to `span`, if it can be),
+// its streams restored from the probe record; null when it is no ISO media
+// file, the probe record does not fit it, or the demuxer's streams are not
+// the tracks the mask read. `view` tells what a cut table shows.
+FormatInputPtr openMasked(const QString& url, int stream, std::optional<SampleSpan> span,
+                          SampleCutView* view)
 {
     const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -139,7 +141,7 @@ FormatInputPtr openMasked(const QString& url, int stream)
     struct stat status {};
     std::optional<TrackSampleMask> mask;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !(mask = TrackSampleMask::read(fd, status.st_size, stream)) || mask->hiddenTables() == 0) {
+        !(mask = TrackSampleMask::read(fd, status.st_size, stream, span)) || !mask->masks()) {
         ::close(fd);
         return nullptr;
     }
@@ -170,6 +172,9 @@ FormatInputPtr openMasked(const QString& url, int stream)
         !ProbeCache::shared().restore(url, context)) {
         return nullptr;
     }
+    if (view && mask->cut()) {
+        *view = mask->cut()->view();
+    }
     return input;
 }
 
@@ -182,15 +187,19 @@ void closeInput(AVFormatContext* context)
     freeMaskedReading(own);
 }
 
-FormatInputPtr openInput(const QString& url, Probe probe, int onlyStream)
+FormatInputPtr openInput(const QString& url, Probe probe, int onlyStream,
+                         std::optional<SampleSpan> span, SampleCutView* view)
 {
+    if (view) {
+        *view = {};
+    }
     quietenLog();
     if (const QString problem = openProblem(url); !problem.isEmpty()) {
         qWarning().noquote() << "Lumenta: cannot open" << url << ":" << problem;
         return nullptr;
     }
     if (probe == Probe::UnlessRecorded && onlyStream >= 0) {
-        if (FormatInputPtr masked = openMasked(url, onlyStream)) {
+        if (FormatInputPtr masked = openMasked(url, onlyStream, span, view)) {
             return masked;
         }
     }

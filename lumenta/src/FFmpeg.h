@@ -20,6 +20,9 @@ extern "C" {
 
 #include <QString>
 #include <memory>
+#include <optional>
+
+#include "SampleTableCut.h"
 
 namespace lumenta {
 
@@ -86,8 +89,13 @@ enum class Probe {
 // A reader of the one stream `onlyStream` of an ISO media file that an
 // earlier probe found is given the file with the other tracks' sample tables
 // hidden (TrackSampleMask): they keep their streams but have no packets, and
-// the demuxer holds the index of that stream alone.
-FormatInputPtr openInput(const QString& url, Probe probe = Probe::Always, int onlyStream = -1);
+// the demuxer holds the index of that stream alone. Given the stretch `span`
+// of the stream that such a reader will read, its sample table may be cut to
+// it as well (SampleTableCut); `view` then tells what the cut shows, and is
+// left without a cut otherwise.
+FormatInputPtr openInput(const QString& url, Probe probe = Probe::Always, int onlyStream = -1,
+                         std::optional<SampleSpan> span = std::nullopt,
+                         SampleCutView* view = nullptr);
 
 // A decoder for the stream, opened, on `threads` threads (0: FFmpeg's choice)
 // or on one when those cannot be had; null (logged) on failure.

@@ -237,6 +237,12 @@ LM_CHAIN_PROPERTY_REF(QString, effectName, setEffectName, effectName)
 LM_CHAIN_PROPERTY_REF(QRectF, cropRect, setCropRect, cropRect)
 LM_CHAIN_PROPERTY_REF(QSizeF, videoSize, setVideoSize, videoSize)
 
+void LMFFMovie::setReadingSpan(LMMediaTime from, LMMediaTime to)
+{
+    std::lock_guard lock(d->state.mutex);
+    d->state.readingSpan = std::make_pair(qMin(from, to), qMax(from, to));
+}
+
 int LMFFMovie::displayRotation() const
 {
     std::lock_guard lock(d->state.mutex);

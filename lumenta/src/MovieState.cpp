@@ -13,7 +13,7 @@ EditSettings MovieState::snapshot() const
 MovieState::Video MovieState::video() const
 {
     std::lock_guard lock(mutex);
-    return {videoMedia, videoStream};
+    return {videoMedia, videoStream, readingSpan};
 }
 
 MovieState::Audio MovieState::audio() const

@@ -18,6 +18,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "EditSettings.h"
 #include "lumenta/IMovie.h"
@@ -32,6 +33,8 @@ struct MovieState {
     struct Video {
         LMMedia::Ptr media;
         LMStreamInfo stream;
+        // The stretch the movie's pictures will be asked for, if it is told.
+        std::optional<std::pair<LMMediaTime, LMMediaTime>> span;
     };
     // The selected audio stream and the movie's gain: no media (or index -1)
     // when the movie has no audio.
@@ -70,6 +73,7 @@ struct MovieState {
     QList<LMStreamInfo> audioStreams;
     int selectedAudio = 0;
     std::optional<IMovie::IndexSet> subtitleSelection;
+    std::optional<std::pair<LMMediaTime, LMMediaTime>> readingSpan;
     LMMediaTime duration = 0;
     EditSettings edits;
     float volume = 1.0f;

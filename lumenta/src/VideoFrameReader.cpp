@@ -51,22 +51,73 @@ void VideoFrameReader::countRead()
     }
 }
 
+namespace {
+
+// The timestamp of the index entry of the packet at byte `position`;
+// AV_NOPTS_VALUE when none is there.
+int64_t indexTimeAt(AVStream* stream, int64_t position)
+{
+    const int count = avformat_index_get_entries_count(stream);
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        if (entry && entry->pos == position) {
+            return entry->timestamp;
+        }
+    }
+    return AV_NOPTS_VALUE;
+}
+
+int64_t lastIndexTime(AVStream* stream)
+{
+    const int count = avformat_index_get_entries_count(stream);
+    const AVIndexEntry* entry = count > 0 ? avformat_index_get_entry(stream, count - 1) : nullptr;
+    return entry ? entry->timestamp : AV_NOPTS_VALUE;
+}
+
+// Every stream of `input` but `kept` is discarded.
+void keepOnly(AVFormatContext* input, int kept)
+{
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        if (static_cast<int>(i) != kept) {
+            input->streams[i]->discard = AVDISCARD_ALL;
+        }
+    }
+}
+
+}  // namespace
+
 bool VideoFrameReader::open(const QString& url, int streamIndex, LMMediaTime containerStart,
-                            LMMediaTime duration, int threads)
+                            LMMediaTime duration, int threads,
+                            std::optional<std::pair<LMMediaTime, LMMediaTime>> span)
 {
     m_url = url;
     m_counted = 0;
     m_keyIndex.reset();
-    m_input = openInput(url, Probe::UnlessRecorded, streamIndex);
+    m_view = {};
+    m_lastDts = AV_NOPTS_VALUE;
+    m_skipThrough = AV_NOPTS_VALUE;
+    std::optional<SampleSpan> stretch;
+    if (span) {
+        stretch = SampleSpan{span->first + containerStart, span->second + containerStart};
+    }
+    m_input = openInput(url, Probe::UnlessRecorded, streamIndex, stretch, &m_view);
     countRead();
     if (!m_input || streamIndex < 0 || streamIndex >= static_cast<int>(m_input->nb_streams)) {
         m_input.reset();
         return false;
     }
     m_stream = m_input->streams[streamIndex];
-    for (unsigned i = 0; i < m_input->nb_streams; ++i) {
-        if (static_cast<int>(i) != streamIndex) {
-            m_input->streams[i]->discard = AVDISCARD_ALL;
+    keepOnly(m_input.get(), streamIndex);
+    if (m_view.cuts()) {
+        m_viewStart = m_view.firstPosition >= 0 ? indexTimeAt(m_stream, m_view.firstPosition)
+                                                : AV_NOPTS_VALUE;
+        m_viewEnd = lastIndexTime(m_stream);
+        if ((m_view.firstPosition >= 0 && m_viewStart == AV_NOPTS_VALUE) ||
+            m_viewEnd == AV_NOPTS_VALUE) {
+            // Not the cut the mask made: the whole file is read instead.
+            if (!openWhole()) {
+                return false;
+            }
         }
     }
     m_decoder = openDecoder(m_stream, threads);
@@ -86,6 +137,43 @@ bool VideoFrameReader::open(const QString& url, int streamIndex, LMMediaTime con
     const QByteArray demuxer(m_input->iformat->name);
     m_still = demuxer.startsWith("image2") || demuxer.endsWith("_pipe") ||
               (m_stream->nb_frames == 1 && m_duration <= m_frameDuration);
+    return true;
+}
+
+bool VideoFrameReader::cutAway(int64_t target) const
+{
+    return (m_view.firstPosition >= 0 && target < m_viewStart) ||
+           (m_view.cutsEnd && target > m_viewEnd);
+}
+
+bool VideoFrameReader::openWhole()
+{
+    countRead();
+    const int index = m_stream ? m_stream->index : -1;
+    FormatInputPtr whole = openInput(m_url, Probe::UnlessRecorded, index);
+    m_view = {};
+    if (!whole || index < 0 || index >= static_cast<int>(whole->nb_streams)) {
+        qWarning().noquote() << "Lumenta: cannot open" << m_url << "again to read on";
+        m_input.reset();
+        m_stream = nullptr;
+        m_decoder.reset();  // the reader is closed
+        return false;
+    }
+    m_input = std::move(whole);
+    m_counted = 0;
+    m_stream = m_input->streams[index];
+    keepOnly(m_input.get(), index);
+    countRead();
+    return true;
+}
+
+bool VideoFrameReader::continueWhole(int64_t after)
+{
+    if (!openWhole() ||
+        av_seek_frame(m_input.get(), m_stream->index, after, AVSEEK_FLAG_BACKWARD) < 0) {
+        return false;
+    }
+    m_skipThrough = after;
     return true;
 }
 
@@ -180,8 +268,14 @@ void VideoFrameReader::seekToKeyPacket(int64_t target)
                               ? m_stream->start_time
                               : av_rescale_q(m_containerStart, us, m_stream->time_base);
     m_held.reset();
+    m_skipThrough = AV_NOPTS_VALUE;
     if (!m_keyIndex) {
         m_keyIndex = KeyFrameIndex::kept(m_url, m_stream->index);
+    }
+    // A cut table holds neither a key frame index's reach nor the stream's
+    // start (but its first packet).
+    if (m_view.cuts() && (m_keyIndex || cutAway(target)) && !openWhole()) {
+        return;
     }
     const bool seekable = m_input->pb && (m_input->pb->seekable & AVIO_SEEKABLE_NORMAL);
     if (!m_keyIndex && target > first + second && seekable && !m_still &&
@@ -202,6 +296,9 @@ void VideoFrameReader::seekToKeyPacket(int64_t target)
     int64_t back = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int64_t at = target - back;
+        if (cutAway(at) && !openWhole()) {
+            return;
+        }
         if (av_seek_frame(m_input.get(), m_stream->index, at, AVSEEK_FLAG_BACKWARD) >= 0) {
             m_demuxEnd = false;
             // Packets without times are bounded by their count: twice the
@@ -229,6 +326,9 @@ void VideoFrameReader::seekToKeyPacket(int64_t target)
         back = back ? back * 2 : second;
     }
     if ((cannotSeek || !keySeen) && seekable && !m_still) {
+        if (m_view.cuts() && !openWhole()) {
+            return;
+        }
         m_keyIndex = KeyFrameIndex::of(m_url, m_stream->index);
         if (m_keyIndex && seekByIndex(target)) {
             countRead();
@@ -241,6 +341,9 @@ void VideoFrameReader::seekToKeyPacket(int64_t target)
 
 void VideoFrameReader::readFromStart(int64_t first)
 {
+    if (m_view.cuts() && !openWhole()) {
+        return;
+    }
     // The container cannot seek (or flags no key packets): read it from its
     // first byte and let the decoder find its way.
     if (av_seek_frame(m_input.get(), -1, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE) < 0) {
@@ -310,16 +413,27 @@ PacketPtr VideoFrameReader::readPacket()
     if (m_held) {
         return std::move(m_held);
     }
-    while (!m_demuxEnd) {
+    while (!m_demuxEnd && m_input) {
         PacketPtr packet = makePacket();
         if (av_read_frame(m_input.get(), packet.get()) < 0) {
+            if (m_view.cutsEnd && m_lastDts != AV_NOPTS_VALUE && continueWhole(m_lastDts)) {
+                continue;
+            }
             m_demuxEnd = true;
             break;
         }
-        if (packet->stream_index == m_stream->index) {
-            countRead();
-            return packet;
+        if (packet->stream_index != m_stream->index) {
+            continue;
         }
+        if (m_skipThrough != AV_NOPTS_VALUE) {
+            if (packet->dts != AV_NOPTS_VALUE && packet->dts <= m_skipThrough) {
+                continue;  // handed on from the cut table already
+            }
+            m_skipThrough = AV_NOPTS_VALUE;
+        }
+        m_lastDts = packet->dts;
+        countRead();
+        return packet;
     }
     countRead();
     return nullptr;
@@ -346,7 +460,7 @@ PacketPtr VideoFrameReader::readKeyPacket(int64_t limit, int count, bool& seen)
 
 bool VideoFrameReader::decodeNext()
 {
-    if (m_decodeEnd) {
+    if (m_decodeEnd || !isOpen()) {
         return false;
     }
     FramePtr frame = makeFrame();

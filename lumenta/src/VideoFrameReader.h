@@ -13,9 +13,19 @@
 // container cannot seek in it) is seeked by its KeyFrameIndex instead: its
 // file read once for the process, then each seek lands on the packet of the
 // picture it needs by its byte.
+//
+// A reader told the stretch of the stream it will read (`span`, movie times)
+// may read an ISO media file through a sample table cut to that stretch
+// (SampleTableCut), whose index is a fraction of the whole's. Whatever it is
+// asked, it answers as a reader of the whole file: a seek before the cut
+// table's first key frame or past its end, a search that reaches back before
+// it, or reading on past its end, opens the whole file (reading on resumes
+// with the packet after the last one read).
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "FFmpeg.h"
 #include "KeyFrameIndex.h"
@@ -27,7 +37,7 @@ class VideoFrameReader {
 public:
     // False (logged) when the stream cannot be decoded.
     bool open(const QString& url, int streamIndex, LMMediaTime containerStart, LMMediaTime duration,
-              int threads);
+              int threads, std::optional<std::pair<LMMediaTime, LMMediaTime>> span = std::nullopt);
     bool isOpen() const { return m_decoder != nullptr; }
 
     // The frame nearest `time` (its pts set to movie time); null past the end
@@ -77,9 +87,22 @@ private:
     void readFromStart(int64_t first);
     // Adds what the demuxer read since the last count to bytesRead().
     void countRead();
+    // Whether the input is a cut table that does not hold `target` (stream
+    // time base).
+    bool cutAway(int64_t target) const;
+    // Opens the whole file in place of a cut table; false when it cannot.
+    bool openWhole();
+    // Reads on in the whole file after the cut table's last packet: from the
+    // packet after the one decoded at `after`. False when it cannot.
+    bool continueWhole(int64_t after);
 
     QString m_url;
     FormatInputPtr m_input;
+    SampleCutView m_view;                    // of a cut table, no cut otherwise
+    int64_t m_viewStart = AV_NOPTS_VALUE;    // its first key frame after the stream's first
+    int64_t m_viewEnd = AV_NOPTS_VALUE;      // its last packet
+    int64_t m_lastDts = AV_NOPTS_VALUE;      // of the last packet handed on
+    int64_t m_skipThrough = AV_NOPTS_VALUE;  // packets up to it are dropped
     std::shared_ptr<const KeyFrameIndex> m_keyIndex;  // for a stream without key flags
     int64_t m_counted = 0;                            // of the demuxer's bytes read
     CodecContextPtr m_decoder;

@@ -95,6 +95,13 @@ public:
     // frame index, its file read once.
     QList<std::optional<LMMediaTime>> keyFrameTimesAtOrBefore(
         const QList<LMMediaTime>& times) const;
+    // Tells the movie that its pictures will be asked for between `from` and
+    // `to` (movie times) alone, as a title encoded in pieces asks each
+    // piece's movie: the readers it opens from then on may then hold the
+    // file's index of that stretch alone (a long film's is megabytes for
+    // each). A picture outside it is still answered, a little later. Set
+    // before the movie's pictures are first asked for.
+    void setReadingSpan(LMMediaTime from, LMMediaTime to);
     QSizeF outputVideoSize() const override;
     void setOutputVideoSize(const QSizeF& v) override;
     float volume() const override;
