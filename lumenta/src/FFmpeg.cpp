@@ -175,6 +175,9 @@ FormatInputPtr openMasked(const QString& url, int stream, std::optional<SampleSp
     if (view && mask->cut()) {
         *view = mask->cut()->view();
     }
+    // The demuxer read the movie box while opening, and reads only samples
+    // from now on: the mask (and a cut table, some hundred kilobytes) goes.
+    file->mask = TrackSampleMask();
     return input;
 }
 

@@ -11,6 +11,7 @@
 #include "FrameTimeline.h"
 #include "KeyFramePlan.h"
 #include "LMFFItemData.h"
+#include "OpenThumbnailReaders.h"
 #include "OutputMuxer.h"
 #include "VideoEncoder.h"
 #include "WriterFailure.h"
@@ -213,6 +214,9 @@ bool LMFFMovieFileOutput::startOutput()
                              AVRational{d->format.framerate, d->format.frameTime});
     }
     d->started = true;
+    // Thumbnails wait while an export runs; their readers open again at the
+    // next one.
+    lumenta::OpenThumbnailReaders::instance().closeIdle();
     return true;
 }
 

@@ -24,6 +24,12 @@ void OpenThumbnailReaders::used(ThumbnailReader* reader)
     }
 }
 
+void OpenThumbnailReaders::closeIdle()
+{
+    std::lock_guard lock(m_mutex);
+    m_order.removeIf([](ThumbnailReader* reader) { return reader->releaseUnlessBusy(); });
+}
+
 void OpenThumbnailReaders::forget(ThumbnailReader* reader)
 {
     std::lock_guard lock(m_mutex);

@@ -27,6 +27,9 @@ public:
     void used(ThumbnailReader* reader);
     // `reader` is closed or goes.
     void forget(ThumbnailReader* reader);
+    // Closes every reader not in use: an export starting needs the memory
+    // more (a reader of a long film also holds the file's index, megabytes).
+    void closeIdle();
 
 private:
     std::mutex m_mutex;

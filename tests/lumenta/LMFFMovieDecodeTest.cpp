@@ -9,6 +9,7 @@
 #include "RecordingProvider.h"
 #include "TestSupport.h"
 #include "lumenta/LMFFMovie.h"
+#include "lumenta/LMFFMovieFileOutput.h"
 #include "lumenta/LMFunctions.h"
 
 namespace {
@@ -154,6 +155,18 @@ TEST(LMFFMovie, OnlyTheLastFewThumbnailReadersStayOpen)
         EXPECT_EQ(again, first[i]) << "clip " << i;
     }
     EXPECT_LE(openDescriptorsOf(path), 2);
+
+    // An export starting closes the readers meanwhile idle.
+    LMFFMovieFileOutput output;
+    output.setPath(dir.filePath("title.dvd"));
+    LMFFMovieFileOutputFormat format;
+    lm_get_default_movie_file_ouput_format(&format);
+    output.setMovieFormat(format);
+    output.openAudio();
+    ASSERT_TRUE(output.startOutput());
+    EXPECT_EQ(openDescriptorsOf(path), 0);
+    EXPECT_EQ(clips[3]->thumbnailAtTime(8 * kFrame, QSize(64, 48)), first[3]);
+    output.stopOutput();
     clips.clear();
     EXPECT_EQ(openDescriptorsOf(path), 0);
 }
