@@ -14,8 +14,9 @@ constexpr uint32_t box(const char (&name)[5])
     return IsoBox::fourCC(name);
 }
 
-// More samples than a track of ten hours at 1 000 a second: no cut.
-constexpr int64_t MaximumSamples = int64_t(36) << 20;
+// More samples than a track of ten hours at a hundred a second: no cut (the
+// cut reads its tables whole, some 20 bytes a sample, before it lets go).
+constexpr int64_t MaximumSamples = int64_t(4) << 20;
 
 // A run of a table of runs: `count` samples of one duration (stts) or one
 // composition offset (ctts).

@@ -31,28 +31,6 @@ bool listsItsFirstKeyFrameOnly(AVStream* stream)
     return count > 1 && keys == 1;
 }
 
-}  // namespace
-
-int64_t VideoFrameReader::bytesRead()
-{
-    return readerBytes.load();
-}
-
-void VideoFrameReader::countBytesRead(int64_t bytes)
-{
-    readerBytes += bytes;
-}
-
-void VideoFrameReader::countRead()
-{
-    if (m_input && m_input->pb) {
-        countBytesRead(m_input->pb->bytes_read - m_counted);
-        m_counted = m_input->pb->bytes_read;
-    }
-}
-
-namespace {
-
 // The timestamp of the index entry of the packet at byte `position`;
 // AV_NOPTS_VALUE when none is there.
 int64_t indexTimeAt(AVStream* stream, int64_t position)
@@ -85,6 +63,24 @@ void keepOnly(AVFormatContext* input, int kept)
 }
 
 }  // namespace
+
+int64_t VideoFrameReader::bytesRead()
+{
+    return readerBytes.load();
+}
+
+void VideoFrameReader::countBytesRead(int64_t bytes)
+{
+    readerBytes += bytes;
+}
+
+void VideoFrameReader::countRead()
+{
+    if (m_input && m_input->pb) {
+        countBytesRead(m_input->pb->bytes_read - m_counted);
+        m_counted = m_input->pb->bytes_read;
+    }
+}
 
 bool VideoFrameReader::open(const QString& url, int streamIndex, LMMediaTime containerStart,
                             LMMediaTime duration, int threads,
