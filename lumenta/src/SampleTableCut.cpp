@@ -267,6 +267,14 @@ std::optional<Tables> readTables(int fd, const IsoBox& table)
     return consistent ? std::optional<Tables>(std::move(tables)) : std::nullopt;
 }
 
+// Whether the track holds pictures (its handler's type).
+bool holdsPictures(int fd, const IsoBox& track)
+{
+    const auto handler = IsoBox::descendant(fd, track, {box("mdia"), box("hdlr")});
+    const auto content = handler ? handler->content(fd) : std::nullopt;
+    return content && content->size() >= 12 && bigEndian32(content->data() + 8) == box("vide");
+}
+
 // The track's time scale (its media header's), 0 when it cannot be read.
 uint32_t mediaTimescale(int fd, const IsoBox& track)
 {
@@ -439,7 +447,7 @@ std::optional<SampleTableCut> SampleTableCut::make(int fd, const IsoBox& track,
                                                    uint32_t movieTimescale, SampleSpan span)
 {
     const auto table = IsoBox::descendant(fd, track, {box("mdia"), box("minf"), box("stbl")});
-    const uint32_t timescale = mediaTimescale(fd, track);
+    const uint32_t timescale = holdsPictures(fd, track) ? mediaTimescale(fd, track) : 0;
     const auto shift = timescale ? editShift(fd, track, movieTimescale, timescale) : std::nullopt;
     auto tables = table && shift && span.from <= span.to ? readTables(fd, *table) : std::nullopt;
     if (!tables) {

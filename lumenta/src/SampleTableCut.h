@@ -24,7 +24,9 @@
 // disagree, negative composition offsets, an edit list of more
 // than one stretch of media, a first sample that is no key sample, fewer than
 // two key samples listed, or a cut that would not fit the original's room.
-// A cut is a value.
+// Only a track of pictures is cut: the demuxer trims sound at the start of
+// an edit list by samples, and a cut sound table reads otherwise. A cut is a
+// value.
 
 #include <cstdint>
 #include <optional>

@@ -303,6 +303,18 @@ void VideoFrameReader::seekToKeyPacket(int64_t target)
             const int count =
                 static_cast<int>(qMin(2.0 * (seconds + 2.0) * framesPerSecond + 64.0, 1e6));
             PacketPtr key = readKeyPacket(limit, count, keySeen);
+            if (key && m_view.firstPosition >= 0 && key->dts != AV_NOPTS_VALUE &&
+                key->dts < m_viewStart) {
+                // Landed on the cut table's first sample, before its stretch:
+                // the whole file is read instead, and searched again.
+                if (!openWhole()) {
+                    return;
+                }
+                attempt = -1;
+                back = 0;
+                keySeen = false;
+                continue;
+            }
             if (key) {
                 const int64_t shown = key->pts != AV_NOPTS_VALUE ? key->pts : key->dts;
                 // Decoding times run ahead of showing times by less than a

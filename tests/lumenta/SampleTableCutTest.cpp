@@ -89,10 +89,10 @@ const Kind kinds[] = {
      clip(true, {"-bf", "3", "-c:a", "aac"}), 0, true},
     {"QuickTime, movie box first, with sound", "first.mov",
      clip(true, {"-bf", "2", "-c:a", "aac", "-movflags", "+faststart"}), 0, true},
-    {"AAC sound, with its sample groups", "sound.mp4", clip(true, {"-c:a", "aac"}), 1, false},
+    {"AAC sound", "sound.mp4", clip(true, {"-c:a", "aac"}), 1, false},
     {"pictures alone, no B-frames", "plain.mp4", clip(false, {"-bf", "0"}), 0, true},
     {"every picture a key frame", "intra.mp4", clip(false, {}, true), 0, true},
-    {"sound of samples all one size", "pcm.mov", clip(true, {"-c:a", "pcm_s16le"}), 1, false},
+    {"PCM sound", "pcm.mov", clip(true, {"-c:a", "pcm_s16le"}), 1, false},
     {"fragmented MP4", "frag.mp4", clip(false, {"-movflags", "frag_keyframe+empty_moov"}), 0,
      false},
 };

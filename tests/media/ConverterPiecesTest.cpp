@@ -218,27 +218,49 @@ TEST_F(ConverterPieces, TheTitleInPiecesHoldsEveryFrameOnceAndNoPieceIsLeft)
 // frames the title encoded whole shows, each in its place. The stream's
 // sound starts 21 ms (its encoder's priming) before its first picture, so
 // both hold that picture for a frame and show the rest one frame later,
-// every one once and in order, up to the last picture's end.
-TEST_F(ConverterPieces, ATransportStreamInPiecesShowsEveryFrameOnceInOrder)
+// every one once and in order, up to the last picture's end. An MP4 of the
+// same pictures (its pieces read through sample tables cut to their
+// stretches, with its edit list) shows them the same in pieces as whole.
+TEST_F(ConverterPieces, ARecordingInPiecesShowsEveryFrameOnceInOrder)
 {
-    const QString ts = m_out.filePath("camcorder.m2ts");
-    ASSERT_TRUE(
-        testsupport::makeNumberedClip(ts, 12.0,
-                                      {"-c:v", "libx264", "-crf", "10", "-g", "75", "-keyint_min",
-                                       "75", "-sc_threshold", "0", "-bf", "2", "-f", "mpegts"}));
-    QList<int> expected{0};
-    for (int n = 0; n < 300; ++n) {
-        expected << n;
-    }
-    for (const int pieces : {1, 3}) {
-        SCOPED_TRACE(pieces);
-        const QString path = m_out.filePath(QString("ts%1/title0.dvd").arg(pieces));
-        const auto converter = job(path, pieces, ts);
-        EXPECT_EQ(converter->planPieces(), pieces);
-        Finish finish;
-        ASSERT_TRUE(runToTheEnd(*converter, finish));
-        ASSERT_TRUE(converter->succeeded()) << qPrintable(converter->errorText());
-        EXPECT_EQ(testsupport::frameNumbers(path, m_out.filePath("frames.yuv")), expected);
+    const QStringList pictures{"-c:v",        "libx264", "-crf",          "10", "-g",  "75",
+                               "-keyint_min", "75",      "-sc_threshold", "0",  "-bf", "2"};
+    const struct {
+        const char* name;
+        const char* file;
+        QStringList options;
+        bool heldFirst;  // the first picture shows twice
+    } sources[] = {
+        {"camcorder transport stream", "camcorder.m2ts", pictures + QStringList{"-f", "mpegts"},
+         true},
+        {"MP4 with B-frames", "camera.mp4", pictures, false},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        const QString clip = m_out.filePath(source.file);
+        ASSERT_TRUE(testsupport::makeNumberedClip(clip, 12.0, source.options));
+        QList<int> whole;
+        for (const int pieces : {1, 3}) {
+            SCOPED_TRACE(pieces);
+            const QString path =
+                m_out.filePath(QString("%1-%2/title0.dvd").arg(source.file).arg(pieces));
+            const auto converter = job(path, pieces, clip);
+            EXPECT_EQ(converter->planPieces(), pieces);
+            Finish finish;
+            ASSERT_TRUE(runToTheEnd(*converter, finish));
+            ASSERT_TRUE(converter->succeeded()) << qPrintable(converter->errorText());
+            const QList<int> shown = testsupport::frameNumbers(path, m_out.filePath("frames.yuv"));
+            if (pieces == 1) {
+                whole = shown;
+                QList<int> expected = source.heldFirst ? QList<int>{0} : QList<int>{};
+                for (int n = 0; n < 300; ++n) {
+                    expected << n;
+                }
+                EXPECT_EQ(shown, expected);
+            } else {
+                EXPECT_EQ(shown, whole);
+            }
+        }
     }
 }
 
