@@ -140,4 +140,14 @@ std::optional<std::vector<uint8_t>> IsoBox::content(int fd) const
     return bytes;
 }
 
+uint32_t IsoBox::fieldAfterTimes(int fd) const
+{
+    uint8_t content[24];
+    if (contentSize() < 24 || !readFileAt(fd, content, 24, contentStart())) {
+        return 0;
+    }
+    // Version 1 has 64-bit times.
+    return bigEndian32(content + (content[0] == 1 ? 20 : 12));
+}
+
 }  // namespace lumenta

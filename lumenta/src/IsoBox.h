@@ -44,6 +44,10 @@ struct IsoBox {
 
     // The box's content (after its header); none when it cannot be read.
     std::optional<std::vector<uint8_t>> content(int fd) const;
+    // Of a header box (mvhd, tkhd, mdhd): the 32-bit field after its creation
+    // and modification times (the movie's or the media's time scale, the
+    // track's ID); 0 when it cannot be read.
+    uint32_t fieldAfterTimes(int fd) const;
 };
 
 // Reads `length` bytes at `position`; false when the file ends first.

@@ -279,11 +279,7 @@ bool holdsPictures(int fd, const IsoBox& track)
 uint32_t mediaTimescale(int fd, const IsoBox& track)
 {
     const auto header = IsoBox::descendant(fd, track, {box("mdia"), box("mdhd")});
-    const auto content = header ? header->content(fd) : std::nullopt;
-    if (!content || content->size() < 24) {
-        return 0;
-    }
-    return bigEndian32(content->data() + ((*content)[0] == 1 ? 20 : 12));
+    return header ? header->fieldAfterTimes(fd) : 0;
 }
 
 // How far, in the track's time scale, its edit list may shift its times: the

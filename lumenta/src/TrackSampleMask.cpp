@@ -13,29 +13,12 @@ constexpr uint32_t box(const char (&name)[5])
     return IsoBox::fourCC(name);
 }
 
-// The track ID its header ("tkhd") gives a track; 0 when it has none.
-uint32_t trackId(int fd, const IsoBox& track)
+// The field after the times of the header box of `type` in `parent`: a
+// track's ID, a movie's time scale; 0 when it cannot be read.
+uint32_t headerField(int fd, const IsoBox& parent, uint32_t type)
 {
-    const std::optional<IsoBox> header = IsoBox::childOfType(fd, track, box("tkhd"));
-    uint8_t content[24];
-    if (!header || header->contentSize() < 24 ||
-        !readFileAt(fd, content, 24, header->contentStart())) {
-        return 0;
-    }
-    // Version 1 has 64-bit creation and modification times.
-    return bigEndian32(content + (content[0] == 1 ? 20 : 12));
-}
-
-// The movie's time scale (its header's), 0 when it cannot be read.
-uint32_t movieTimescale(int fd, const IsoBox& movie)
-{
-    const std::optional<IsoBox> header = IsoBox::childOfType(fd, movie, box("mvhd"));
-    uint8_t content[24];
-    if (!header || header->contentSize() < 24 ||
-        !readFileAt(fd, content, 24, header->contentStart())) {
-        return 0;
-    }
-    return bigEndian32(content + (content[0] == 1 ? 20 : 12));
+    const std::optional<IsoBox> header = IsoBox::childOfType(fd, parent, type);
+    return header ? header->fieldAfterTimes(fd) : 0;
 }
 
 }  // namespace
@@ -58,9 +41,10 @@ std::optional<TrackSampleMask> TrackSampleMask::read(int fd, int64_t size, int k
         }
         const int index = mask.m_trackCount++;
         if (index == keep) {
-            mask.m_keptTrackId = trackId(fd, child);
+            mask.m_keptTrackId = headerField(fd, child, box("tkhd"));
             if (span) {
-                mask.m_cut = SampleTableCut::make(fd, child, movieTimescale(fd, *movie), *span);
+                mask.m_cut =
+                    SampleTableCut::make(fd, child, headerField(fd, *movie, box("mvhd")), *span);
             }
             continue;
         }
