@@ -238,8 +238,14 @@ QImage VCMovie::thumbnail() const
 
 void VCMovie::setThumbnail(const QImage& v)
 {
+    // An opaque picture is already premultiplied: it is shared, not copied
+    // (a film's chapters each hold one beside their preview).
+    const bool premultiplied =
+        v.format() == QImage::Format_RGB32 || v.format() == QImage::Format_ARGB32_Premultiplied;
     std::lock_guard lock(m_lock);
-    m_thumbnail = v.isNull() ? QImage() : v.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m_thumbnail = v.isNull()      ? QImage()
+                  : premultiplied ? v
+                                  : v.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // --- Trimming ---

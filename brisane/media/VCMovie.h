@@ -119,6 +119,7 @@ public:
     int defaultZoomType() const;
 
     // --- Other attributes ---
+    // Premultiplied (an opaque picture is kept as it is given).
     QImage thumbnail() const;
     void setThumbnail(const QImage& v);
     void setThumbnailNSImage(const QImage& picture) { setThumbnail(picture); }

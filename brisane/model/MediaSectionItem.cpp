@@ -53,6 +53,9 @@ std::shared_ptr<MediaData> MediaSectionItem::createMediaData(const QSizeF& canva
     if (preview.isNull()) {
         preview = NamedImage::imageNamed(QStringLiteral("DefaultImage"));
     }
+    // The preview and the movie's thumbnail share one premultiplied picture
+    // (a film holds one per chapter).
+    preview.convertTo(QImage::Format_ARGB32_Premultiplied);
     clip->setPreviewImage(preview);
     item->setThumbnailNSImage(preview);
     clip->setSectionItem(std::dynamic_pointer_cast<MediaSectionItem>(weak_from_this().lock()));

@@ -90,6 +90,12 @@ bool OutputMuxer::start(const QString& path)
     if (m_dvdContainer) {
         av_dict_set_int(&options, "muxrate", kDvdMuxRate, 0);
         av_dict_set_int(&options, "packetsize", 2048, 0);
+    } else if (m_dvd) {
+        // A part is read once, from its start, by this library: it needs no
+        // syncpoints, which the muxer would otherwise keep in memory for
+        // every frame of a film (NUT's pipe mode, of its version 4).
+        av_dict_set(&options, "syncpoints", "none", 0);
+        m_output->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
     }
     ret = avformat_write_header(m_output, &options);
     av_dict_free(&options);

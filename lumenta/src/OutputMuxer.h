@@ -4,7 +4,8 @@
 //
 // Owns the FFmpeg output context and the file. The container follows the
 // path's extension: ".dvd" is a DVD program stream (2048-byte packs at the
-// DVD's mux rate), ".dvdpart" a NUT file of DVD streams, anything else what
+// DVD's mux rate), ".dvdpart" a NUT file of DVD streams without syncpoints
+// (to be read once from its start: it cannot be searched), anything else what
 // FFmpeg guesses from the name. Streams are added while the file is being
 // prepared, by the encoders or as copies of a media file's stream; start()
 // then creates the file and writes its header, finish() its trailer.

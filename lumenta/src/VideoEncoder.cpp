@@ -12,8 +12,11 @@ namespace {
 
 constexpr int kDvdMaxVideoRate = 9000000;
 constexpr int kDvdBufferSize = 1835008;
-constexpr size_t kQueueLimit = 8;       // frames waiting for the encoder
-constexpr size_t kConversionLimit = 4;  // frames waiting for their conversion
+// Frames wait for the encoder once converted, in the encoder's shape, rather
+// than before, as decoded: a decoded 1080p picture is five times a DVD's, and
+// each one waiting keeps its decoder's pool a picture larger for good.
+constexpr size_t kQueueLimit = 6;       // frames waiting for the encoder
+constexpr size_t kConversionLimit = 1;  // frames waiting for their conversion
 
 // Only the DVD-Video frames will do: PAL 720x576 at 25, NTSC 720x480 at
 // 30000/1001 (chosen by the frame rate asked for).

@@ -331,6 +331,33 @@ TEST(LMFFMovieFileOutput, AudioOnlyDvdReopensAsAMovie)
     EXPECT_NEAR(lm_ff_time_to_double(movie->duration()), 2.0, 0.1);
 }
 
+// A title's part is read once from its start: it carries no syncpoint after
+// its first (the muxer would keep one in memory for nearly every frame of a
+// film), and every packet reads back.
+TEST(LMFFMovieFileOutput, APartCarriesOneSyncpointAndReadsBackWhole)
+{
+    auto dir = testsupport::makeTempDir();
+    const QString path = dir.filePath(".title0-piece0.dvdpart");
+    ASSERT_TRUE(writeTitle(path, dvdFormat(true, 16.0f / 9.0f), 100));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QByteArray syncpoint = QByteArray::fromHex("4e4be4adeeca4569");
+    EXPECT_EQ(bytes.count(syncpoint), 1);
+    EXPECT_EQ(probedFrames(path, "pict_type").size(), 100);
+    QString out;
+    ASSERT_EQ(testsupport::runProgram("ffprobe",
+                                      {"-v", "error", "-select_streams", "a", "-show_entries",
+                                       "packet=duration_time", "-of", "csv=p=0", path},
+                                      &out),
+              0);
+    double audio = 0.0;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+        audio += line.toDouble();
+    }
+    EXPECT_NEAR(audio, 4.0, 0.05);
+}
+
 TEST(LMFFMovieFileOutput, UnwritablePathFailsToStart)
 {
     LMFFMovieFileOutput output;

@@ -106,6 +106,11 @@ TEST_F(DataResourceImportTest, ClipPictureHasTheShownShape)
         const QImage picture = made->previewImage();
         ASSERT_FALSE(picture.isNull());
         EXPECT_NEAR(double(picture.width()) / picture.height(), c.shape, 0.03);
+        // The clip's picture and its movie's thumbnail are one picture in
+        // memory, not two (a film holds one per chapter).
+        ASSERT_TRUE(made->vcmovie());
+        EXPECT_EQ(made->vcmovie()->thumbnail().constBits(), picture.constBits());
+        EXPECT_EQ(picture.format(), QImage::Format_ARGB32_Premultiplied);
     }
 }
 
