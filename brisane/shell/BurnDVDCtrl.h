@@ -120,13 +120,12 @@ public:
                                                           double image, double burn);
     // What the tools get through per second, for their predicted times, as
     // measured here on a full disc (a 90-minute film, 4.4 GB): dvdauthor
-    // with its title streamed in, and mkisofs, which by then writes at the
-    // disk's pace behind the VOBs dvdauthor has just written (the image's
-    // step no longer waits for the DVD folder's room to be freed: 10 to 15 s
-    // for 4.4 GB). A small disc goes faster, out of the page cache; its tools
-    // take seconds either way.
-    static constexpr double AuthorBytesPerSecond = 240e6;
-    static constexpr double ImageBytesPerSecond = 360e6;
+    // with its title streamed in, both its passes (about 11 s), and mkisofs
+    // behind it, from VOBs still in the page cache (4 to 10 s from run to
+    // run, as the disk has written them back or not). A small disc goes
+    // faster, out of the page cache; its tools take seconds either way.
+    static constexpr double AuthorBytesPerSecond = 390e6;
+    static constexpr double ImageBytesPerSecond = 650e6;
     static constexpr double BurnBytesPerSecond = 4 * 1385000.0;  // a 4x DVD burn
 
     // The Cancel button: cancels the run for good.

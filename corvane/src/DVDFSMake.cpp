@@ -36,7 +36,26 @@ void DVDFSMake::dvd(const std::shared_ptr<const DVDLibrary>& dvd, const QString&
 double DVDFSMake::progress() const
 {
     const qint64 written = fileSizeForItem(output());
-    return double(written) / double(std::max<qint64>(m_totalSize, 1));
+    const double vobs = std::min(1.0, double(written) / double(std::max<qint64>(m_totalSize, 1)));
+    return vobs * (1.0 - FixingShare) + m_fixed.load() * FixingShare;
+}
+
+std::optional<double> DVDFSMake::fixedShareOfLine(const QByteArray& line)
+{
+    // "STAT: fixing VOBU at 16MB (33/34, 94%)", then "STAT: fixed 34 VOBUs".
+    static const QRegularExpression fixing(
+        QStringLiteral("^STAT: fixing VOBU .*\\((\\d+)/(\\d+),"));
+    static const QRegularExpression fixed(QStringLiteral("^STAT: fixed \\d+ VOBUs"));
+    const QString text = QString::fromLatin1(line);
+    if (fixed.match(text).hasMatch()) {
+        return 1.0;
+    }
+    const QRegularExpressionMatch match = fixing.match(text);
+    const double total = match.hasMatch() ? match.captured(2).toDouble() : 0.0;
+    if (total <= 0.0) {
+        return std::nullopt;
+    }
+    return std::clamp(match.captured(1).toDouble() / total, 0.0, 1.0);
 }
 
 QString DVDFSMake::output() const
@@ -75,7 +94,14 @@ bool DVDFSMake::run(const DVDLibrary& dvd, const QString& work)
         const auto task = dvd.taskCurrentArguments(
             QStringLiteral("dvdauthor"), work,
             {QStringLiteral("-x"), authorFile, QStringLiteral("-o"), dvdFolder});
-        succeeded = runTask(task) == DVDToolTask::Outcome::Succeeded;
+        if (task) {
+            task->setStandardErrorWatcher([this](const QByteArray& line) {
+                if (const std::optional<double> share = fixedShareOfLine(line)) {
+                    m_fixed = std::max(m_fixed.load(), *share);
+                }
+            });
+        }
+        succeeded = task && runTask(task) == DVDToolTask::Outcome::Succeeded;
     }
 
     QFile::remove(folder.filePath(authorFile));

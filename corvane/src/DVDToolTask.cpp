@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QtDebug>
+#include <cstdio>
 
 namespace {
 
@@ -84,10 +85,13 @@ DVDToolTask::Outcome DVDToolTask::launchAndWait()
     }
     process.setStandardInputFile(m_standardInput.isEmpty() ? QProcess::nullDevice()
                                                            : m_standardInput);
+    const bool watched = static_cast<bool>(m_errorWatcher);
     if (m_standardOutput.isEmpty()) {
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.setProcessChannelMode(watched ? QProcess::ForwardedOutputChannel
+                                              : QProcess::ForwardedChannels);
     } else {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setProcessChannelMode(watched ? QProcess::SeparateChannels
+                                              : QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(m_standardOutput, QIODevice::Truncate);
     }
 
@@ -105,6 +109,7 @@ DVDToolTask::Outcome DVDToolTask::launchAndWait()
     bool terminateSent = false;
     QElapsedTimer sinceTerminate;
     while (process.state() != QProcess::NotRunning && !process.waitForFinished(pollMilliseconds)) {
+        passStandardError(process, false);
         if (!terminateSent && terminateRequested()) {
             process.terminate();
             terminateSent = true;
@@ -114,6 +119,7 @@ DVDToolTask::Outcome DVDToolTask::launchAndWait()
         }
     }
 
+    passStandardError(process, true);
     notifyTermination(process.exitCode(), process.exitStatus() == QProcess::NormalExit
                                               ? TerminationReason::Exit
                                               : TerminationReason::UncaughtSignal);
@@ -130,6 +136,32 @@ DVDToolTask::Outcome DVDToolTask::launchAndWait()
         return finish(Outcome::Failed, process.exitCode());
     }
     return finish(Outcome::Succeeded, 0);
+}
+
+void DVDToolTask::passStandardError(QProcess& process, bool ended)
+{
+    if (!m_errorWatcher) {
+        return;
+    }
+    const QByteArray written = process.readAllStandardError();
+    if (!written.isEmpty()) {
+        std::fwrite(written.constData(), 1, static_cast<size_t>(written.size()), stderr);
+        std::fflush(stderr);
+    }
+    for (const char c : written) {
+        if (c == '\n' || c == '\r') {
+            if (!m_errorLine.isEmpty()) {
+                m_errorWatcher(m_errorLine);
+            }
+            m_errorLine.clear();
+        } else {
+            m_errorLine.append(c);
+        }
+    }
+    if (ended && !m_errorLine.isEmpty()) {
+        m_errorWatcher(m_errorLine);
+        m_errorLine.clear();
+    }
 }
 
 void DVDToolTask::terminate()

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <optional>
 #include <thread>
 
 #include "DVDLibraryTestFakes.h"
@@ -157,8 +158,9 @@ TEST_F(ToolRun, spumuxReadsTheMenuStreamAndWritesTheOutput)
 
 TEST_F(ToolRun, progressComparesFileSizes)
 {
-    // dvdauthor: VIDEO_TS bytes over the work folder's own files; what lies
-    // in sub-folders counts for nothing.
+    // dvdauthor: VIDEO_TS bytes over the work folder's own files (what lies
+    // in sub-folders counts for nothing), then its second pass as its
+    // progress lines tell it (the fake one says a quarter).
     tools.install("dvdauthor", Behaviour::Succeed, 300);
     ASSERT_TRUE(writeFile(work + "/title0.dvd", QByteArray(400, 't')));
     ASSERT_TRUE(writeFile(work + "/menu0.dvd", QByteArray(200, 'm')));
@@ -169,7 +171,8 @@ TEST_F(ToolRun, progressComparesFileSizes)
     author.dvd(disc, work);
     ASSERT_TRUE(author.start());
     EXPECT_EQ(author.totalSize(), 600);
-    EXPECT_DOUBLE_EQ(author.progress(), 300.0 / 600.0);
+    EXPECT_DOUBLE_EQ(author.progress(), 300.0 / 600.0 * (1.0 - DVDFSMake::FixingShare) +
+                                            0.25 * DVDFSMake::FixingShare);
 
     // mkisofs: the image over the input's VIDEO_TS files, free to pass 1.
     tools.install("mkisofs", Behaviour::Succeed, 3000);
@@ -179,6 +182,38 @@ TEST_F(ToolRun, progressComparesFileSizes)
     ASSERT_TRUE(image.start());
     EXPECT_EQ(image.totalSize(), 300);
     EXPECT_DOUBLE_EQ(image.progress(), 10.0);
+}
+
+TEST(DVDFSMake, TheSecondPassIsReadFromDvdauthorsLines)
+{
+    struct Row {
+        const char* line;
+        std::optional<double> share;
+    };
+    const Row rows[] = {
+        {"STAT: fixing VOBU at 7MB (17/34, 47%)", 0.5},
+        {"STAT: fixing VOBU at 4402MB (20391/20391, 100%)", 1.0},
+        {"STAT: fixed 34 VOBUs                         ", 1.0},
+        {"STAT: VOBU 32 at 16MB, 1 PGCs", std::nullopt},
+        {"STAT: fixing VOBU at 7MB (17/0, 47%)", std::nullopt},
+        {"WARN: unknown mpeg2 aspect ratio 1", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(DVDFSMake::fixedShareOfLine(row.line), row.share) << row.line;
+    }
+}
+
+TEST(DVDToolTask, AWatcherHearsEachLineOfStandardError)
+{
+    // Progress lines end in a carriage return; the last line may have no end.
+    DVDToolTask task;
+    task.setLaunchPath("/bin/sh");
+    task.setArguments({"-c", "printf 'one\\rtwo\\n\\nthree' >&2; echo out"});
+    QList<QByteArray> lines;
+    task.setStandardErrorWatcher([&lines](const QByteArray& line) { lines << line; });
+    EXPECT_EQ(task.launchAndWait(), DVDToolTask::Outcome::Succeeded);
+    EXPECT_EQ(lines, (QList<QByteArray>{"one", "two", "three"}));
 }
 
 TEST_F(ToolRun, fileSizesOfFoldersAndFiles)

@@ -56,6 +56,8 @@ QString script(const QString& tool, const QString& record, Behaviour behaviour, 
     s += QStringLiteral("cat > \"$R/stdin\"\n");
     if (tool == QLatin1String("dvdauthor")) {
         s += QStringLiteral("cp author.xml \"$R/author.xml\" 2>/dev/null\n");
+        // A quarter through its second pass, told as dvdauthor tells it.
+        s += QStringLiteral("printf 'STAT: fixing VOBU at 1MB (1/4, 25%%)\\r' >&2\n");
     }
     if (tool == QLatin1String("spumux")) {
         s += QStringLiteral("cp \"$1\" \"$R/control.xml\"\n");

@@ -17,10 +17,12 @@
 // written, dvdauthor missing, crashing, failing or cancelled) "dvd.dvdmedia"
 // is removed, so what the work folder holds always tells the result too.
 
+#include <QByteArray>
 #include <QMutex>
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "corvane/DVDToolStep.h"
 
@@ -31,9 +33,18 @@ public:
     // Prepares the run; nothing runs yet. The disc is kept until the run.
     void dvd(const std::shared_ptr<const DVDLibrary>& dvd, const QString& work);
 
-    // Bytes in VIDEO_TS so far over the bytes the work folder held when the
-    // run began (at least 1). Not clamped to 1; 0 before the run.
+    // How far dvdauthor is through its two passes: writing the VOBs (the
+    // bytes in VIDEO_TS so far over the bytes the work folder held when the
+    // run began, at least 1, counted up to 1) and then fixing their
+    // navigation packs in place, which its own progress lines tell (the last
+    // FixingShare). 0 before the run.
     double progress() const override;
+    // What the second pass weighs in the progress: for a full disc, about a
+    // fifth of dvdauthor's time.
+    static constexpr double FixingShare = 0.2;
+    // How far a line of dvdauthor's standard error says its second pass is
+    // (0 to 1); none when the line does not tell.
+    static std::optional<double> fixedShareOfLine(const QByteArray& line);
 
     // Bytes directly in the work folder when the run began.
     qint64 totalSize() const { return m_totalSize; }
@@ -45,6 +56,7 @@ private:
     void setOutput(const QString& output);
 
     std::atomic<qint64> m_totalSize{0};
+    std::atomic<double> m_fixed{0.0};
     mutable QMutex m_outputMutex;
     QString m_output;
 };

@@ -12,7 +12,10 @@
 // Standard input is the named file, or nothing (the null device) so that a
 // tool never waits on our terminal. Standard output goes to the named file
 // (created empty first), or to our own standard output; standard error always
-// goes to ours, where the application keeps its log.
+// goes to ours, where the application keeps its log. A standard error watcher
+// set before the launch also hears each of its lines (ended by a newline or a
+// carriage return, as tools end their progress lines), on the thread that
+// runs the tool, while it runs.
 //
 // Only a normal exit with status 0 counts as success: a tool that could not be
 // started, crashed, was terminated or ended with another status has failed.
@@ -21,12 +24,15 @@
 // Process-wide termination observers hear of every run that was started,
 // once it has ended (the application's log keeps a line per tool run).
 
+#include <QByteArray>
 #include <QMutex>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+class QProcess;
 
 class DVDToolTask {
 public:
@@ -71,6 +77,10 @@ public:
     void setStandardInputFile(const QString& path) { m_standardInput = path; }
     QString standardOutputFile() const { return m_standardOutput; }
     void setStandardOutputFile(const QString& path) { m_standardOutput = path; }
+    // Hears each line of the tool's standard error, without its end. It must
+    // not block.
+    using LineWatcher = std::function<void(const QByteArray& line)>;
+    void setStandardErrorWatcher(LineWatcher watcher) { m_errorWatcher = std::move(watcher); }
 
     // Starts the tool and waits until it has exited. Call once.
     Outcome launchAndWait();
@@ -88,6 +98,9 @@ private:
     Outcome finish(Outcome outcome, int status);
     void notifyTermination(int status, TerminationReason reason) const;
     QString toolName() const;
+    // Passes what the tool wrote on its standard error on to ours and its
+    // ended lines to the watcher; `ended`: the rest is a line too.
+    void passStandardError(QProcess& process, bool ended);
 
     QString m_launchPath;
     QStringList m_arguments;
@@ -95,6 +108,8 @@ private:
     std::optional<QProcessEnvironment> m_environment;
     QString m_standardInput;
     QString m_standardOutput;
+    LineWatcher m_errorWatcher;
+    QByteArray m_errorLine;  // the line being written
 
     mutable QMutex m_mutex;
     bool m_launched = false;
