@@ -118,14 +118,14 @@ public:
     // with the tools' seconds predicted from the size of `dvd`'s streams.
     static QList<RemainingTimeEstimate::Stage> roadStages(const DVDLibrary& dvd, double folder,
                                                           double image, double burn);
-    // What the tools get through per second, for their predicted times, as
-    // measured here on a full disc (a 90-minute film, 4.4 GB): dvdauthor
-    // with its title streamed in, both its passes (about 11 s), and mkisofs
-    // behind it, from VOBs still in the page cache (4 to 10 s from run to
-    // run, as the disk has written them back or not). A small disc goes
-    // faster, out of the page cache; its tools take seconds either way.
-    static constexpr double AuthorBytesPerSecond = 390e6;
-    static constexpr double ImageBytesPerSecond = 650e6;
+    // What the tools get through per second, for their predicted times: the
+    // means of five productions of a full disc here (a 90-minute film,
+    // 4.4 GB). dvdauthor, with its title streamed in, takes 10 to 11 s over
+    // both its passes; mkisofs behind it, from VOBs the page cache may still
+    // hold, 4 to 6 s. A small disc goes faster, out of the page cache; its
+    // tools take seconds either way.
+    static constexpr double AuthorBytesPerSecond = 410e6;
+    static constexpr double ImageBytesPerSecond = 860e6;
     static constexpr double BurnBytesPerSecond = 4 * 1385000.0;  // a 4x DVD burn
 
     // The Cancel button: cancels the run for good.
