@@ -401,7 +401,12 @@ ProductionResult BurnDVDWorkflow::make(const QString& media, const QString& iso,
             });
     }
     result = placeImage(work + imageName(), iso, media, result);
-    result = sayWhenDiskIsFull(result, {work}, imageBytes(media));
+    if (result.isFailed()) {
+        // The DVD folder's size is read only for a failure: a cancelled image
+        // step has its folder being removed meanwhile, and listing it then
+        // waits on the removal.
+        result = sayWhenDiskIsFull(result, {work}, imageBytes(media));
+    }
     removeImageWork(work);
     endStep();
     return result;
