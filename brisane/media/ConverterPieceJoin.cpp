@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -52,6 +54,37 @@ double ConverterPieceJoin::progress() const
     return qMin(done / qMax(total, 1e-6), 0.99);
 }
 
+namespace {
+
+double steadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::optional<double> ConverterPieceJoin::secondsLeft() const
+{
+    const double start = m_encodeStart.load();
+    const double ran = steadySeconds() - start;
+    if (start < 0.0 || ran <= 0.0) {
+        return std::nullopt;
+    }
+    double left = 0.0;
+    for (const Job& job : m_jobs) {
+        if (job->isFinished()) {
+            continue;
+        }
+        const double done = job->progress();
+        if (done <= 0.0) {
+            return std::nullopt;
+        }
+        left = std::max(left, ran * (1.0 - done) / done);
+    }
+    return left;
+}
+
 ConverterPieceJoin::Parts ConverterPieceJoin::parts() const
 {
     Parts parts;
@@ -88,6 +121,7 @@ QString ConverterPieceJoin::encode()
     };
     QElapsedTimer timer;
     timer.start();
+    m_encodeStart = steadySeconds();
     lm_add_running_exports(pictureCount());
     std::vector<std::thread> threads;
     try {
@@ -105,6 +139,7 @@ QString ConverterPieceJoin::encode()
         thread.join();
     }
     lm_add_running_exports(-pictureCount());
+    m_encodeStart = -1.0;
     m_encodeSeconds = timer.elapsed() / 1000.0;
     // The pieces' movies (and their decoders) are done with.
     for (const Job& job : m_jobs) {

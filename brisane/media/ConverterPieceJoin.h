@@ -18,8 +18,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ConverterDestination;
 class VCVideoConverter;
@@ -40,6 +42,13 @@ public:
     // The pictures' pieces weighed by their lengths (the sound is a light
     // job), 0 to 0.99.
     double progress() const;
+    // While encode() runs: the seconds the slowest job still needs, each at
+    // the pace it has kept since the pieces started (the pieces run side by
+    // side, so the last to end sets the time, whatever the share of the whole
+    // the others have left). None while a job has not moved yet and outside
+    // encode(). Its first seconds are the jobs' start-up: a reader trusts it
+    // once they have run a while.
+    std::optional<double> secondsLeft() const;
 
     // Removes the part files an earlier job that was ended before its join
     // left, then runs every piece's job on a thread of its own until all
@@ -66,4 +75,7 @@ private:
     const QList<Job> m_jobs;
     const RunHere m_runHere;
     double m_encodeSeconds = 0.0;
+    // When encode() started its jobs (steady-clock seconds); negative
+    // outside it.
+    std::atomic<double> m_encodeStart{-1.0};
 };

@@ -453,6 +453,14 @@ double VCVideoConverter::progress() const
     return qMin(done, 0.99);
 }
 
+std::optional<double> VCVideoConverter::secondsLeft() const
+{
+    if (const auto join = pieceJoin()) {
+        return join->secondsLeft();
+    }
+    return std::nullopt;
+}
+
 void VCVideoConverter::updateConverterStatus()
 {
     const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;

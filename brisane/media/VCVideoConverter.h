@@ -46,6 +46,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "lumenta/LMFFMovie.h"
 #include "lumenta/LMFFMovieFileOutput.h"
@@ -148,6 +149,10 @@ public:
     void cancel();
     // 0 to 0.99; the end is told by isFinished().
     double progress() const;
+    // A job in pieces: the seconds its slowest piece still needs at its own
+    // pace (ConverterPieceJoin::secondsLeft) while they encode. None for a
+    // job kept whole, and none while it cannot tell.
+    std::optional<double> secondsLeft() const;
     // Estimated seconds still needed (0 before the first estimate).
     double timeNeedUse() const { return m_timeNeedUse.load(); }
     void updateConverterStatus();

@@ -96,6 +96,10 @@ public:
     // (converted + the running weights times their progress) / max(total, 1);
     // never less than an earlier answer; not capped at 1.
     double progress() const override;
+    // Once every conversion has started: the longest time left of those
+    // running, when each can tell its own (a title in pieces); none before
+    // or otherwise.
+    std::optional<double> secondsLeft() const override;
 
     bool isCancelled() const;
     double totalLength() const;

@@ -218,6 +218,8 @@ public:
     void setWeights(double finished, double current);
     // finished + the workflow's progress x current (unclamped).
     double progress() const;
+    // The running step's own time left (BurnDVDWorkflow::taskSecondsLeft).
+    std::optional<double> taskSecondsLeft() const { return m_flow->taskSecondsLeft(); }
 
 private:
     const std::shared_ptr<BurnDVDWorkflow> m_flow;

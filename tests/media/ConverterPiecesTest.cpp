@@ -198,13 +198,23 @@ TEST_F(ConverterPieces, TheTitleInPiecesHoldsEveryFrameOnceAndNoPieceIsLeft)
         Finish finish;
         double progress = 0.0;
         bool rising = true;
+        // Only a title in pieces tells its own time left, never below 0.
+        int toldLeft = 0;
+        bool leftNegative = false;
         ASSERT_TRUE(runToTheEnd(*converter, finish, [&] {
             const double now = converter->progress();
             rising = rising && now >= progress;
             progress = now;
+            if (const std::optional<double> left = converter->secondsLeft()) {
+                ++toldLeft;
+                leftNegative = leftNegative || *left < 0.0;
+            }
         }));
         ASSERT_TRUE(converter->succeeded()) << qPrintable(converter->errorText());
         EXPECT_TRUE(rising);
+        EXPECT_EQ(toldLeft > 0, c.planned > 1) << toldLeft << " times told";
+        EXPECT_FALSE(leftNegative);
+        EXPECT_FALSE(converter->secondsLeft()) << "told after the end";
         EXPECT_EQ(filesIn(folder), QStringList{"title0.dvd"});
         const Written written = probeWritten(path);
         EXPECT_EQ(written.videoFrames, 300);

@@ -3,7 +3,9 @@
 // nothing told before the first stage has run a while.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "shell/core/RemainingTimeEstimate.h"
 
@@ -171,6 +173,65 @@ TEST(RemainingTimeEstimate, LaterStagesWithoutPredictionGoAtThePaceOfTheRunningO
     EXPECT_FALSE(still.remainingSeconds());
     // Before any sample, nothing.
     EXPECT_FALSE(RemainingTimeEstimate({{0.0, 1.0, 5.0}}).remainingSeconds());
+}
+
+// A film encoded in seven pieces side by side that end 18 s apart (their
+// content is not alike): the bar moves by their mean, so it slows as each
+// piece ends, and the encoding's pace alone sees the last seconds late.
+// The encoding's own time left (its slowest piece) stands for the stage;
+// the tools' stages keep their predictions, whatever the sample carries.
+TEST(RemainingTimeEstimate, TheRunningStepsOwnTimeLeftStandsForAStageWithoutPrediction)
+{
+    const QList<double> pieces{150.0, 153.0, 156.0, 159.0, 162.0, 165.0, 168.0};
+    const double encoding = 168.0;
+    const double author = 13.0;
+    const double image = 4.0;
+    const double total = encoding + author + image;
+    const QList<Stage> stages{{0.0, 0.81, -1.0}, {0.81, 0.882, author}, {0.9, 0.998, image}};
+    const auto shownAt = [&](double t) {
+        if (t < encoding) {
+            double done = 0.0;
+            for (double piece : pieces) {
+                done += std::min(t / piece, 1.0);
+            }
+            return 0.81 * done / pieces.size();
+        }
+        if (t < encoding + author) {
+            return 0.81 + 0.072 * (t - encoding) / author;
+        }
+        return 0.9 + 0.098 * (t - encoding - author) / image;
+    };
+    const auto worst = [&](bool told) {
+        RemainingTimeEstimate estimate(stages);
+        double error = 0.0;
+        for (double t = 0.1; t < total; t += 0.1) {
+            // The tools' steps tell nothing of their own; a wrong figure
+            // from them would show.
+            const std::optional<double> own = !told          ? std::nullopt
+                                              : t < encoding ? std::optional(encoding - t)
+                                                             : 1000.0;
+            estimate.addSample(t, shownAt(t), own);
+            const double truth = total - t;
+            if (t < 60.0 || truth < 10.0) {
+                continue;
+            }
+            const std::optional<double> left = estimate.remainingSeconds();
+            if (!left) {
+                return 1e9;
+            }
+            error = std::max(error, std::abs(*left - truth) / truth);
+        }
+        return error;
+    };
+    EXPECT_LT(worst(true), 0.01);
+    EXPECT_GT(worst(false), 0.2) << "the bar's pace alone would do";
+    // Not before the stage has run its settling time.
+    RemainingTimeEstimate early(stages);
+    early.addSample(1.0, 0.001, 200.0);
+    EXPECT_FALSE(early.remainingSeconds());
+    early.addSample(3.0, 0.002, 200.0);
+    ASSERT_TRUE(early.remainingSeconds());
+    EXPECT_NEAR(*early.remainingSeconds(), 200.0 + author + image, 1e-6);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ RemainingTimeEstimate::RemainingTimeEstimate(QList<Stage> stages, double settle)
 {
 }
 
-void RemainingTimeEstimate::addSample(double seconds, double shown)
+void RemainingTimeEstimate::addSample(double seconds, double shown, std::optional<double> ownLeft)
 {
     qsizetype stage = m_current;
     while (stage + 1 < m_stages.size() && shown >= m_stages[stage + 1].from) {
@@ -27,6 +27,7 @@ void RemainingTimeEstimate::addSample(double seconds, double shown)
     m_samples.append({seconds, shown});
     m_lastSeconds = seconds;
     m_lastShown = shown;
+    m_ownLeft = ownLeft;
 }
 
 double RemainingTimeEstimate::currentPace() const
@@ -64,16 +65,27 @@ double RemainingTimeEstimate::leftOfCurrent(double pace) const
     return trust * paced + (1.0 - trust) * predicted;
 }
 
+std::optional<double> RemainingTimeEstimate::ownLeftOfCurrent() const
+{
+    const Stage& stage = m_stages[m_current];
+    const double ran = m_lastSeconds - m_samples.first().first;
+    if (stage.predictedSeconds >= 0.0 || !m_ownLeft || ran < m_settleSeconds) {
+        return std::nullopt;
+    }
+    return std::max(*m_ownLeft, 0.0);
+}
+
 std::optional<double> RemainingTimeEstimate::remainingSeconds() const
 {
     if (m_current < 0) {
         return std::nullopt;
     }
     const double pace = currentPace();
-    if (pace <= 0.0 && (m_current == 0 || m_stages[m_current].predictedSeconds < 0.0)) {
+    const std::optional<double> own = ownLeftOfCurrent();
+    if (!own && pace <= 0.0 && (m_current == 0 || m_stages[m_current].predictedSeconds < 0.0)) {
         return std::nullopt;
     }
-    double left = leftOfCurrent(pace);
+    double left = own ? *own : leftOfCurrent(pace);
     for (qsizetype later = m_current + 1; later < m_stages.size(); ++later) {
         const Stage& stage = m_stages[later];
         if (stage.predictedSeconds >= 0.0) {

@@ -19,6 +19,12 @@
 // predicted seconds, or, where it has none, its range at the pace of the
 // stage running.
 //
+// A sample may carry the running step's own reckoning of its time left
+// (several encoders side by side end with the slowest, whose pace the bar's
+// does not show). A stage without a prediction takes it for its own time
+// left once it has run settleSeconds; its later stages without one still go
+// at the pace of the bar.
+//
 // Samples come in order, their times in seconds from the road's start.
 // Nothing is known until the first stage has run settleSeconds (by default
 // two seconds) and moved.
@@ -39,7 +45,7 @@ public:
 
     explicit RemainingTimeEstimate(QList<Stage> stages = {}, double settle = settleSeconds);
 
-    void addSample(double seconds, double shown);
+    void addSample(double seconds, double shown, std::optional<double> ownLeft = std::nullopt);
     // Seconds still needed after the last sample; none while not known.
     std::optional<double> remainingSeconds() const;
 
@@ -47,6 +53,8 @@ private:
     // The pace of the stage running (progress per second), 0 while not known.
     double currentPace() const;
     double leftOfCurrent(double pace) const;
+    // The running step's own time left, when the stage running takes it.
+    std::optional<double> ownLeftOfCurrent() const;
 
     QList<Stage> m_stages;
     double m_settleSeconds = settleSeconds;
@@ -55,4 +63,5 @@ private:
     QList<std::pair<double, double>> m_samples;
     double m_lastSeconds = 0.0;
     double m_lastShown = 0.0;
+    std::optional<double> m_ownLeft;  // of the last sample
 };
