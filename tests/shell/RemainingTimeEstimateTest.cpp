@@ -110,10 +110,11 @@ TEST(RemainingTimeEstimate, AStageRunTooShortlyToTellTakesItsPrediction)
     estimate.addSample(217.0, 0.81);  // not moved yet
     ASSERT_TRUE(estimate.remainingSeconds());
     EXPECT_NEAR(*estimate.remainingSeconds(), 13.0 - 1.1 + 4.0, 1e-6);
-    // A stage that stalls past its prediction counts 0 for itself.
+    // A stage that stalls past its prediction counts 0 for itself, and the
+    // next is stretched as much as it has run over its own.
     estimate.addSample(240.0, 0.81);
     ASSERT_TRUE(estimate.remainingSeconds());
-    EXPECT_NEAR(*estimate.remainingSeconds(), 4.0, 1e-6);
+    EXPECT_NEAR(*estimate.remainingSeconds(), 4.0 * (240.0 - 215.9) / 13.0, 1e-6);
 }
 
 // dvdauthor on a full disc goes through the first third of its range in two
@@ -232,6 +233,27 @@ TEST(RemainingTimeEstimate, TheRunningStepsOwnTimeLeftStandsForAStageWithoutPred
     early.addSample(3.0, 0.002, 200.0);
     ASSERT_TRUE(early.remainingSeconds());
     EXPECT_NEAR(*early.remainingSeconds(), 200.0 + author + image, 1e-6);
+}
+
+// A machine busier (or faster) than the one the tools' paces were measured
+// on runs both tools slower (or faster) alike: once dvdauthor's own pace
+// shows it, mkisofs's prediction is stretched as much.
+TEST(RemainingTimeEstimate, ALaterToolIsStretchedAsMuchAsTheRunningOneOverrunsItsPrediction)
+{
+    const QList<Stage> predicted{{0.0, 0.81, -1.0}, {0.81, 0.882, 10.0}, {0.9, 0.998, 5.0}};
+    struct Case {
+        double slower;
+        // Told within 12 % of the truth from this far into dvdauthor's run
+        // (of its own seconds) to the last second: a slow tool from its
+        // later half, a fast one from its end, as its first seconds' pace
+        // is not trusted.
+        double from;
+    };
+    for (const Case& c : {Case{0.6, 1.0}, Case{1.0, 0.5}, Case{1.8, 0.5}, Case{2.5, 0.5}}) {
+        SCOPED_TRACE(c.slower);
+        const EvenRoad road{predicted, {200.0, 10.0 * c.slower, 5.0 * c.slower}};
+        EXPECT_LT(worstError(road, 200.0 + 10.0 * c.slower * c.from + 0.05, 1.0), 0.12);
+    }
 }
 
 }  // namespace

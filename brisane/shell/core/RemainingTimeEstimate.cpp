@@ -16,6 +16,12 @@ void RemainingTimeEstimate::addSample(double seconds, double shown, std::optiona
         ++stage;
     }
     if (stage != m_current) {
+        // A tool that has ended tells how the machine runs the tools now.
+        if (m_current >= 0 && m_stages[m_current].predictedSeconds > 0.0) {
+            const double ran = m_lastSeconds - m_samples.first().first;
+            m_slowness = std::clamp(ran / m_stages[m_current].predictedSeconds, MinimumSlowness,
+                                    MaximumSlowness);
+        }
         // A stage begins where the one before left off, at the last sample
         // still short of it.
         m_current = stage;
@@ -50,7 +56,8 @@ double RemainingTimeEstimate::leftOfCurrent(double pace) const
 {
     const Stage& stage = m_stages[m_current];
     const double ran = m_lastSeconds - m_samples.first().first;
-    const double predicted = std::max(stage.predictedSeconds - ran, 0.0);
+    const double expected = stage.predictedSeconds * m_slowness;
+    const double predicted = std::max(expected - ran, 0.0);
     if (pace <= 0.0) {
         return predicted;
     }
@@ -61,8 +68,18 @@ double RemainingTimeEstimate::leftOfCurrent(double pace) const
     // A tool's first seconds go at a pace it does not keep (it reads what
     // is cached, and writes into the page cache until the disk holds it
     // back): its pace counts for as much of its prediction as it has run.
-    const double trust = std::min(ran / stage.predictedSeconds, 1.0);
+    const double trust = std::min(ran / expected, 1.0);
     return trust * paced + (1.0 - trust) * predicted;
+}
+
+double RemainingTimeEstimate::slownessOfCurrent(double left) const
+{
+    const Stage& stage = m_stages[m_current];
+    if (stage.predictedSeconds <= 0.0) {
+        return m_slowness;
+    }
+    const double ran = m_lastSeconds - m_samples.first().first;
+    return std::clamp((ran + left) / stage.predictedSeconds, MinimumSlowness, MaximumSlowness);
 }
 
 std::optional<double> RemainingTimeEstimate::ownLeftOfCurrent() const
@@ -86,10 +103,11 @@ std::optional<double> RemainingTimeEstimate::remainingSeconds() const
         return std::nullopt;
     }
     double left = own ? *own : leftOfCurrent(pace);
+    const double slowness = slownessOfCurrent(left);
     for (qsizetype later = m_current + 1; later < m_stages.size(); ++later) {
         const Stage& stage = m_stages[later];
         if (stage.predictedSeconds >= 0.0) {
-            left += stage.predictedSeconds;
+            left += stage.predictedSeconds * slowness;
         } else if (pace > 0.0) {
             left += (stage.to - stage.from) / pace;
         } else {

@@ -19,6 +19,13 @@
 // predicted seconds, or, where it has none, its range at the pace of the
 // stage running.
 //
+// The tools run one after the other on the same machine, and a machine busy
+// with other work, or faster than the one the predictions were measured on,
+// slows or speeds them alike. So while a stage with a prediction runs, the
+// later predictions are stretched as much as its own time (run and left)
+// overruns its own; once it has ended, every prediction after it is
+// stretched as much as it overran (within MinimumSlowness to MaximumSlowness).
+//
 // A sample may carry the running step's own reckoning of its time left
 // (several encoders side by side end with the slowest, whose pace the bar's
 // does not show). A stage without a prediction takes it for its own time
@@ -42,6 +49,8 @@ public:
         double predictedSeconds = -1.0;
     };
     static constexpr double settleSeconds = 2.0;
+    static constexpr double MinimumSlowness = 0.5;
+    static constexpr double MaximumSlowness = 3.0;
 
     explicit RemainingTimeEstimate(QList<Stage> stages = {}, double settle = settleSeconds);
 
@@ -53,6 +62,9 @@ private:
     // The pace of the stage running (progress per second), 0 while not known.
     double currentPace() const;
     double leftOfCurrent(double pace) const;
+    // The stage running's time (run and `left`) over its prediction, within
+    // the bounds; the last tool's for a stage without one.
+    double slownessOfCurrent(double left) const;
     // The running step's own time left, when the stage running takes it.
     std::optional<double> ownLeftOfCurrent() const;
 
@@ -64,4 +76,6 @@ private:
     double m_lastSeconds = 0.0;
     double m_lastShown = 0.0;
     std::optional<double> m_ownLeft;  // of the last sample
+    // The last tool that ended: its seconds over its prediction.
+    double m_slowness = 1.0;
 };
