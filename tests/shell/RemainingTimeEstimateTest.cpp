@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "shell/core/RemainingTimeEstimate.h"
@@ -233,6 +234,10 @@ TEST(RemainingTimeEstimate, TheRunningStepsOwnTimeLeftStandsForAStageWithoutPred
     early.addSample(3.0, 0.002, 200.0);
     ASSERT_TRUE(early.remainingSeconds());
     EXPECT_NEAR(*early.remainingSeconds(), 200.0 + author + image, 1e-6);
+    // A figure that is no number is not taken: the bar's pace tells.
+    early.addSample(4.0, 0.003, std::numeric_limits<double>::quiet_NaN());
+    ASSERT_TRUE(early.remainingSeconds());
+    EXPECT_TRUE(std::isfinite(*early.remainingSeconds()));
 }
 
 // A machine busier (or faster) than the one the tools' paces were measured

@@ -1,6 +1,7 @@
 #include "shell/core/RemainingTimeEstimate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -86,7 +87,8 @@ std::optional<double> RemainingTimeEstimate::ownLeftOfCurrent() const
 {
     const Stage& stage = m_stages[m_current];
     const double ran = m_lastSeconds - m_samples.first().first;
-    if (stage.predictedSeconds >= 0.0 || !m_ownLeft || ran < m_settleSeconds) {
+    if (stage.predictedSeconds >= 0.0 || !m_ownLeft || !std::isfinite(*m_ownLeft) ||
+        ran < m_settleSeconds) {
         return std::nullopt;
     }
     return std::max(*m_ownLeft, 0.0);
