@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -71,18 +72,53 @@ std::optional<double> ConverterPieceJoin::secondsLeft() const
     if (start < 0.0 || ran <= 0.0) {
         return std::nullopt;
     }
-    double left = 0.0;
+    PaceSample now{ran, {}};
     for (const Job& job : m_jobs) {
-        if (job->isFinished()) {
+        now.progress << (job->isFinished() ? 1.0 : job->progress());
+    }
+    const PaceSample from = paceSampleFrom(now);
+    double left = 0.0;
+    for (qsizetype i = 0; i < now.progress.size(); ++i) {
+        const double done = now.progress[i];
+        if (done >= 1.0) {
             continue;
         }
-        const double done = job->progress();
         if (done <= 0.0) {
             return std::nullopt;
         }
-        left = std::max(left, ran * (1.0 - done) / done);
+        const double moved = done - from.progress.value(i, 0.0);
+        // A job that has not moved since the later half began goes at its
+        // pace since the start.
+        const double pace =
+            moved > 0.0 && from.seconds < ran ? moved / (ran - from.seconds) : done / ran;
+        left = std::max(left, (1.0 - done) / pace);
     }
     return left;
+}
+
+ConverterPieceJoin::PaceSample ConverterPieceJoin::paceSampleFrom(const PaceSample& now) const
+{
+    std::lock_guard lock(m_paceMutex);
+    if (m_paceSamples.isEmpty() ||
+        now.seconds - m_paceSamples.last().seconds >= PaceSampleSeconds) {
+        m_paceSamples.append(now);
+        if (m_paceSamples.size() > MaximumPaceSamples) {
+            // Every other one goes: the later half still begins near one.
+            QList<PaceSample> kept;
+            for (qsizetype i = 0; i < m_paceSamples.size(); i += 2) {
+                kept.append(m_paceSamples[i]);
+            }
+            kept.append(now);
+            m_paceSamples = std::move(kept);
+        }
+    }
+    // The last sample at or before the later half's start; the start itself
+    // when none is.
+    const double half = now.seconds / 2.0;
+    const auto after = std::upper_bound(
+        m_paceSamples.cbegin(), m_paceSamples.cend(), half,
+        [](double seconds, const PaceSample& sample) { return seconds < sample.seconds; });
+    return after == m_paceSamples.cbegin() ? PaceSample{0.0, {}} : *std::prev(after);
 }
 
 ConverterPieceJoin::Parts ConverterPieceJoin::parts() const
@@ -121,6 +157,10 @@ QString ConverterPieceJoin::encode()
     };
     QElapsedTimer timer;
     timer.start();
+    {
+        std::lock_guard lock(m_paceMutex);
+        m_paceSamples.clear();
+    }
     m_encodeStart = steadySeconds();
     lm_add_running_exports(pictureCount());
     std::vector<std::thread> threads;

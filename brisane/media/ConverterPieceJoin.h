@@ -21,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class ConverterDestination;
@@ -42,12 +43,14 @@ public:
     // The pictures' pieces weighed by their lengths (the sound is a light
     // job), 0 to 0.99.
     double progress() const;
-    // While encode() runs: the seconds the slowest job still needs, each at
-    // the pace it has kept since the pieces started (the pieces run side by
-    // side, so the last to end sets the time, whatever the share of the whole
-    // the others have left). None while a job has not moved yet and outside
-    // encode(). Its first seconds are the jobs' start-up: a reader trusts it
-    // once they have run a while.
+    // While encode() runs: the seconds the slowest job still needs (the
+    // pieces run side by side, so the last to end sets the time, whatever the
+    // share of the whole the others have left), each at the pace it kept
+    // over the later half of the time run, as far as earlier calls sampled it
+    // (so that the start-up, and the sound sharing the cores at first, fade
+    // out), else since the start. None while a job has not moved yet and
+    // outside encode(). Its first seconds are the jobs' start-up: a reader
+    // trusts it once they have run a while.
     std::optional<double> secondsLeft() const;
 
     // Removes the part files an earlier job that was ended before its join
@@ -78,4 +81,18 @@ private:
     // When encode() started its jobs (steady-clock seconds); negative
     // outside it.
     std::atomic<double> m_encodeStart{-1.0};
+
+    // Every job's progress (1 once finished) at a time of the encoding.
+    struct PaceSample {
+        double seconds = 0.0;  // since the jobs started
+        QList<double> progress;
+    };
+    static constexpr double PaceSampleSeconds = 0.5;
+    static constexpr qsizetype MaximumPaceSamples = 2048;
+    // Keeps `now` among the samples (at most one every PaceSampleSeconds,
+    // thinned past MaximumPaceSamples) and answers the one the later half of
+    // the time run begins at: none (the start) before the first.
+    PaceSample paceSampleFrom(const PaceSample& now) const;
+    mutable std::mutex m_paceMutex;
+    mutable QList<PaceSample> m_paceSamples;
 };
