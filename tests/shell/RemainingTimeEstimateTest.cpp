@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -41,16 +42,20 @@ struct EvenRoad {
     }
 };
 
-// The worst error of the time left, estimated by `stages` (the road's own
-// when empty), against the truth, sampled every 0.1 s from `after` seconds
+// The worst error of the time left estimated by `stages` over a road of
+// `total` seconds that shows `shownAt(t)` and whose running step tells
+// `ownLeft(t)`, against the truth, sampled every 0.1 s from `after` seconds
 // on, while the truth is at least `least` seconds.
-double worstError(const EvenRoad& road, double after, double least, const QList<Stage>& stages = {})
+double worstErrorOf(const QList<Stage>& stages, double total,
+                    const std::function<double(double)>& shownAt,
+                    const std::function<std::optional<double>(double)>& ownLeft, double after,
+                    double least)
 {
-    RemainingTimeEstimate estimate(stages.isEmpty() ? road.stages : stages);
+    RemainingTimeEstimate estimate(stages);
     double worst = 0.0;
-    for (double t = 0.1; t < road.total(); t += 0.1) {
-        estimate.addSample(t, road.shownAt(t));
-        const double truth = road.total() - t;
+    for (double t = 0.1; t < total; t += 0.1) {
+        estimate.addSample(t, shownAt(t), ownLeft(t));
+        const double truth = total - t;
         if (t < after || truth < least) {
             continue;
         }
@@ -61,6 +66,16 @@ double worstError(const EvenRoad& road, double after, double least, const QList<
         worst = std::max(worst, std::abs(*left - truth) / truth);
     }
     return worst;
+}
+
+// The same for an even road whose steps tell nothing of their own, estimated
+// by `stages` (the road's own when empty).
+double worstError(const EvenRoad& road, double after, double least, const QList<Stage>& stages = {})
+{
+    return worstErrorOf(
+        stages.isEmpty() ? road.stages : stages, road.total(),
+        [&](double t) { return road.shownAt(t); }, [](double) { return std::nullopt; }, after,
+        least);
 }
 
 // The ISO road of a film: the encoding takes most of the time through 81 %
@@ -204,26 +219,15 @@ TEST(RemainingTimeEstimate, TheRunningStepsOwnTimeLeftStandsForAStageWithoutPred
         return 0.9 + 0.098 * (t - encoding - author) / image;
     };
     const auto worst = [&](bool told) {
-        RemainingTimeEstimate estimate(stages);
-        double error = 0.0;
-        for (double t = 0.1; t < total; t += 0.1) {
-            // The tools' steps tell nothing of their own; a wrong figure
-            // from them would show.
-            const std::optional<double> own = !told          ? std::nullopt
-                                              : t < encoding ? std::optional(encoding - t)
-                                                             : 1000.0;
-            estimate.addSample(t, shownAt(t), own);
-            const double truth = total - t;
-            if (t < 60.0 || truth < 10.0) {
-                continue;
+        // The tools' steps tell nothing of their own; a wrong figure from
+        // them would show.
+        const auto ownLeft = [&](double t) -> std::optional<double> {
+            if (!told) {
+                return std::nullopt;
             }
-            const std::optional<double> left = estimate.remainingSeconds();
-            if (!left) {
-                return 1e9;
-            }
-            error = std::max(error, std::abs(*left - truth) / truth);
-        }
-        return error;
+            return t < encoding ? encoding - t : 1000.0;
+        };
+        return worstErrorOf(stages, total, shownAt, ownLeft, 60.0, 10.0);
     };
     EXPECT_LT(worst(true), 0.01);
     EXPECT_GT(worst(false), 0.2) << "the bar's pace alone would do";
