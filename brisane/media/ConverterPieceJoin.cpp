@@ -15,10 +15,12 @@
 #include "lumenta/LMDVDStreamJoin.h"
 #include "lumenta/LMFunctions.h"
 #include "media/ConverterDestination.h"
+#include "media/ConverterPartsWritten.h"
 #include "media/VCVideoConverter.h"
 
-ConverterPieceJoin::ConverterPieceJoin(QList<Job> jobs, RunHere runHere)
-    : m_jobs(std::move(jobs)), m_runHere(std::move(runHere))
+ConverterPieceJoin::ConverterPieceJoin(QList<Job> jobs, RunHere runHere,
+                                       std::shared_ptr<ConverterPartsWritten> written)
+    : m_jobs(std::move(jobs)), m_runHere(std::move(runHere)), m_written(std::move(written))
 {
 }
 
@@ -146,6 +148,9 @@ QString ConverterPieceJoin::encode()
     QString failure;
     const auto runJob = [&](const Job& job) {
         m_runHere(*job);
+        if (m_written) {
+            m_written->setEnded(job->path(), job->succeeded());
+        }
         if (job->succeeded()) {
             return;
         }

@@ -25,6 +25,7 @@
 #include <optional>
 
 class ConverterDestination;
+class ConverterPartsWritten;
 class VCVideoConverter;
 
 class ConverterPieceJoin {
@@ -34,8 +35,10 @@ public:
     using RunHere = std::function<void(VCVideoConverter&)>;
 
     // `jobs`: the pictures' pieces in order, then the sound, each writing
-    // the part file at its path().
-    ConverterPieceJoin(QList<Job> jobs, RunHere runHere);
+    // the part file at its path(). `written`, when given, is told the end
+    // of each job as it comes, by its path.
+    ConverterPieceJoin(QList<Job> jobs, RunHere runHere,
+                       std::shared_ptr<ConverterPartsWritten> written = nullptr);
 
     void pause();
     void resume();
@@ -77,6 +80,7 @@ private:
 
     const QList<Job> m_jobs;
     const RunHere m_runHere;
+    const std::shared_ptr<ConverterPartsWritten> m_written;
     double m_encodeSeconds = 0.0;
     // When encode() started its jobs (steady-clock seconds); negative
     // outside it.

@@ -12,6 +12,7 @@
 
 #include "lumenta/LMFunctions.h"
 #include "media/ConverterDestination.h"
+#include "media/ConverterPartsWritten.h"
 #include "media/ConverterPieceJoin.h"
 #include "media/VCMovie.h"
 
@@ -514,6 +515,10 @@ void VCVideoConverter::convertHere()
 
 void VCVideoConverter::finishOnMainThread()
 {
+    // A part not written by now never will be: whoever waits for it goes on.
+    if (const auto written = piecesBeingWritten().written) {
+        written->endRemaining();
+    }
     Ptr self = shared_from_this();
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
@@ -690,7 +695,26 @@ VCVideoConverter::PiecesToJoin VCVideoConverter::piecesToJoin() const
 
 int VCVideoConverter::planPieces()
 {
-    return m_plan.plan({movies(), path(), movieOutputFormat(), keyFrameTimes(), m_skipDecodeImage});
+    const int encoders =
+        m_plan.plan({movies(), path(), movieOutputFormat(), keyFrameTimes(), m_skipDecodeImage});
+    std::lock_guard lock(m_lock);
+    if (m_plan.inPieces() && m_joinsPiecesLater && m_piecesBeingWritten.isEmpty()) {
+        PiecesToJoin parts;
+        for (qsizetype i = 0; i < m_plan.pictures().size(); ++i) {
+            parts.video << ConverterPiecePlan::partPath(m_path, static_cast<int>(i));
+        }
+        parts.audio = ConverterPiecePlan::partPath(m_path, -1);
+        parts.written =
+            std::make_shared<ConverterPartsWritten>(parts.video + QStringList{parts.audio});
+        m_piecesBeingWritten = parts;
+    }
+    return encoders;
+}
+
+VCVideoConverter::PiecesToJoin VCVideoConverter::piecesBeingWritten() const
+{
+    std::lock_guard lock(m_lock);
+    return m_piecesBeingWritten;
 }
 
 VCVideoConverter::Ptr VCVideoConverter::pieceJob(const QList<IMediaItem::Ptr>& movies,
@@ -731,7 +755,7 @@ void VCVideoConverter::convertInPieces()
         return;
     }
     const auto join = std::make_shared<ConverterPieceJoin>(
-        jobs, [](VCVideoConverter& job) { job.convertHere(); });
+        jobs, [](VCVideoConverter& job) { job.convertHere(); }, piecesBeingWritten().written);
     {
         std::lock_guard lock(m_lock);
         m_pieceJoin = join;
@@ -750,7 +774,7 @@ void VCVideoConverter::convertInPieces()
     } else if (m_joinsPiecesLater) {
         const ConverterPieceJoin::Parts parts = join->handOn(path());
         std::lock_guard lock(m_lock);
-        m_piecesToJoin = {parts.video, parts.audio};
+        m_piecesToJoin = {parts.video, parts.audio, m_piecesBeingWritten.written};
         m_succeeded = true;
     } else if (const QString error = join->joinInto(ConverterDestination(path()));
                !error.isEmpty()) {

@@ -56,6 +56,7 @@
 #include "media/VCVideoConverterDelegate.h"
 #include "platform/Object.h"
 
+class ConverterPartsWritten;
 class ConverterPieceJoin;
 
 class VCVideoConverter : public std::enable_shared_from_this<VCVideoConverter> {
@@ -117,9 +118,17 @@ public:
     struct PiecesToJoin {
         QStringList video;
         QString audio;
+        // Tells each part's end as the pieces encode (null: all written).
+        std::shared_ptr<ConverterPartsWritten> written;
         bool isEmpty() const { return video.isEmpty(); }
     };
     PiecesToJoin piecesToJoin() const;
+    // Of a job planned in pieces to be joined later, from its planning on:
+    // the part files it writes, and `written` telling the end of each as
+    // they encode (every part not written by the job's end never will be),
+    // for a join that reads them while the later ones are encoded. Empty
+    // otherwise.
+    PiecesToJoin piecesBeingWritten() const;
 
     // --- Analysis ---
     // Durations, streams and the stream-copy flags of the pieces; repeatable.
@@ -227,6 +236,7 @@ private:
     std::shared_ptr<LMFFMovieFileOutput> m_output;
     QString m_tempPath;
     PiecesToJoin m_piecesToJoin;
+    PiecesToJoin m_piecesBeingWritten;                // once planned in pieces to join later
     std::shared_ptr<ConverterPieceJoin> m_pieceJoin;  // once the pieces run
 
     ConverterPiecePlan m_plan;  // planned before the start, read by the job's thread

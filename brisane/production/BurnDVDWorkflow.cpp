@@ -26,7 +26,7 @@
 #include "production/MakeDVDVideo.h"
 #include "production/ProductionFiles.h"
 #include "production/ProductionStepAdapter.h"
-#include "production/TitleStreamFeed.h"
+#include "production/StreamedAuthoring.h"
 
 namespace {
 
@@ -312,32 +312,27 @@ ProductionResult BurnDVDWorkflow::renderAndAuthor(const std::shared_ptr<DVDLibra
     if (m_concurrentTitles > 0) {
         render->setMaximumConcurrentTitles(m_concurrentTitles);
     }
-    // A title in pieces is joined straight into dvdauthor as it reads it.
-    render->setStreamsTitlesInPieces(true);
-    ProductionResult result =
-        runTask(render, renderWeight, [&] { return render->makeDVDVideo(dvd, work); });
-    if (!result.isSucceeded()) {
-        return result;
-    }
     auto author = std::make_shared<DVDFSMake>();
     author->dvd(dvd, work);
-    return runTask(std::make_shared<ProductionStepAdapter<DVDFSMake>>(author), authorWeight, [&] {
-        TitleStreamFeed feed(render->titleStreams());
-        const bool authored = author->start();
-        const ProductionResult fed = feed.finish();
-        if (author->isCancelled()) {
-            return ProductionResult::cancelled();
-        }
-        if (!authored && !author->refusal().isEmpty()) {
-            return ProductionResult::failed(author->refusal());
-        }
-        if (!authored) {
-            return ProductionResult::failed(
-                QStringLiteral("dvdauthor could not author the disc (see the log).") +
-                (fed.isFailed() ? QLatin1Char(' ') + fed.reason() : QString()));
-        }
-        return fed;
+    // A title in pieces is joined straight into dvdauthor as it reads it,
+    // and dvdauthor starts once only such titles still encode: it writes the
+    // menus and each piece as it comes, beside the encoding of the rest.
+    render->setStreamsTitlesInPieces(true);
+    StreamedAuthoring authoring(author);
+    render->setWhenStreamsOpen([&authoring, &author, &dvd, render] {
+        author->setExpectedBytes(static_cast<qint64>(streamBytes(*dvd)));
+        authoring.start(render->titleStreams(), [render] { render->cancel(); });
     });
+    const ProductionResult result =
+        runTask(render, renderWeight, [&] { return render->makeDVDVideo(dvd, work); });
+    if (!result.isSucceeded()) {
+        // A rendering stopped because dvdauthor failed beside it ends with
+        // dvdauthor's reason.
+        const ProductionResult authored = authoring.stop();
+        return result.isCancelled() && authored.isFailed() && !isCancelled() ? authored : result;
+    }
+    return runTask(std::make_shared<ProductionStepAdapter<DVDFSMake>>(author), authorWeight,
+                   [&] { return authoring.finish(render->titleStreams()); });
 }
 
 ProductionResult BurnDVDWorkflow::placeDVDFolder(const QString& folder, const QString& media,

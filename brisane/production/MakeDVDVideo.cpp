@@ -231,6 +231,9 @@ ProductionResult MakeDVDVideo::makeDVDVideo(const std::shared_ptr<DVDLibrary>& d
     for (qsizetype i = 0; result.isSucceeded() && i < menus.size(); ++i) {
         result = renderMenu(menus[i], i, dvd, work);
     }
+    if (result.isSucceeded() && m_streamsTitlesInPieces && m_whenStreamsOpen) {
+        result = openRunningStreams();
+    }
     const ProductionResult drained = waitForConversions(0);
     lm_set_concurrent_exports(1);
     return result.isSucceeded() ? drained : result;
@@ -635,8 +638,9 @@ void MakeDVDVideo::collectFinishedLocked()
         m_running.removeAt(i);
         m_convertedLength += conversion.weight;
         ProductionResult ended = endedResult(conversion);
-        if (ended.isSucceeded() && !conversion.converter->piecesToJoin().isEmpty()) {
-            ended = takeTitleStreamLocked(*conversion.converter);
+        const VCVideoConverter::PiecesToJoin pieces = conversion.converter->piecesToJoin();
+        if (ended.isSucceeded() && !pieces.isEmpty() && !conversion.streamOpen) {
+            ended = takeTitleStreamLocked(conversion.converter->path(), pieces);
         }
         if (ended.isFailed() && !m_failure && !m_cancelled) {
             qWarning().noquote() << "Production stops:" << ended.reason();
@@ -669,8 +673,10 @@ ProductionResult MakeDVDVideo::endedResult(const Conversion& conversion) const
             QStringLiteral("%1 could not be encoded: %2").arg(name, converter.errorText()));
     }
     const VCVideoConverter::PiecesToJoin pieces = converter.piecesToJoin();
-    const QStringList files =
-        pieces.isEmpty() ? QStringList() : pieces.video + QStringList{pieces.audio};
+    // A stream opened early may have been read, and its pieces freed.
+    const QStringList files = pieces.isEmpty() || conversion.streamOpen
+                                  ? QStringList()
+                                  : pieces.video + QStringList{pieces.audio};
     for (const QString& piece : files) {
         if (!QFileInfo(piece).isFile()) {
             return ProductionResult::failed(
@@ -684,16 +690,44 @@ ProductionResult MakeDVDVideo::endedResult(const Conversion& conversion) const
     return ProductionResult::succeeded();
 }
 
-ProductionResult MakeDVDVideo::takeTitleStreamLocked(const VCVideoConverter& converter)
+ProductionResult MakeDVDVideo::openRunningStreams()
 {
-    const QString path = converter.path();
+    const auto streamed = [](const Conversion& running) {
+        return !running.converter->piecesBeingWritten().isEmpty();
+    };
+    ProductionResult result =
+        waitUntil([&] { return std::all_of(m_running.begin(), m_running.end(), streamed); });
+    bool opened = false;
+    {
+        std::lock_guard lock(m_mutex);
+        for (qsizetype i = 0; result.isSucceeded() && i < m_running.size(); ++i) {
+            Conversion& running = m_running[i];
+            result = takeTitleStreamLocked(running.converter->path(),
+                                           running.converter->piecesBeingWritten());
+            running.streamOpen = result.isSucceeded();
+            opened = opened || running.streamOpen;
+        }
+    }
+    if (!result.isSucceeded()) {
+        cancel();
+        return result;
+    }
+    if (opened) {
+        m_whenStreamsOpen();
+    }
+    return stopResult();
+}
+
+ProductionResult MakeDVDVideo::takeTitleStreamLocked(const QString& path,
+                                                     const VCVideoConverter::PiecesToJoin& pieces)
+{
     QFile::remove(path);
     if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
         return ProductionResult::failed(
             QStringLiteral("The stream of %1 cannot be made: %2")
                 .arg(nameOf(path), QString::fromLocal8Bit(std::strerror(errno))));
     }
-    m_titleStreams.append({path, converter.piecesToJoin()});
+    m_titleStreams.append({path, pieces});
     return ProductionResult::succeeded();
 }
 

@@ -49,6 +49,17 @@
 // pipe as dvdauthor reads it (TitleStreamFeed), so that the title is never on
 // disk beside its pieces and its VOBs.
 //
+// A caller that reads the streams while the last titles still encode sets
+// whenStreamsOpen: once every title has started, every menu is made and
+// only titles in pieces still encode, their pipes are made beside those of
+// the titles already encoded, titleStreams() lists them all (the running
+// ones' pieces telling their ends as they come, PiecesToJoin::written), and
+// whenStreamsOpen is called, once, on the run's thread. It is not called
+// when no title in pieces still encodes by then: the streams are there at
+// the end as without it. A title whose stream opened early is checked at
+// its end by its converter's result only: its pieces may be read and gone
+// by then.
+//
 // makeDVDVideo runs on the production thread and blocks it; a wait sleeps
 // until a converter reports its finish. The converters report their finish on
 // the main thread, so the main event loop must run meanwhile, and the run
@@ -135,6 +146,9 @@ public:
     // before the run.
     void setStreamsTitlesInPieces(bool stream) { m_streamsTitlesInPieces = stream; }
     bool streamsTitlesInPieces() const { return m_streamsTitlesInPieces; }
+    // Called once the streams of the titles still encoding are open (see
+    // above); set it before the run, with streamsTitlesInPieces.
+    void setWhenStreamsOpen(std::function<void()> opened) { m_whenStreamsOpen = std::move(opened); }
     // A title left in pieces: its named pipe in the work folder and the
     // pieces that fill it.
     struct TitleStream {
@@ -195,6 +209,8 @@ private:
         // It reads the project's own movies, which nothing else may use
         // meanwhile (a movie keeps the state of its one decoder).
         bool sharesMovies = true;
+        // Its stream was opened while it encoded.
+        bool streamOpen = false;
     };
 
     QList<TitleJob> titleJobs(const DVDLibrary& dvd) const;
@@ -230,9 +246,13 @@ private:
     static bool onMainThread();
     void collectFinishedLocked();  // m_mutex held
     ProductionResult endedResult(const Conversion& conversion) const;
-    // The named pipe of a title that ended in pieces to be joined, and its
-    // entry in the streams (m_mutex held); failed when no pipe can be made.
-    ProductionResult takeTitleStreamLocked(const VCVideoConverter& converter);
+    // The named pipe of a title in pieces to be joined, and its entry in
+    // the streams (m_mutex held); failed when no pipe can be made.
+    ProductionResult takeTitleStreamLocked(const QString& path,
+                                           const VCVideoConverter::PiecesToJoin& pieces);
+    // Waits until only titles in pieces to be streamed still encode, opens
+    // their streams and tells whenStreamsOpen (see above).
+    ProductionResult openRunningStreams();
     // Failed, cancelled or succeeded, as the run stands now.
     ProductionResult stopResult() const;
     ProductionResult stopResultLocked() const;  // m_mutex held
@@ -242,6 +262,7 @@ private:
     int m_maximumConcurrentTitles;
     double m_minimumPieceLength = 10.0;
     bool m_streamsTitlesInPieces = false;
+    std::function<void()> m_whenStreamsOpen;
 
     mutable std::mutex m_mutex;  // everything below
     std::condition_variable m_ended;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "lumenta/LMDVDStreamJoin.h"
+#include "media/ConverterPartsWritten.h"
 #include "platform/TreeRemoval.h"
 
 struct TitleStreamFeed::Feed {
@@ -38,6 +39,11 @@ TitleStreamFeed::TitleStreamFeed(const QList<MakeDVDVideo::TitleStream>& streams
         auto made = std::make_unique<Feed>();
         made->stream = stream;
         made->join.setReleasesInput(true);
+        // A title still encoding is fed piece by piece as each is written.
+        if (const auto written = stream.pieces.written) {
+            made->join.setPieceWait(
+                [written](const QString& piece) { return written->waitFor(piece); });
+        }
         made->ended = ::eventfd(0, EFD_CLOEXEC);
         if (made->ended >= 0) {
             try {
@@ -106,6 +112,9 @@ ProductionResult TitleStreamFeed::finish()
     m_finished = true;
     for (const auto& each : m_feeds) {
         each->join.cancel();
+        if (const auto written = each->stream.pieces.written) {
+            written->abandon();
+        }
     }
     ProductionResult result = ProductionResult::succeeded();
     for (const auto& each : m_feeds) {

@@ -6,9 +6,13 @@
 // the title never lies on disk beside its pieces, and its join runs while
 // dvdauthor writes the VOBs.
 //
+// A title still encoding (its pieces telling their ends, PiecesToJoin::
+// written) is fed each piece once it is written whole; a piece that never
+// is ends its feed as failed.
+//
 // Construction starts every feed; each waits for its reader to open the pipe.
 // finish() is called once the reader has ended, whatever its end: it stops
-// every feed still running at its next packet (a feed still waiting for a
+// every feed still running at its next packet or piece (a feed still waiting for a
 // reader is let go by opening the pipe's other end, which is read and
 // dropped until the feed has ended) and waits for all of them. It answers
 // succeeded when every title was fed whole, else the first failure. The

@@ -86,7 +86,7 @@ bool DVDFSMake::run(const DVDLibrary& dvd, const QString& work)
             return refuse(problem);
         }
     }
-    m_totalSize = fileSizeForItem(work);
+    m_totalSize = std::max(fileSizeForItem(work), m_expectedBytes.load());
     setOutput(work + QStringLiteral("/%1/VIDEO_TS").arg(dvdFolder));
 
     bool succeeded = false;

@@ -198,12 +198,18 @@ class JoinedVideo {
 public:
     // `release`: each piece gives its room back as it is read, and goes once
     // read to its end.
-    JoinedVideo(const QStringList& pieces, bool release) : m_pieces(pieces), m_release(release) {}
+    // `wait`: asked for each piece before it is opened (may be empty).
+    JoinedVideo(const QStringList& pieces, bool release, const LMDVDStreamJoin::PieceWait& wait)
+        : m_pieces(pieces), m_release(release), m_wait(wait)
+    {
+    }
 
     bool openFirst() { return openPiece(0); }
     const AVStream* firstStream() const { return m_reader.stream; }
     AVRational timeBase() const { return m_timeBase; }
     QString failedPiece() const { return m_failed; }
+    // The piece that failed was never written whole.
+    bool failedUnwritten() const { return m_unwritten; }
     int64_t frames() const { return m_frames; }
 
     // The next packet on the joined timeline; false at the end or when a
@@ -234,6 +240,11 @@ private:
         m_pieceZero = AV_NOPTS_VALUE;
         m_pieceEnd = 0;
         m_reader = PieceReader();
+        if (m_wait && !m_wait(m_pieces[index])) {
+            m_failed = m_pieces[index];
+            m_unwritten = true;
+            return false;
+        }
         const bool opened = m_reader.open(m_pieces[index], AVMEDIA_TYPE_VIDEO, m_release);
         const bool same =
             opened && (index == 0 || av_cmp_q(m_reader.stream->time_base, m_timeBase) == 0);
@@ -283,6 +294,8 @@ private:
 
     QStringList m_pieces;
     bool m_release = false;
+    const LMDVDStreamJoin::PieceWait& m_wait;
+    bool m_unwritten = false;
     qsizetype m_index = 0;
     PieceReader m_reader;
     AVRational m_timeBase{1, AV_TIME_BASE};
@@ -372,6 +385,14 @@ bool interleave(JoinedVideo& video, PieceReader& audio, AVFormatContext& output,
     }
 }
 
+// Why the joined video stopped at a piece.
+QString pieceFailure(const JoinedVideo& video)
+{
+    return (video.failedUnwritten() ? QStringLiteral("the video piece %1 was not written")
+                                    : QStringLiteral("the video piece %1 cannot be read"))
+        .arg(video.failedPiece());
+}
+
 }  // namespace
 
 bool LMDVDStreamJoin::fail(const QString& text)
@@ -405,9 +426,12 @@ bool LMDVDStreamJoin::write(const QStringList& videoPieces, const QString& audio
     if (m_cancelled) {
         return fail(QStringLiteral("the join was cancelled"));
     }
-    JoinedVideo video(videoPieces, m_releasesInput);
+    JoinedVideo video(videoPieces, m_releasesInput, m_pieceWait);
     if (!video.openFirst()) {
-        return fail(QStringLiteral("the video piece %1 cannot be read").arg(video.failedPiece()));
+        return fail(pieceFailure(video));
+    }
+    if (m_pieceWait && !m_pieceWait(audioPiece)) {
+        return fail(QStringLiteral("the audio %1 was not written").arg(audioPiece));
     }
     PieceReader audio;
     if (!audio.open(audioPiece, AVMEDIA_TYPE_AUDIO, m_releasesInput)) {
@@ -449,7 +473,7 @@ bool LMDVDStreamJoin::write(const QStringList& videoPieces, const QString& audio
     }
     output.reset();
     if (!video.failedPiece().isEmpty()) {
-        return fail(QStringLiteral("the video piece %1 cannot be read").arg(video.failedPiece()));
+        return fail(pieceFailure(video));
     }
     if (!written) {
         return m_error.isEmpty() ? fail(QStringLiteral("%1 could not be written").arg(path))

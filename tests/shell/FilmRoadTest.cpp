@@ -13,10 +13,15 @@
 
 #include "ChildTestRun.h"
 #include "DiscProjectFixture.h"
+#include "ProductionThread.h"
 #include "RecordingServices.h"
 #include "RoadRun.h"
 #include "StandInTool.h"
+#include "corvane/DVDFSMake.h"
 #include "lumenta/LMDVD.h"
+#include "media/ConverterPartsWritten.h"
+#include "production/MakeDVDVideo.h"
+#include "production/StreamedAuthoring.h"
 #include "shell/BurnDVDCtrl.h"
 
 using namespace discproject;
@@ -89,12 +94,14 @@ protected:
         return discModel();
     }
 
-    ProductionResult makeIso(BurnDVDCtrl& window, const QString& iso)
+    // `menu`: without one, the title's stream opens as soon as it starts.
+    ProductionResult makeIso(BurnDVDCtrl& window, const QString& iso, bool menu = true)
     {
         const auto disc = buildFilm();
         if (!disc) {
             return ProductionResult::failed("no disc model");
         }
+        disc->setNoMenu(!menu);
         return testsupport::runRoad(window, [&] { window.burn(disc, iso, "FILM"); });
     }
 
@@ -167,6 +174,73 @@ TEST_F(FilmRoad, ProgressOnlyGrowsAndTheTimeLeftIsShown)
               qint64(qRound(filmSeconds / chapterSeconds)));
     EXPECT_EQ(entriesBelow(FileManagerExtention::tempUsedFileDirectory()), QStringList());
     EXPECT_EQ(entriesBelow(out), QStringList{"film.iso"});
+}
+
+// The title's stream opens while its pieces still encode, and dvdauthor
+// started then reads each piece as it is written: the disc it makes holds
+// the whole film, chapter by chapter, and no piece is left.
+TEST_F(FilmRoad, DvdauthorReadsThePiecesAsTheyAreWritten)
+{
+    const auto disc = buildFilm();
+    ASSERT_TRUE(disc);
+    // Without a menu the streams open as soon as the title has started.
+    disc->setNoMenu(true);
+    const QString work = folders.root() + "/work";
+    ASSERT_TRUE(QDir().mkpath(work));
+    MakeDVDVideo render;
+    render.setStreamsTitlesInPieces(true);
+    auto author = std::make_shared<DVDFSMake>();
+    author->dvd(disc, work);
+    StreamedAuthoring authoring(author);
+    int parts = 0;
+    int unwritten = 0;
+    bool stillEncoding = false;
+    render.setWhenStreamsOpen([&] {
+        const QList<MakeDVDVideo::TitleStream> streams = render.titleStreams();
+        for (const MakeDVDVideo::TitleStream& stream : streams) {
+            for (const QString& part : stream.pieces.video + QStringList{stream.pieces.audio}) {
+                ++parts;
+                unwritten += stream.pieces.written->isWritten(part) ? 0 : 1;
+            }
+        }
+        stillEncoding = render.convertingLength() > 0.0;
+        authoring.start(streams, nullptr);
+    });
+    const ProductionResult rendered = testsupport::renderOnProductionThread(render, disc, work);
+    ASSERT_TRUE(rendered.isSucceeded()) << qPrintable(rendered.toString());
+    EXPECT_TRUE(authoring.isStarted());
+    const ProductionResult authored = authoring.finish(render.titleStreams());
+    ASSERT_TRUE(authored.isSucceeded()) << qPrintable(authored.toString());
+    EXPECT_EQ(render.titlesInPieces(), 1);
+    EXPECT_GE(parts, 3) << "two pieces and the sound at least";
+    EXPECT_TRUE(stillEncoding);
+    EXPECT_GT(unwritten, 0) << "every part was written before dvdauthor could start";
+
+    const LMDVD::Ptr made = LMDVD::open(work + "/dvd.dvdmedia");
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->titleSources().size(), 1);
+    const auto title = made->titleSources().first().dictionary();
+    EXPECT_EQ(title.value("chapters").toInt(), qint64(qRound(filmSeconds / chapterSeconds)));
+    EXPECT_NEAR(title.value("duration").toDouble().value_or(0.0), filmSeconds, 0.1);
+    QStringList left = QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    left.removeAll("title0.dvd");  // the stream's pipe
+    EXPECT_EQ(left, QStringList());
+}
+
+// dvdauthor failing while the pieces still encode stops the encoding, and
+// the run ends with dvdauthor's failure, not as cancelled, leaving nothing.
+TEST_F(FilmRoad, DvdauthorFailingBesideTheEncodingStopsItWithItsReason)
+{
+    testsupport::StandInTool standIn("dvdauthor", "exit 3");
+    ASSERT_TRUE(standIn.isValid());
+    BurnDVDCtrl window;
+    const QString iso = out + "/failed.iso";
+    const ProductionResult result = makeIso(window, iso, false);
+    EXPECT_TRUE(result.isFailed()) << qPrintable(result.toString());
+    EXPECT_TRUE(result.reason().startsWith("dvdauthor could not author the disc"))
+        << qPrintable(result.reason());
+    EXPECT_TRUE(nothingLeft(iso));
+    EXPECT_EQ(installed.alerts->messages(), QStringList{"DVD Make Failed"});
 }
 
 // Bytes allocated by the files below `folder`.

@@ -177,6 +177,35 @@ TEST(RemainingTimeEstimate, AToolsFastStartDoesNotHideItsTime)
     EXPECT_GT(worstOf(RemainingTimeEstimate(unpredicted)), 0.3);
 }
 
+// dvdauthor reads the titles' pieces as they are encoded: by the time its
+// stage begins on the bar it may have done most of its work, and only the
+// rest of its prediction lies ahead. A stage the bar enters at its start
+// keeps its whole prediction.
+TEST(RemainingTimeEstimate, AStageEnteredPartWayHasOnlyTheRestOfItsPredictionAhead)
+{
+    const QList<Stage> stages{{0.0, 0.81, -1.0}, {0.81, 0.882, 13.0}, {0.9, 0.998, 4.0}};
+    const double render = 200.0;
+    const double image = 4.0;
+    for (const double doneBefore : {0.0, 0.5, 0.8, 0.95}) {
+        SCOPED_TRACE(doneBefore);
+        const double author = 13.0 * (1.0 - doneBefore);
+        const auto shownAt = [&](double t) {
+            if (t < render) {
+                return 0.81 * t / render;
+            }
+            if (t < render + author) {
+                return 0.81 + 0.072 * (doneBefore + (1.0 - doneBefore) * (t - render) / author);
+            }
+            return 0.9 + 0.098 * (t - render - author) / image;
+        };
+        // From the first sample in dvdauthor's stage on.
+        EXPECT_LT(worstErrorOf(
+                      stages, render + author + image, shownAt, [](double) { return std::nullopt; },
+                      render + 0.1, 1.0),
+                  0.1);
+    }
+}
+
 TEST(RemainingTimeEstimate, LaterStagesWithoutPredictionGoAtThePaceOfTheRunningOne)
 {
     RemainingTimeEstimate estimate({{0.0, 0.5, -1.0}, {0.5, 1.0, -1.0}});

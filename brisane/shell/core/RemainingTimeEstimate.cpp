@@ -17,24 +17,49 @@ void RemainingTimeEstimate::addSample(double seconds, double shown, std::optiona
         ++stage;
     }
     if (stage != m_current) {
-        // A tool that has ended tells how the machine runs the tools now.
+        // A tool that has ended tells how the machine runs the tools now,
+        // unless it ran too shortly to tell (as one that had done most of
+        // its work before its stage began).
         if (m_current >= 0 && m_stages[m_current].predictedSeconds > 0.0) {
             const double ran = m_lastSeconds - m_samples.first().first;
-            m_slowness = std::clamp(ran / m_stages[m_current].predictedSeconds, MinimumSlowness,
-                                    MaximumSlowness);
+            if (ran >= m_settleSeconds) {
+                m_slowness =
+                    std::clamp(ran / predictedOfCurrent(), MinimumSlowness, MaximumSlowness);
+            }
         }
         // A stage begins where the one before left off, at the last sample
-        // still short of it.
+        // still short of it, with what its step did before done.
         m_current = stage;
+        m_enteredShare = enteredShare(seconds, shown);
+        const Stage& entered = m_stages[stage];
+        const double doneBefore = entered.to - m_enteredShare * (entered.to - entered.from);
         m_samples.clear();
-        m_samples.append(
-            m_current == 0 ? std::pair{0.0, 0.0}
-                           : std::pair{m_lastSeconds, std::max(m_lastShown, m_stages[stage].from)});
+        m_samples.append(m_current == 0
+                             ? std::pair{0.0, 0.0}
+                             : std::pair{m_lastSeconds, std::max({m_lastShown, entered.from,
+                                                                  std::min(doneBefore, shown)})});
     }
     m_samples.append({seconds, shown});
     m_lastSeconds = seconds;
     m_lastShown = shown;
     m_ownLeft = ownLeft;
+}
+
+double RemainingTimeEstimate::enteredShare(double seconds, double shown) const
+{
+    // A step may have done part of its work before its stage began (a tool
+    // that read what the step before gave as it came): what its first
+    // sample shows beyond what its prediction allows since the sample
+    // before was done before, and only the rest of its range lies ahead.
+    const Stage& stage = m_stages[m_current];
+    const double range = stage.to - stage.from;
+    if (range <= 0.0 || stage.predictedSeconds <= 0.0) {
+        return 1.0;
+    }
+    const double since = std::max(seconds - m_lastSeconds, 0.0);
+    const double left = (stage.to - std::max(shown, stage.from)) / range +
+                        since / (stage.predictedSeconds * m_slowness);
+    return std::clamp(left, MinimumEnteredShare, 1.0);
 }
 
 double RemainingTimeEstimate::currentPace() const
@@ -57,7 +82,7 @@ double RemainingTimeEstimate::leftOfCurrent(double pace) const
 {
     const Stage& stage = m_stages[m_current];
     const double ran = m_lastSeconds - m_samples.first().first;
-    const double expected = stage.predictedSeconds * m_slowness;
+    const double expected = predictedOfCurrent() * m_slowness;
     const double predicted = std::max(expected - ran, 0.0);
     if (pace <= 0.0) {
         return predicted;
@@ -80,7 +105,12 @@ double RemainingTimeEstimate::slownessOfCurrent(double left) const
         return m_slowness;
     }
     const double ran = m_lastSeconds - m_samples.first().first;
-    return std::clamp((ran + left) / stage.predictedSeconds, MinimumSlowness, MaximumSlowness);
+    return std::clamp((ran + left) / predictedOfCurrent(), MinimumSlowness, MaximumSlowness);
+}
+
+double RemainingTimeEstimate::predictedOfCurrent() const
+{
+    return m_stages[m_current].predictedSeconds * m_enteredShare;
 }
 
 std::optional<double> RemainingTimeEstimate::ownLeftOfCurrent() const

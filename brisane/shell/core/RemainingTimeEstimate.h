@@ -24,7 +24,12 @@
 // slows or speeds them alike. So while a stage with a prediction runs, the
 // later predictions are stretched as much as its own time (run and left)
 // overruns its own; once it has ended, every prediction after it is
-// stretched as much as it overran (within MinimumSlowness to MaximumSlowness).
+// stretched as much as it overran (within MinimumSlowness to MaximumSlowness),
+// when it ran settleSeconds at least.
+//
+// A stage entered part way (its step did part of its work while the one
+// before ran, as dvdauthor reading the titles as they are encoded) has only
+// the share of its prediction its range still holds at its first sample.
 //
 // A sample may carry the running step's own reckoning of its time left
 // (several encoders side by side end with the slowest, whose pace the bar's
@@ -51,6 +56,8 @@ public:
     static constexpr double settleSeconds = 2.0;
     static constexpr double MinimumSlowness = 0.5;
     static constexpr double MaximumSlowness = 3.0;
+    // The least share of a prediction a stage entered part way keeps.
+    static constexpr double MinimumEnteredShare = 0.05;
 
     explicit RemainingTimeEstimate(QList<Stage> stages = {}, double settle = settleSeconds);
 
@@ -65,6 +72,12 @@ private:
     // The stage running's time (run and `left`) over its prediction, within
     // the bounds; the last tool's for a stage without one.
     double slownessOfCurrent(double left) const;
+    // The share of the range of the stage just entered still ahead of it,
+    // from its first sample.
+    double enteredShare(double seconds, double shown) const;
+    // The prediction of the stage running, for the share of its range it
+    // had left when it began.
+    double predictedOfCurrent() const;
     // The running step's own time left, when the stage running takes it.
     std::optional<double> ownLeftOfCurrent() const;
 
@@ -78,4 +91,6 @@ private:
     std::optional<double> m_ownLeft;  // of the last sample
     // The last tool that ended: its seconds over its prediction.
     double m_slowness = 1.0;
+    // The share of its range the stage running had left at its first sample.
+    double m_enteredShare = 1.0;
 };

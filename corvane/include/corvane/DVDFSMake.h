@@ -35,7 +35,8 @@ public:
 
     // How far dvdauthor is through its two passes: writing the VOBs (the
     // bytes in VIDEO_TS so far over the bytes the work folder held when the
-    // run began, at least 1, counted up to 1) and then fixing their
+    // run began, or the bytes expected when more, at least 1, counted up to
+    // 1) and then fixing their
     // navigation packs in place, which its own progress lines tell (the last
     // FixingShare). 0 before the run.
     double progress() const override;
@@ -46,8 +47,13 @@ public:
     // (0 to 1); none when the line does not tell.
     static std::optional<double> fixedShareOfLine(const QByteArray& line);
 
-    // Bytes directly in the work folder when the run began.
+    // Bytes directly in the work folder when the run began, or those
+    // expected when more.
     qint64 totalSize() const { return m_totalSize; }
+    // The bytes of the streams dvdauthor will read, for a run that starts
+    // while they are still being written into the work folder; set before
+    // start.
+    void setExpectedBytes(qint64 bytes) { m_expectedBytes = bytes; }
     // The folder whose growth is measured; empty before the run.
     QString output() const;
 
@@ -56,6 +62,7 @@ private:
     void setOutput(const QString& output);
 
     std::atomic<qint64> m_totalSize{0};
+    std::atomic<qint64> m_expectedBytes{0};
     std::atomic<double> m_fixed{0.0};
     mutable QMutex m_outputMutex;
     QString m_output;

@@ -19,14 +19,21 @@
 // that the pieces and the stream made of them take hardly more room together
 // than the stream alone.
 //
+// The pieces may still be being encoded when the join starts: with a piece
+// wait, each piece is asked for just before it is opened (the first video
+// piece, the audio, then each later video piece in turn), and the join goes
+// on once it is written whole.
+//
 // cancel may come from any other thread while join runs: the join stops at
-// its next packet and fails.
+// its next packet and fails. A join held in the piece wait stops once the
+// wait lets it go.
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 class Q_DECL_EXPORT LMDVDStreamJoin {
 public:
@@ -43,6 +50,13 @@ public:
     void setReleasesInput(bool release) { m_releasesInput = release; }
     bool releasesInput() const { return m_releasesInput; }
 
+    // Called on the joining thread with a piece's path before the piece is
+    // opened; it may block until the piece is written whole, and answers
+    // whether it is (false: the join fails, naming the piece as not
+    // written). Set before join; by default every piece is there.
+    using PieceWait = std::function<bool(const QString& piece)>;
+    void setPieceWait(PieceWait wait) { m_pieceWait = std::move(wait); }
+
     void cancel() { m_cancelled = true; }
     bool isCancelled() const { return m_cancelled; }
 
@@ -53,5 +67,6 @@ private:
     QString m_error;
     int64_t m_videoFrames = 0;
     bool m_releasesInput = false;
+    PieceWait m_pieceWait;
     std::atomic<bool> m_cancelled{false};
 };
