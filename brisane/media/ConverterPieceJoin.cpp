@@ -18,9 +18,13 @@
 #include "media/ConverterPartsWritten.h"
 #include "media/VCVideoConverter.h"
 
-ConverterPieceJoin::ConverterPieceJoin(QList<Job> jobs, RunHere runHere,
+ConverterPieceJoin::ConverterPieceJoin(QList<Job> jobs, int places, RunHere runHere,
                                        std::shared_ptr<ConverterPartsWritten> written)
-    : m_jobs(std::move(jobs)), m_runHere(std::move(runHere)), m_written(std::move(written))
+    : m_jobs(std::move(jobs)),
+      m_places(std::clamp(places, 1, std::max(static_cast<int>(m_jobs.size()) - 1, 1))),
+      m_runHere(std::move(runHere)),
+      m_written(std::move(written)),
+      m_ended(std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(m_jobs.size())))
 {
 }
 
@@ -75,37 +79,91 @@ std::optional<double> ConverterPieceJoin::secondsLeft() const
         return std::nullopt;
     }
     PaceSample now{ran, {}};
-    for (const Job& job : m_jobs) {
-        now.progress << (job->isFinished() ? 1.0 : job->progress());
+    for (qsizetype i = 0; i < m_jobs.size(); ++i) {
+        now.progress << (m_ended[i] ? 1.0 : m_jobs[i]->progress());
     }
-    const PaceSample from = paceSampleFrom(now);
-    double left = 0.0;
-    for (qsizetype i = 0; i < now.progress.size(); ++i) {
+    const QList<PaceSample> samples = keepPaceSample(now);
+    const auto leftOf = [&](qsizetype i) {
+        const Pace pace = paceOf(samples, i, ran, now.progress[i]);
+        return pace.share > 0.0 ? (1.0 - now.progress[i]) / pace.share : 0.0;
+    };
+    const double sound = now.progress.last();
+    if (sound <= 0.0) {
+        return std::nullopt;
+    }
+    double left = sound >= 1.0 ? 0.0 : leftOf(m_jobs.size() - 1);
+    // The pieces running, by their own pace once they have run a while; the
+    // others (their start-up still weighs on their pace) and those waiting
+    // go at the pace of those that have, in seconds of the title per second,
+    // each weighed by the time it has run (of all running when none has).
+    QList<double> free;
+    QList<double> starting;  // seconds of the title left of each
+    QList<qsizetype> waiting;
+    double settledPace = 0.0;
+    double settledWeights = 0.0;
+    double anyPace = 0.0;
+    double anyWeights = 0.0;
+    for (qsizetype i = 0; i < pictureCount(); ++i) {
         const double done = now.progress[i];
         if (done >= 1.0) {
             continue;
         }
         if (done <= 0.0) {
-            return std::nullopt;
+            waiting << i;
+            continue;
         }
-        const double moved = done - from.progress.value(i, 0.0);
-        // A job that has not moved since the later half began goes at its
-        // pace since the start.
-        const double pace =
-            moved > 0.0 && from.seconds < ran ? moved / (ran - from.seconds) : done / ran;
-        left = std::max(left, (1.0 - done) / pace);
+        const Pace pace = paceOf(samples, i, ran, done);
+        const double seconds = lm_ff_time_to_double(m_jobs[i]->duration());
+        anyPace += pace.share * seconds * pace.seconds;
+        anyWeights += pace.seconds;
+        if (pace.seconds < PieceSettleSeconds) {
+            starting << (1.0 - done) * seconds;
+            continue;
+        }
+        free << (pace.share > 0.0 ? (1.0 - done) / pace.share : 0.0);
+        settledPace += pace.share * seconds * pace.seconds;
+        settledWeights += pace.seconds;
     }
-    return left;
+    if (waiting.isEmpty() && starting.isEmpty()) {
+        for (const double place : free) {
+            left = std::max(left, place);
+        }
+        return left;
+    }
+    const double titlePace = settledWeights > 0.0 ? settledPace / settledWeights
+                             : anyWeights > 0.0   ? anyPace / anyWeights
+                                                  : 0.0;
+    if (titlePace <= 0.0) {
+        return std::nullopt;
+    }
+    for (const double seconds : starting) {
+        free << seconds / titlePace;
+    }
+    return std::max(left, queuedLeft(free, waiting, titlePace));
 }
 
-ConverterPieceJoin::PaceSample ConverterPieceJoin::paceSampleFrom(const PaceSample& now) const
+double ConverterPieceJoin::queuedLeft(QList<double> free, const QList<qsizetype>& waiting,
+                                      double pace) const
+{
+    while (free.size() < m_places) {
+        free << 0.0;
+    }
+    for (const qsizetype i : waiting) {
+        const auto first = std::min_element(free.begin(), free.end());
+        *first += lm_ff_time_to_double(m_jobs[i]->duration()) / pace;
+    }
+    return *std::max_element(free.begin(), free.end());
+}
+
+QList<ConverterPieceJoin::PaceSample> ConverterPieceJoin::keepPaceSample(
+    const PaceSample& now) const
 {
     std::lock_guard lock(m_paceMutex);
     if (m_paceSamples.isEmpty() ||
         now.seconds - m_paceSamples.last().seconds >= PaceSampleSeconds) {
         m_paceSamples.append(now);
         if (m_paceSamples.size() > MaximumPaceSamples) {
-            // Every other one goes: the later half still begins near one.
+            // Every other one goes: the later halves still begin near one.
             QList<PaceSample> kept;
             for (qsizetype i = 0; i < m_paceSamples.size(); i += 2) {
                 kept.append(m_paceSamples[i]);
@@ -114,13 +172,39 @@ ConverterPieceJoin::PaceSample ConverterPieceJoin::paceSampleFrom(const PaceSamp
             m_paceSamples = std::move(kept);
         }
     }
-    // The last sample at or before the later half's start; the start itself
-    // when none is.
-    const double half = now.seconds / 2.0;
-    const auto after = std::upper_bound(
-        m_paceSamples.cbegin(), m_paceSamples.cend(), half,
-        [](double seconds, const PaceSample& sample) { return seconds < sample.seconds; });
-    return after == m_paceSamples.cbegin() ? PaceSample{0.0, {}} : *std::prev(after);
+    return m_paceSamples;
+}
+
+ConverterPieceJoin::Pace ConverterPieceJoin::paceOf(const QList<PaceSample>& samples,
+                                                    qsizetype index, double ran, double done)
+{
+    // Progress only grows: the job began after the last sample at 0.
+    double began = 0.0;
+    for (const PaceSample& sample : samples) {
+        if (sample.seconds < ran && sample.progress.value(index, 0.0) <= 0.0) {
+            began = sample.seconds;
+        }
+    }
+    const double half = began + (ran - began) / 2.0;
+    double fromSeconds = began;
+    double fromDone = 0.0;
+    for (const PaceSample& sample : samples) {
+        if (sample.seconds > half) {
+            break;
+        }
+        if (sample.seconds >= began) {
+            fromSeconds = sample.seconds;
+            fromDone = sample.progress.value(index, 0.0);
+        }
+    }
+    const double run = ran - began;
+    if (run <= 0.0) {
+        return {};
+    }
+    // A job that has not moved since the later half began goes at its pace
+    // since it began.
+    const double moved = done - fromDone;
+    return {moved > 0.0 && fromSeconds < ran ? moved / (ran - fromSeconds) : done / run, run};
 }
 
 ConverterPieceJoin::Parts ConverterPieceJoin::parts() const
@@ -140,39 +224,58 @@ void ConverterPieceJoin::removeParts() const
     }
 }
 
+void ConverterPieceJoin::runJob(qsizetype index, std::mutex& failureMutex, QString& failure)
+{
+    const Job& job = m_jobs[index];
+    // A piece whose turn comes after a cancel or a failure is not run.
+    const bool run = !job->isCanceled();
+    if (run) {
+        m_runHere(*job);
+    }
+    m_ended[index] = true;
+    if (m_written) {
+        m_written->setEnded(job->path(), run && job->succeeded());
+    }
+    if (!run || job->succeeded()) {
+        return;
+    }
+    std::lock_guard lock(failureMutex);
+    if (failure.isEmpty() && !job->isCanceled()) {
+        failure = job->errorText();
+        cancel();
+    }
+}
+
 QString ConverterPieceJoin::encode()
 {
     removeParts();
     // The first piece to fail stops the others, and its reason is the job's.
     std::mutex failureMutex;
     QString failure;
-    const auto runJob = [&](const Job& job) {
-        m_runHere(*job);
-        if (m_written) {
-            m_written->setEnded(job->path(), job->succeeded());
-        }
-        if (job->succeeded()) {
-            return;
-        }
-        std::lock_guard lock(failureMutex);
-        if (failure.isEmpty() && !job->isCanceled()) {
-            failure = job->errorText();
-            cancel();
-        }
-    };
     QElapsedTimer timer;
     timer.start();
     {
         std::lock_guard lock(m_paceMutex);
         m_paceSamples.clear();
     }
+    for (qsizetype i = 0; i < m_jobs.size(); ++i) {
+        m_ended[i] = false;
+    }
     m_encodeStart = steadySeconds();
-    lm_add_running_exports(pictureCount());
+    // Each place takes the next piece in order as its last one ends.
+    std::atomic<qsizetype> next{0};
+    const auto place = [&] {
+        for (qsizetype i = next++; i < pictureCount(); i = next++) {
+            runJob(i, failureMutex, failure);
+        }
+    };
+    lm_add_running_exports(m_places);
     std::vector<std::thread> threads;
     try {
-        threads.reserve(static_cast<size_t>(m_jobs.size()));
-        for (const Job& job : m_jobs) {
-            threads.emplace_back(runJob, job);
+        threads.reserve(static_cast<size_t>(m_places) + 1);
+        threads.emplace_back([&] { runJob(m_jobs.size() - 1, failureMutex, failure); });
+        for (int k = 0; k < m_places; ++k) {
+            threads.emplace_back(place);
         }
     } catch (const std::exception& error) {
         std::lock_guard lock(failureMutex);
@@ -183,7 +286,13 @@ QString ConverterPieceJoin::encode()
     for (std::thread& thread : threads) {
         thread.join();
     }
-    lm_add_running_exports(-pictureCount());
+    // Pieces no place took (no thread for them) were never written.
+    if (m_written) {
+        for (const Job& job : m_jobs) {
+            m_written->setEnded(job->path(), false);
+        }
+    }
+    lm_add_running_exports(-m_places);
     m_encodeStart = -1.0;
     m_encodeSeconds = timer.elapsed() / 1000.0;
     // The pieces' movies (and their decoders) are done with.

@@ -1,7 +1,9 @@
 #pragma once
 // Encodes the pieces of a title side by side, each by a job of its own into
 // its hidden part file, then joins the parts (LMDVDStreamJoin) into the one
-// title stream, or hands them on to whoever joins them later.
+// title stream, or hands them on to whoever joins them later. At most
+// `places` pictures' pieces encode at once, taking their turns in order; the
+// sound's job runs beside them.
 //
 // Owns the pieces' jobs (the pictures' in order, then the sound's) and their
 // part files: none is left behind, save those handed on.
@@ -10,7 +12,7 @@
 // block it; pause(), resume(), cancel() and progress() may come from any
 // thread meanwhile and reach every piece. While the pieces run, every stage
 // of a piece sizes its threads to its share of the cores
-// (lm_add_running_exports).
+// (lm_add_running_exports, one export per place).
 //
 // Failure: the first piece to fail cancels the others and its reason is what
 // encode() answers; a join that fails says why. Either way the parts go.
@@ -37,7 +39,7 @@ public:
     // `jobs`: the pictures' pieces in order, then the sound, each writing
     // the part file at its path(). `written`, when given, is told the end
     // of each job as it comes, by its path.
-    ConverterPieceJoin(QList<Job> jobs, RunHere runHere,
+    ConverterPieceJoin(QList<Job> jobs, int places, RunHere runHere,
                        std::shared_ptr<ConverterPartsWritten> written = nullptr);
 
     void pause();
@@ -46,14 +48,17 @@ public:
     // The pictures' pieces weighed by their lengths (the sound is a light
     // job), 0 to 0.99.
     double progress() const;
-    // While encode() runs: the seconds the slowest job still needs (the
-    // pieces run side by side, so the last to end sets the time, whatever the
-    // share of the whole the others have left), each at the pace it kept
-    // over the later half of the time run, as far as earlier calls sampled it
-    // (so that the start-up, and the sound sharing the cores at first, fade
-    // out), else since the start. None while a job has not moved yet and
-    // outside encode(). Its first seconds are the jobs' start-up: a reader
-    // trusts it once they have run a while.
+    // While encode() runs: the seconds until the last job ends (the pieces
+    // run side by side, so the last to end sets the time, whatever the share
+    // of the whole the others have left). Each running job goes at the pace
+    // it kept over the later half of its own run, as far as earlier calls
+    // sampled it (so that the start-up, and the sound sharing the cores at
+    // first, fade out), else since it began; each piece still waiting takes
+    // the first place free, and a piece that began less than
+    // PieceSettleSeconds ago keeps its own, at the mean pace of those that
+    // have run longer, in seconds of the title. None until a piece and the sound have moved, and
+    // outside encode(). Its first seconds are the jobs' start-up: a reader trusts it once they have
+    // run a while.
     std::optional<double> secondsLeft() const;
 
     // Removes the part files an earlier job that was ended before its join
@@ -77,10 +82,20 @@ public:
 private:
     int pictureCount() const { return static_cast<int>(m_jobs.size()) - 1; }
     Parts parts() const;
+    // Runs one job unless a cancel or a failure came first; the first
+    // failure's reason goes to `failure`, and cancels the others.
+    void runJob(qsizetype index, std::mutex& failureMutex, QString& failure);
+    // The time left of the pieces waiting, taking the places as `free` (the
+    // seconds until each is free) tells, at `pace` seconds of the title per
+    // second: the last place's end.
+    double queuedLeft(QList<double> free, const QList<qsizetype>& waiting, double pace) const;
 
     const QList<Job> m_jobs;
+    const int m_places;
     const RunHere m_runHere;
     const std::shared_ptr<ConverterPartsWritten> m_written;
+    // Each job's run has ended (its own finish is not reported).
+    const std::unique_ptr<std::atomic<bool>[]> m_ended;
     double m_encodeSeconds = 0.0;
     // When encode() started its jobs (steady-clock seconds); negative
     // outside it.
@@ -92,11 +107,21 @@ private:
         QList<double> progress;
     };
     static constexpr double PaceSampleSeconds = 0.5;
+    // A piece's own pace counts once it has run this long.
+    static constexpr double PieceSettleSeconds = 5.0;
     static constexpr qsizetype MaximumPaceSamples = 2048;
     // Keeps `now` among the samples (at most one every PaceSampleSeconds,
-    // thinned past MaximumPaceSamples) and answers the one the later half of
-    // the time run begins at: none (the start) before the first.
-    PaceSample paceSampleFrom(const PaceSample& now) const;
+    // thinned past MaximumPaceSamples) and answers them all.
+    QList<PaceSample> keepPaceSample(const PaceSample& now) const;
+    // The job at `index`, `done` at `ran` seconds, began after the last of
+    // `samples` that shows it at 0: its pace (its share per second) over the
+    // later half of its own run, else since it began, and the seconds it
+    // has run.
+    struct Pace {
+        double share = 0.0;
+        double seconds = 0.0;
+    };
+    static Pace paceOf(const QList<PaceSample>& samples, qsizetype index, double ran, double done);
     mutable std::mutex m_paceMutex;
     mutable QList<PaceSample> m_paceSamples;
 };

@@ -16,7 +16,7 @@ void ConverterPiecePlan::setMaximumPieces(int count)
 
 int ConverterPiecePlan::encoders() const
 {
-    return std::max<int>(1, static_cast<int>(m_pictures.size()));
+    return std::clamp<int>(static_cast<int>(m_pictures.size()), 1, m_maximumPieces);
 }
 
 int ConverterPiecePlan::plan(const Job& job)
@@ -32,9 +32,12 @@ int ConverterPiecePlan::plan(const Job& job)
     if (m_maximumPieces < 2 || !titleStream || job.copiesPictures) {
         return 1;
     }
-    const QList<TitlePieces::Piece> pieces =
-        TitlePieces::split(job.movies, format.framerate, format.frameTime, m_maximumPieces,
-                           m_minimumPieceLength, job.keyFrameTimes);
+    // Twice as many pieces as places, for a title long enough.
+    const bool queued =
+        TitlePieces::rangeSeconds(job.movies) >= 2.0 * m_maximumPieces * m_queuedPieceLength;
+    const QList<TitlePieces::Piece> pieces = TitlePieces::split(
+        job.movies, format.framerate, format.frameTime,
+        queued ? 2 * m_maximumPieces : m_maximumPieces, m_minimumPieceLength, job.keyFrameTimes);
     m_sound = pieces.isEmpty() ? nullptr : TitlePieces::cloneRange(job.movies);
     if (!m_sound) {
         return 1;

@@ -8,8 +8,12 @@
 // Only a DVD title stream (a ".dvd" path, with pictures and sound) of one
 // plain range of one file, its pictures encoded rather than copied, is cut:
 // into up to maximumPieces() pieces of at least minimumPieceLength()
-// seconds, where TitlePieces finds its cuts. A job is planned once; asking
-// again answers as the first time.
+// seconds, where TitlePieces finds its cuts. A title long enough for twice
+// as many pieces of queuedPieceLength() seconds each is cut into up to twice
+// as many, encoded maximumPieces() at a time in their order: the first ones
+// end while the later ones encode (whoever joins them reads them meanwhile),
+// and the pieces' uneven ends weigh half as much. A job is planned once;
+// asking again answers as the first time.
 //
 // Owns the pieces' movies (and so their decoders) until release(). Not
 // thread-safe: set up and planned before the job starts, read after by the
@@ -42,8 +46,12 @@ public:
     // The shortest piece in seconds (default 10).
     void setMinimumPieceLength(double seconds) { m_minimumPieceLength = seconds; }
     double minimumPieceLength() const { return m_minimumPieceLength; }
+    // The length a piece waiting for its place has at least (default 120 s).
+    void setQueuedPieceLength(double seconds) { m_queuedPieceLength = seconds; }
+    double queuedPieceLength() const { return m_queuedPieceLength; }
 
-    // Cuts the job once: the number of encoders side by side, 1 when whole.
+    // Cuts the job once: the number of encoders side by side (the pieces,
+    // at most maximumPieces()), 1 when whole.
     int plan(const Job& job);
     // The number of encoders planned and not yet released (1 when whole).
     int encoders() const;
@@ -63,6 +71,7 @@ public:
 private:
     int m_maximumPieces;
     double m_minimumPieceLength = 10.0;
+    double m_queuedPieceLength = 120.0;
     bool m_planned = false;
     bool m_inPieces = false;
     QList<IMediaItem::Ptr> m_pictures;  // the pictures' pieces, in order

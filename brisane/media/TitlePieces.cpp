@@ -113,6 +113,12 @@ std::pair<VCMovie::Ptr, LMFFMovie::Ptr> TitlePieces::oneRangeOfOneFile(
     return {file ? range : nullptr, file};
 }
 
+double TitlePieces::rangeSeconds(const QList<IMediaItem::Ptr>& movies)
+{
+    const auto range = oneRangeOfOneFile(movies).first;
+    return range ? lm_ff_time_to_double(range->trimDuration()) : 0.0;
+}
+
 VCMovie::Ptr TitlePieces::cloneRange(const QList<IMediaItem::Ptr>& movies)
 {
     const auto [range, file] = oneRangeOfOneFile(movies);

@@ -6,12 +6,11 @@
 // Each piece gets a movie of its own over the same file with the same
 // edits, since a movie keeps the state of its one decoder; so does the
 // title's sound. A piece's movie is told the stretch it reads, so that its
-// reader may hold the file's index of that stretch alone. A title in pieces leaves the movies it was given alone. A piece asks its
-// movie for the times the whole title would have asked for (to the
-// microsecond) and lasts exactly its frames: together the pieces hold every
-// frame of the title once, in order. The cuts fall on whole groups of
-// pictures of the DVD stream, so that the joined stream has its groups, and
-// so its VOBUs and chapter cells, where the title encoded whole has them
+// reader may hold the file's index of that stretch alone. A title in pieces leaves the movies it
+// was given alone. A piece asks its movie for the times the whole title would have asked for (to
+// the microsecond) and lasts exactly its frames: together the pieces hold every frame of the title
+// once, in order. The cuts fall on whole groups of pictures of the DVD stream, so that the joined
+// stream has its groups, and so its VOBUs and chapter cells, where the title encoded whole has them
 // (a DVD stream starts no VOBU less than 0.4 s after the one before).
 //
 // A piece's decoding starts at the source's key frame before its cut: on a
@@ -85,6 +84,9 @@ public:
                                                  const QList<int64_t>& chapterFrames, int framerate,
                                                  int frameTime);
 
+    // The seconds of the title's one range; 0 when it is not one range of
+    // one file.
+    static double rangeSeconds(const QList<IMediaItem::Ptr>& movies);
     // A movie over the same medias with the same edits and watermark.
     static LMFFMovie::Ptr cloneMovie(const LMFFMovie& movie);
     // The title's one range (as split() takes it) over a movie of its own:

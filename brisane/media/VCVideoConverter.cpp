@@ -672,6 +672,11 @@ void VCVideoConverter::setMinimumPieceLength(double seconds)
     m_plan.setMinimumPieceLength(seconds);
 }
 
+void VCVideoConverter::setQueuedPieceLength(double seconds)
+{
+    m_plan.setQueuedPieceLength(seconds);
+}
+
 double VCVideoConverter::minimumPieceLength() const
 {
     return m_plan.minimumPieceLength();
@@ -755,7 +760,8 @@ void VCVideoConverter::convertInPieces()
         return;
     }
     const auto join = std::make_shared<ConverterPieceJoin>(
-        jobs, [](VCVideoConverter& job) { job.convertHere(); }, piecesBeingWritten().written);
+        jobs, m_plan.encoders(), [](VCVideoConverter& job) { job.convertHere(); },
+        piecesBeingWritten().written);
     {
         std::lock_guard lock(m_lock);
         m_pieceJoin = join;

@@ -103,6 +103,10 @@ public:
     // of them is encoded whole.
     void setMinimumPieceLength(double seconds);
     double minimumPieceLength() const;
+    // A title long enough for twice maximumPieces() pieces of this length
+    // (default 120 s) is cut into as many, encoded maximumPieces() at a time
+    // (ConverterPiecePlan).
+    void setQueuedPieceLength(double seconds);
     // Cuts the job into its pieces, once (the start does it otherwise): the
     // number of encoders it runs side by side, 1 when it is kept whole.
     int planPieces();

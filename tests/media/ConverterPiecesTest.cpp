@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #include "EncodeTestSupport.h"
@@ -188,13 +190,26 @@ TEST_F(ConverterPieces, TheTitleInPiecesHoldsEveryFrameOnceAndNoPieceIsLeft)
         const char* name;
         int pieces;
         int planned;
+        // A title this long per piece waits in turn for its places.
+        double queuedPieceLength = 120.0;
+        // The pieces encoded, at most `planned` at a time.
+        int encoded = planned;
     };
-    for (const Case& c : {Case{"whole", 1, 1}, Case{"in three pieces", 3, 3}}) {
+    const Case cases[] = {{"whole", 1, 1},
+                          {"in three pieces", 3, 3},
+                          {"in three or four pieces, two at a time", 2, 2, 2.0, 3}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString folder = m_out.filePath(c.name);
         const QString path = QDir(folder).filePath("title0.dvd");
         const auto converter = job(path, c.pieces);
+        converter->setQueuedPieceLength(c.queuedPieceLength);
         EXPECT_EQ(converter->planPieces(), c.planned);
+        // The pieces being written: each is written beside its part file
+        // under a name of its own until it ends.
+        static const QRegularExpression writing("-piece(\\d+)-.{6}\\.dvdpart$");
+        QSet<QString> encoded;
+        qsizetype together = 0;
         Finish finish;
         double progress = 0.0;
         bool rising = true;
@@ -202,6 +217,15 @@ TEST_F(ConverterPieces, TheTitleInPiecesHoldsEveryFrameOnceAndNoPieceIsLeft)
         int toldLeft = 0;
         bool leftNegative = false;
         ASSERT_TRUE(runToTheEnd(*converter, finish, [&] {
+            qsizetype now_writing = 0;
+            for (const QString& name : filesIn(folder)) {
+                const QRegularExpressionMatch piece = writing.match(name);
+                if (piece.hasMatch()) {
+                    encoded << piece.captured(1);
+                    ++now_writing;
+                }
+            }
+            together = std::max(together, now_writing);
             const double now = converter->progress();
             rising = rising && now >= progress;
             progress = now;
@@ -213,6 +237,10 @@ TEST_F(ConverterPieces, TheTitleInPiecesHoldsEveryFrameOnceAndNoPieceIsLeft)
         ASSERT_TRUE(converter->succeeded()) << qPrintable(converter->errorText());
         EXPECT_TRUE(rising);
         EXPECT_EQ(toldLeft > 0, c.planned > 1) << toldLeft << " times told";
+        if (c.planned > 1) {
+            EXPECT_GE(encoded.size(), c.encoded);
+            EXPECT_LE(together, c.planned);
+        }
         EXPECT_FALSE(leftNegative);
         EXPECT_FALSE(converter->secondsLeft()) << "told after the end";
         EXPECT_EQ(filesIn(folder), QStringList{"title0.dvd"});
