@@ -3,8 +3,8 @@
 #include <QDebug>
 #include <cmath>
 
-#include "platform/PropertyList.h"
 #include "media/TransitionEffects.h"
+#include "platform/PropertyList.h"
 
 const QString Composition::IndexKind = QStringLiteral("standardIndexes");
 

@@ -73,6 +73,18 @@ double steadySeconds()
 
 std::optional<double> ConverterPieceJoin::secondsLeft() const
 {
+    const std::optional<Forecast> ahead = forecast();
+    return ahead ? std::optional(ahead->seconds) : std::nullopt;
+}
+
+std::optional<double> ConverterPieceJoin::shareLeftAtEnd() const
+{
+    const std::optional<Forecast> ahead = forecast();
+    return ahead ? std::optional(ahead->shareLeftAtEnd) : std::nullopt;
+}
+
+std::optional<ConverterPieceJoin::Forecast> ConverterPieceJoin::forecast() const
+{
     const double start = m_encodeStart.load();
     const double ran = steadySeconds() - start;
     if (start < 0.0 || ran <= 0.0) {
@@ -83,21 +95,20 @@ std::optional<double> ConverterPieceJoin::secondsLeft() const
         now.progress << (m_ended[i] ? 1.0 : m_jobs[i]->progress());
     }
     const QList<PaceSample> samples = keepPaceSample(now);
-    const auto leftOf = [&](qsizetype i) {
-        const Pace pace = paceOf(samples, i, ran, now.progress[i]);
-        return pace.share > 0.0 ? (1.0 - now.progress[i]) / pace.share : 0.0;
-    };
     const double sound = now.progress.last();
     if (sound <= 0.0) {
         return std::nullopt;
     }
-    double left = sound >= 1.0 ? 0.0 : leftOf(m_jobs.size() - 1);
+    const Pace soundPace = paceOf(samples, m_jobs.size() - 1, ran, sound);
+    const double soundLeft =
+        sound >= 1.0 || soundPace.share <= 0.0 ? 0.0 : (1.0 - sound) / soundPace.share;
+
     // The pieces running, by their own pace once they have run a while; the
     // others (their start-up still weighs on their pace) and those waiting
     // go at the pace of those that have, in seconds of the title per second,
     // each weighed by the time it has run (of all running when none has).
-    QList<double> free;
-    QList<double> starting;  // seconds of the title left of each
+    QList<PieceEnd> ends;
+    QList<PieceEnd> starting;  // seconds of the title left of each
     QList<qsizetype> waiting;
     double settledPace = 0.0;
     double settledWeights = 0.0;
@@ -117,42 +128,74 @@ std::optional<double> ConverterPieceJoin::secondsLeft() const
         anyPace += pace.share * seconds * pace.seconds;
         anyWeights += pace.seconds;
         if (pace.seconds < PieceSettleSeconds) {
-            starting << (1.0 - done) * seconds;
+            starting << PieceEnd{(1.0 - done) * seconds, i};
             continue;
         }
-        free << (pace.share > 0.0 ? (1.0 - done) / pace.share : 0.0);
+        ends << PieceEnd{pace.share > 0.0 ? (1.0 - done) / pace.share : 0.0, i};
         settledPace += pace.share * seconds * pace.seconds;
         settledWeights += pace.seconds;
     }
-    if (waiting.isEmpty() && starting.isEmpty()) {
-        for (const double place : free) {
-            left = std::max(left, place);
+    if (!waiting.isEmpty() || !starting.isEmpty()) {
+        const double titlePace = settledWeights > 0.0 ? settledPace / settledWeights
+                                 : anyWeights > 0.0   ? anyPace / anyWeights
+                                                      : 0.0;
+        if (titlePace <= 0.0) {
+            return std::nullopt;
         }
-        return left;
+        for (const PieceEnd& piece : starting) {
+            ends << PieceEnd{piece.seconds / titlePace, piece.index};
+        }
+        ends = queuedEnds(ends, waiting, titlePace);
     }
-    const double titlePace = settledWeights > 0.0 ? settledPace / settledWeights
-                             : anyWeights > 0.0   ? anyPace / anyWeights
-                                                  : 0.0;
-    if (titlePace <= 0.0) {
-        return std::nullopt;
-    }
-    for (const double seconds : starting) {
-        free << seconds / titlePace;
-    }
-    return std::max(left, queuedLeft(free, waiting, titlePace));
+    return forecastOf(ends, soundLeft);
 }
 
-double ConverterPieceJoin::queuedLeft(QList<double> free, const QList<qsizetype>& waiting,
-                                      double pace) const
+ConverterPieceJoin::Forecast ConverterPieceJoin::forecastOf(const QList<PieceEnd>& ends,
+                                                            double soundLeft) const
 {
+    const auto last = std::max_element(
+        ends.begin(), ends.end(),
+        [](const PieceEnd& a, const PieceEnd& b) { return a.seconds < b.seconds; });
+    Forecast ahead{soundLeft, 0.0};
+    // The reader waits for the sound first, then for each piece in turn: from
+    // the piece ending last on, the title is still to be read at the end.
+    qsizetype from = pictureCount();
+    if (last != ends.end() && last->seconds >= soundLeft) {
+        ahead.seconds = last->seconds;
+        from = last->index;
+    } else if (soundLeft > 0.0) {
+        from = 0;
+    }
+    double total = 0.0;
+    double after = 0.0;
+    for (qsizetype i = 0; i < pictureCount(); ++i) {
+        const double seconds = lm_ff_time_to_double(m_jobs[i]->duration());
+        total += seconds;
+        after += i >= from ? seconds : 0.0;
+    }
+    ahead.shareLeftAtEnd = total > 0.0 ? after / total : 0.0;
+    return ahead;
+}
+
+QList<ConverterPieceJoin::PieceEnd> ConverterPieceJoin::queuedEnds(QList<PieceEnd> ends,
+                                                                   const QList<qsizetype>& waiting,
+                                                                   double pace) const
+{
+    // Each place is free again when its piece ends; the waiting pieces take
+    // the first free one in their order.
+    QList<double> free;
+    for (const PieceEnd& piece : ends) {
+        free << piece.seconds;
+    }
     while (free.size() < m_places) {
         free << 0.0;
     }
     for (const qsizetype i : waiting) {
         const auto first = std::min_element(free.begin(), free.end());
         *first += lm_ff_time_to_double(m_jobs[i]->duration()) / pace;
+        ends << PieceEnd{*first, i};
     }
-    return *std::max_element(free.begin(), free.end());
+    return ends;
 }
 
 QList<ConverterPieceJoin::PaceSample> ConverterPieceJoin::keepPaceSample(
@@ -232,6 +275,9 @@ void ConverterPieceJoin::runJob(qsizetype index, std::mutex& failureMutex, QStri
     if (run) {
         m_runHere(*job);
     }
+    // Its movie (and its decoder) is done with: a piece waiting for the
+    // place takes its room.
+    job->setMovies({});
     m_ended[index] = true;
     if (m_written) {
         m_written->setEnded(job->path(), run && job->succeeded());

@@ -60,10 +60,17 @@ public:
     // outside encode(). Its first seconds are the jobs' start-up: a reader trusts it once they have
     // run a while.
     std::optional<double> secondsLeft() const;
+    // As secondsLeft tells it, the share of the title (by length) a reader
+    // taking each piece as it ends still has to read when the last ends:
+    // from the piece expected to end last on (all of it while the sound is
+    // expected to end last), 0 to 1.
+    std::optional<double> shareLeftAtEnd() const;
 
     // Removes the part files an earlier job that was ended before its join
-    // left, then runs every piece's job on a thread of its own until all
-    // have ended, and lets go of their movies. The first failure's reason,
+    // left, then runs the sound's job on a thread of its own and the
+    // pieces' on `places` threads, each taking the next piece in order, until
+    // all have ended; each job lets go of its movies (and their decoders) as
+    // it ends. The first failure's reason,
     // or empty when no piece failed (a piece canceled has not failed: the
     // caller knows of its cancel).
     QString encode();
@@ -85,10 +92,22 @@ private:
     // Runs one job unless a cancel or a failure came first; the first
     // failure's reason goes to `failure`, and cancels the others.
     void runJob(qsizetype index, std::mutex& failureMutex, QString& failure);
-    // The time left of the pieces waiting, taking the places as `free` (the
-    // seconds until each is free) tells, at `pace` seconds of the title per
-    // second: the last place's end.
-    double queuedLeft(QList<double> free, const QList<qsizetype>& waiting, double pace) const;
+    // When a piece is expected to end, in seconds from now.
+    struct PieceEnd {
+        double seconds = 0.0;
+        qsizetype index = 0;
+    };
+    struct Forecast {
+        double seconds = 0.0;
+        double shareLeftAtEnd = 0.0;
+    };
+    std::optional<Forecast> forecast() const;
+    // The ends of the pieces running (`ends`) and of those `waiting`, which
+    // take the places as they are free, at `pace` seconds of the title per
+    // second.
+    QList<PieceEnd> queuedEnds(QList<PieceEnd> ends, const QList<qsizetype>& waiting,
+                               double pace) const;
+    Forecast forecastOf(const QList<PieceEnd>& ends, double soundLeft) const;
 
     const QList<Job> m_jobs;
     const int m_places;

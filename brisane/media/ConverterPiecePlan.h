@@ -61,7 +61,7 @@ public:
     const QList<IMediaItem::Ptr>& pictures() const { return m_pictures; }
     const QList<QList<LMMediaTime>>& keyFrameTimes() const { return m_keyFrameTimes; }
     const IMediaItem::Ptr& sound() const { return m_sound; }
-    // Lets go of the pieces' movies once they are encoded.
+    // Lets go of the pieces' movies once the jobs that encode them hold them.
     void release();
 
     // The hidden part file beside `destination` for piece `index` (-1 for

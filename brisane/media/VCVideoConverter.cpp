@@ -462,6 +462,14 @@ std::optional<double> VCVideoConverter::secondsLeft() const
     return std::nullopt;
 }
 
+std::optional<double> VCVideoConverter::shareLeftAtEnd() const
+{
+    if (const auto join = pieceJoin()) {
+        return join->shareLeftAtEnd();
+    }
+    return std::nullopt;
+}
+
 void VCVideoConverter::updateConverterStatus()
 {
     const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
@@ -762,6 +770,9 @@ void VCVideoConverter::convertInPieces()
     const auto join = std::make_shared<ConverterPieceJoin>(
         jobs, m_plan.encoders(), [](VCVideoConverter& job) { job.convertHere(); },
         piecesBeingWritten().written);
+    // The jobs hold the pieces' movies now, each letting go of its own (and
+    // its decoder) once it has ended.
+    m_plan.release();
     {
         std::lock_guard lock(m_lock);
         m_pieceJoin = join;
@@ -773,7 +784,6 @@ void VCVideoConverter::convertInPieces()
         join->pause();
     }
     const QString failure = join->encode();
-    m_plan.release();  // the pieces' movies (and their decoders) are done with
     if (isCanceled() || !failure.isEmpty()) {
         fail(isCanceled() ? QStringLiteral("canceled") : failure);
         join->removeParts();

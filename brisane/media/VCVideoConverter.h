@@ -166,6 +166,10 @@ public:
     // pace (ConverterPieceJoin::secondsLeft) while they encode. None for a
     // job kept whole, and none while it cannot tell.
     std::optional<double> secondsLeft() const;
+    // A job in pieces, while they encode: the share of the title a reader
+    // taking each piece as it ends still has to read when the last ends
+    // (ConverterPieceJoin::shareLeftAtEnd). None otherwise.
+    std::optional<double> shareLeftAtEnd() const;
     // Estimated seconds still needed (0 before the first estimate).
     double timeNeedUse() const { return m_timeNeedUse.load(); }
     void updateConverterStatus();

@@ -158,6 +158,12 @@ std::optional<double> BurnDVDWorkflow::taskSecondsLeft() const
     return m_task ? m_task->secondsLeft() : std::nullopt;
 }
 
+std::optional<double> BurnDVDWorkflow::nextTaskShareLeft() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_nextTaskShareLeft ? m_nextTaskShareLeft() : std::nullopt;
+}
+
 std::shared_ptr<IProductionStep> BurnDVDWorkflow::task() const
 {
     std::lock_guard lock(m_mutex);
@@ -319,12 +325,27 @@ ProductionResult BurnDVDWorkflow::renderAndAuthor(const std::shared_ptr<DVDLibra
     // menus and each piece as it comes, beside the encoding of the rest.
     render->setStreamsTitlesInPieces(true);
     StreamedAuthoring authoring(author);
-    render->setWhenStreamsOpen([&authoring, &author, &dvd, render] {
+    // The rendering outlives the authoring and the share told below (both
+    // ended before it goes), and holds the call: it is not owned here.
+    MakeDVDVideo* const rendering = render.get();
+    render->setWhenStreamsOpen([this, &authoring, &author, &dvd, rendering] {
         author->setExpectedBytes(static_cast<qint64>(streamBytes(*dvd)));
-        authoring.start(render->titleStreams(), [render] { render->cancel(); });
+        authoring.start(rendering->titleStreams(), [rendering] { rendering->cancel(); });
+        std::lock_guard lock(m_mutex);
+        m_nextTaskShareLeft = [rendering]() -> std::optional<double> {
+            const std::optional<double> titles = rendering->streamShareLeftAtEnd();
+            if (!titles) {
+                return std::nullopt;
+            }
+            return DVDFSMake::FixingShare + (1.0 - DVDFSMake::FixingShare) * *titles;
+        };
     });
     const ProductionResult result =
         runTask(render, renderWeight, [&] { return render->makeDVDVideo(dvd, work); });
+    {
+        std::lock_guard lock(m_mutex);
+        m_nextTaskShareLeft = nullptr;
+    }
     if (!result.isSucceeded()) {
         // A rendering stopped because dvdauthor failed beside it ends with
         // dvdauthor's reason.

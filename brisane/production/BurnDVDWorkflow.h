@@ -129,6 +129,10 @@ public:
     // The running step object's own reckoning of its time left
     // (IProductionStep::secondsLeft); none between them.
     std::optional<double> taskSecondsLeft() const;
+    // While the rendering runs with dvdauthor started beside it: the share
+    // of dvdauthor's work (its writing of the titles, then its fixing pass)
+    // expected to be left when the rendering ends; none otherwise.
+    std::optional<double> nextTaskShareLeft() const;
     // The step object running now; null between them.
     std::shared_ptr<IProductionStep> task() const;
 
@@ -199,6 +203,8 @@ private:
     const std::shared_ptr<ChangeWait> m_changes = std::make_shared<ChangeWait>();
 
     mutable std::mutex m_mutex;  // everything below
+    // Answers nextTaskShareLeft while dvdauthor runs beside the rendering.
+    std::function<std::optional<double>()> m_nextTaskShareLeft;
     std::shared_ptr<IProductionStep> m_task;
     double m_convertedLength = 0.0;
     double m_convertingLength = 0.0;

@@ -111,6 +111,12 @@ public:
     // running, when each can tell its own (a title in pieces); none before
     // or otherwise.
     std::optional<double> secondsLeft() const override;
+    // Once the streams opened early (whenStreamsOpen): the share of the
+    // disc's length (its total weight) a reader taking each piece of the
+    // streams as it ends will still have to read when the last title
+    // ends, as the titles running expect it; none before, and none while a
+    // title running cannot tell.
+    std::optional<double> streamShareLeftAtEnd() const;
 
     bool isCancelled() const;
     double totalLength() const;

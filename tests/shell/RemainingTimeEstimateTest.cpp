@@ -46,15 +46,17 @@ struct EvenRoad {
 // `total` seconds that shows `shownAt(t)` and whose running step tells
 // `ownLeft(t)`, against the truth, sampled every 0.1 s from `after` seconds
 // on, while the truth is at least `least` seconds.
-double worstErrorOf(const QList<Stage>& stages, double total,
-                    const std::function<double(double)>& shownAt,
-                    const std::function<std::optional<double>(double)>& ownLeft, double after,
-                    double least)
+double worstErrorOf(
+    const QList<Stage>& stages, double total, const std::function<double(double)>& shownAt,
+    const std::function<std::optional<double>(double)>& ownLeft, double after, double least,
+    const std::function<std::optional<double>(double)>& nextShareLeft = [](double) {
+        return std::nullopt;
+    })
 {
     RemainingTimeEstimate estimate(stages);
     double worst = 0.0;
     for (double t = 0.1; t < total; t += 0.1) {
-        estimate.addSample(t, shownAt(t), ownLeft(t));
+        estimate.addSample(t, shownAt(t), ownLeft(t), nextShareLeft(t));
         const double truth = total - t;
         if (t < after || truth < least) {
             continue;
@@ -180,7 +182,9 @@ TEST(RemainingTimeEstimate, AToolsFastStartDoesNotHideItsTime)
 // dvdauthor reads the titles' pieces as they are encoded: by the time its
 // stage begins on the bar it may have done most of its work, and only the
 // rest of its prediction lies ahead. A stage the bar enters at its start
-// keeps its whole prediction.
+// keeps its whole prediction. Told during the encoding what share of
+// dvdauthor's work will be left, the time left holds through the encoding's
+// end as well; not told, it runs long by the rest of the prediction.
 TEST(RemainingTimeEstimate, AStageEnteredPartWayHasOnlyTheRestOfItsPredictionAhead)
 {
     const QList<Stage> stages{{0.0, 0.81, -1.0}, {0.81, 0.882, 13.0}, {0.9, 0.998, 4.0}};
@@ -198,11 +202,18 @@ TEST(RemainingTimeEstimate, AStageEnteredPartWayHasOnlyTheRestOfItsPredictionAhe
             }
             return 0.9 + 0.098 * (t - render - author) / image;
         };
+        const auto none = [](double) { return std::optional<double>(); };
+        const auto told = [&](double t) {
+            return t < render ? std::optional(1.0 - doneBefore) : std::nullopt;
+        };
+        const double total = render + author + image;
         // From the first sample in dvdauthor's stage on.
-        EXPECT_LT(worstErrorOf(
-                      stages, render + author + image, shownAt, [](double) { return std::nullopt; },
-                      render + 0.1, 1.0),
-                  0.1);
+        EXPECT_LT(worstErrorOf(stages, total, shownAt, none, render + 0.1, 1.0), 0.1);
+        // Over the encoding's last half minute, told and not told.
+        EXPECT_LT(worstErrorOf(stages, total, shownAt, none, render - 30.0, 1.0, told), 0.1);
+        if (doneBefore >= 0.5) {
+            EXPECT_GT(worstErrorOf(stages, total, shownAt, none, render - 30.0, 1.0), 0.2);
+        }
     }
 }
 

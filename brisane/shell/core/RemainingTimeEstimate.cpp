@@ -10,7 +10,8 @@ RemainingTimeEstimate::RemainingTimeEstimate(QList<Stage> stages, double settle)
 {
 }
 
-void RemainingTimeEstimate::addSample(double seconds, double shown, std::optional<double> ownLeft)
+void RemainingTimeEstimate::addSample(double seconds, double shown, std::optional<double> ownLeft,
+                                      std::optional<double> nextShareLeft)
 {
     qsizetype stage = m_current;
     while (stage + 1 < m_stages.size() && shown >= m_stages[stage + 1].from) {
@@ -43,6 +44,9 @@ void RemainingTimeEstimate::addSample(double seconds, double shown, std::optiona
     m_lastSeconds = seconds;
     m_lastShown = shown;
     m_ownLeft = ownLeft;
+    m_nextShareLeft = nextShareLeft && std::isfinite(*nextShareLeft)
+                          ? std::optional(std::clamp(*nextShareLeft, 0.0, 1.0))
+                          : std::nullopt;
 }
 
 double RemainingTimeEstimate::enteredShare(double seconds, double shown) const
@@ -139,7 +143,8 @@ std::optional<double> RemainingTimeEstimate::remainingSeconds() const
     for (qsizetype later = m_current + 1; later < m_stages.size(); ++later) {
         const Stage& stage = m_stages[later];
         if (stage.predictedSeconds >= 0.0) {
-            left += stage.predictedSeconds * slowness;
+            const double share = later == m_current + 1 && m_nextShareLeft ? *m_nextShareLeft : 1.0;
+            left += stage.predictedSeconds * share * slowness;
         } else if (pace > 0.0) {
             left += (stage.to - stage.from) / pace;
         } else {

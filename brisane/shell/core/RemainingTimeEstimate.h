@@ -27,6 +27,11 @@
 // stretched as much as it overran (within MinimumSlowness to MaximumSlowness),
 // when it ran settleSeconds at least.
 //
+// A sample may also tell the share of the next stage's work that will be
+// left when the running one ends (dvdauthor reading the titles as they are
+// encoded does most of its work beside the encoding): the next stage's
+// prediction then counts for that share alone.
+//
 // A stage entered part way (its step did part of its work while the one
 // before ran, as dvdauthor reading the titles as they are encoded) has only
 // the share of its prediction its range still holds at its first sample.
@@ -61,7 +66,8 @@ public:
 
     explicit RemainingTimeEstimate(QList<Stage> stages = {}, double settle = settleSeconds);
 
-    void addSample(double seconds, double shown, std::optional<double> ownLeft = std::nullopt);
+    void addSample(double seconds, double shown, std::optional<double> ownLeft = std::nullopt,
+                   std::optional<double> nextShareLeft = std::nullopt);
     // Seconds still needed after the last sample; none while not known.
     std::optional<double> remainingSeconds() const;
 
@@ -88,7 +94,8 @@ private:
     QList<std::pair<double, double>> m_samples;
     double m_lastSeconds = 0.0;
     double m_lastShown = 0.0;
-    std::optional<double> m_ownLeft;  // of the last sample
+    std::optional<double> m_ownLeft;        // of the last sample
+    std::optional<double> m_nextShareLeft;  // of the last sample
     // The last tool that ended: its seconds over its prediction.
     double m_slowness = 1.0;
     // The share of its range the stage running had left at its first sample.
