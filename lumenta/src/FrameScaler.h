@@ -25,6 +25,14 @@ public:
     // the rows of the same field of `target`, so that no line of one field
     // is mixed into the other; false on failure or an odd height.
     bool scaleFields(const AVFrame* source, AVFrame* target);
+    // Frees the scaler; the next frame makes it again.
+    void release()
+    {
+        m_sws.reset();
+        m_width = 0;
+        m_height = 0;
+        m_format = -1;
+    }
 
 private:
     // The scaler for this shape, rebuilt when it changes.

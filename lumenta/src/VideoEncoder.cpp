@@ -170,6 +170,17 @@ bool VideoEncoder::start()
 }
 
 // Lets the conversions still waiting go to the encoder, which then closes.
+void VideoEncoder::release()
+{
+    m_encoder.reset();
+    m_lastItemFrame.reset();
+    m_contextScaler.release();
+    m_itemScaler.release();
+    m_fieldScaler.release();
+    m_framePool.reset();
+    m_contextPool.reset();
+}
+
 void VideoEncoder::stop()
 {
     {

@@ -55,8 +55,10 @@ public:
     // Converts and encodes the frames still waiting, flushes the encoder and
     // ends both threads.
     void stop();
-    // Frees the encoder (with its threads) once the file is closed.
-    void release() { m_encoder.reset(); }
+    // Frees the encoder (with its threads), the scalers, the frames' memory
+    // and the last decoded frame once the file is closed: a writer that has
+    // ended holds none of them.
+    void release();
 
     // Takes `source` as the next frame on the output's timeline: a drawing
     // context's copy (`context`) or a decoded frame; null repeats the last
