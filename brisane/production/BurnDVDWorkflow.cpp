@@ -332,12 +332,16 @@ ProductionResult BurnDVDWorkflow::renderAndAuthor(const std::shared_ptr<DVDLibra
         author->setExpectedBytes(static_cast<qint64>(streamBytes(*dvd)));
         authoring.start(rendering->titleStreams(), [rendering] { rendering->cancel(); });
         std::lock_guard lock(m_mutex);
-        m_nextTaskShareLeft = [rendering]() -> std::optional<double> {
+        m_nextTaskShareLeft = [rendering, author]() -> std::optional<double> {
             const std::optional<double> titles = rendering->streamShareLeftAtEnd();
             if (!titles) {
                 return std::nullopt;
             }
-            return DVDFSMake::FixingShare + (1.0 - DVDFSMake::FixingShare) * *titles;
+            // What the titles leave it at their end, and never less than
+            // what it has still to do now (on a busy machine it lags
+            // behind the pieces).
+            return std::max(DVDFSMake::FixingShare + (1.0 - DVDFSMake::FixingShare) * *titles,
+                            1.0 - std::min(author->progress(), 1.0));
         };
     });
     const ProductionResult result =

@@ -131,7 +131,8 @@ public:
     std::optional<double> taskSecondsLeft() const;
     // While the rendering runs with dvdauthor started beside it: the share
     // of dvdauthor's work (its writing of the titles, then its fixing pass)
-    // expected to be left when the rendering ends; none otherwise.
+    // expected to be left when the rendering ends, never less than the share
+    // it has not done yet; none otherwise.
     std::optional<double> nextTaskShareLeft() const;
     // The step object running now; null between them.
     std::shared_ptr<IProductionStep> task() const;

@@ -69,8 +69,23 @@ void TitleStreamFeed::feed(Feed& feed)
     const VCVideoConverter::PiecesToJoin& pieces = feed.stream.pieces;
     feed.fed = feed.join.join(pieces.video, pieces.audio, feed.stream.path);
     feed.error = feed.join.errorText();
+    if (!feed.fed) {
+        releaseReader(feed);
+    }
     TreeRemoval::removeFiles(pieces.video + QStringList{pieces.audio});
     ::eventfd_write(feed.ended, 1);
+}
+
+void TitleStreamFeed::releaseReader(const Feed& feed)
+{
+    // A join that failed before it opened the pipe leaves its reader waiting
+    // to open it: the pipe's end opened and closed at once tells the reader
+    // the stream has ended. The open waits for the reader, or for letGo.
+    const int writer =
+        ::open(QFile::encodeName(feed.stream.path).constData(), O_WRONLY | O_CLOEXEC);
+    if (writer >= 0) {
+        ::close(writer);
+    }
 }
 
 void TitleStreamFeed::letGo(Feed& feed)

@@ -14,7 +14,9 @@
 // finish() is called once the reader has ended, whatever its end: it stops
 // every feed still running at its next packet or piece (a feed still waiting for a
 // reader is let go by opening the pipe's other end, which is read and
-// dropped until the feed has ended) and waits for all of them. It answers
+// dropped until the feed has ended) and waits for all of them. A feed that
+// fails lets its reader go too: a reader still waiting to open its pipe
+// finds it at its end. It answers
 // succeeded when every title was fed whole, else the first failure. The
 // destructor finishes when finish() was not called. Production thread.
 
@@ -39,6 +41,7 @@ private:
     struct Feed;
     static void feed(Feed& feed);
     static void letGo(Feed& feed);
+    static void releaseReader(const Feed& feed);
 
     std::vector<std::unique_ptr<Feed>> m_feeds;
     bool m_finished = false;

@@ -1,11 +1,15 @@
 #include "corvane/DVDToolTask.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QList>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QtDebug>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -95,6 +99,17 @@ DVDToolTask::Outcome DVDToolTask::launchAndWait()
         process.setStandardOutputFile(m_standardOutput, QIODevice::Truncate);
     }
 
+    // A tool outlives nothing of ours: should the program end without
+    // stopping it (killed, crashed), the tool is killed too rather than left
+    // waiting on a pipe no one will fill. The thread that starts it waits for
+    // its end, so its death tells the program's.
+    const pid_t starter = ::getpid();
+    process.setChildProcessModifier([starter] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != starter) {
+            ::_exit(127);
+        }
+    });
     process.start();
     if (!process.waitForStarted(-1)) {
         qWarning("Cannot start %s: %s", qPrintable(m_launchPath),

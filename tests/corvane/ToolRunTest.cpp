@@ -3,11 +3,17 @@
 // progress figures and what the steps leave in the work folder.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
 #include <optional>
 #include <thread>
 
@@ -270,3 +276,61 @@ TEST_F(ToolRun, theRunningTaskIsVisibleFromAnotherThread)
 }
 
 }  // namespace
+
+// A tool started by a program that is then killed, without a chance to stop
+// it, ends with the program rather than waiting on for ever (as dvdauthor
+// would on a pipe no one fills). The program here is this test run again in
+// a child process, killed once its tool has started.
+TEST(DVDToolTask, AToolEndsWithTheProgramThatStartedIt)
+{
+    const QByteArray pidFile = qgetenv("BRISANE_TOOL_PID_FILE");
+    if (!pidFile.isEmpty()) {
+        // The child: a tool that tells its process id and waits.
+        DVDToolTask task;
+        task.setLaunchPath("/bin/sh");
+        task.setArguments({"-c", "echo $$ > \"$0.tmp\" && mv \"$0.tmp\" \"$0\" && exec sleep 60",
+                           QString::fromLocal8Bit(pidFile)});
+        task.launchAndWait();
+        return;
+    }
+    QTemporaryDir dir = testsupport::makeTempDir();
+    const QString toolPid = dir.filePath("tool.pid");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BRISANE_TOOL_PID_FILE", toolPid);
+    child.setProcessEnvironment(environment);
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({"--gtest_filter=DVDToolTask.AToolEndsWithTheProgramThatStartedIt"});
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start();
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(toolPid) && timer.elapsed() < 30000) {
+        QThread::msleep(10);
+    }
+    QFile file(toolPid);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the tool never started";
+    const pid_t tool = static_cast<pid_t>(file.readAll().trimmed().toLongLong());
+    ASSERT_GT(tool, 0);
+    ASSERT_EQ(::kill(tool, 0), 0) << "the tool is not running";
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(10000));
+    timer.restart();
+    // Gone, or a zombie waiting for the init process to reap it.
+    const auto running = [&] {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(tool));
+        if (!status.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QList<QByteArray> fields = status.readAll().split(' ');
+        return fields.size() > 2 && fields[2] != "Z";
+    };
+    while (running() && timer.elapsed() < 5000) {
+        QThread::msleep(10);
+    }
+    EXPECT_FALSE(running()) << "the tool outlived the program that started it";
+    if (running()) {
+        ::kill(tool, SIGKILL);
+    }
+}

@@ -17,6 +17,9 @@
 // carriage return, as tools end their progress lines), on the thread that
 // runs the tool, while it runs.
 //
+// The tool is killed when the program ends without stopping it (killed or
+// crashed): none is left behind waiting on a pipe.
+//
 // Only a normal exit with status 0 counts as success: a tool that could not be
 // started, crashed, was terminated or ended with another status has failed.
 // Every failure is logged once with qWarning.
