@@ -452,19 +452,22 @@ void ConverterLoop::directStep(Item& item)
     bool any = false;
     const LMMediaTime realStart = item.trimStart - item.timeOffset;
     const auto output = item.writer;
-    item.file->decodeImageAtTime(item.sourceTime(), !item.file->copy_video_stream(),
-                                 [&](LMFFItem* packet) {
-                                     if (!packet) {
-                                         return;
-                                     }
-                                     packet->set_movie_real_start_time(realStart);
-                                     item.keySeen = item.keySeen || packet->isKeyPacket();
-                                     if (item.keySeen && output) {
-                                         output->writeImage(packet);
-                                     }
-                                     any = true;
-                                 });
-    if (!any && output && !item.file->copy_video_stream()) {
+    item.file->decodeImageAtTime(
+        item.sourceTime(), !item.file->copy_video_stream(),
+        [&](LMFFItem* packet) {
+            if (!packet) {
+                return;
+            }
+            packet->set_movie_real_start_time(realStart);
+            item.keySeen = item.keySeen || packet->isKeyPacket();
+            if (item.keySeen && output) {
+                output->writeImage(packet);
+            }
+            any = true;
+        },
+        // A cancel stops the decoding from a key frame far before the cut.
+        m_job.isCanceled);
+    if (!any && output && !item.file->copy_video_stream() && !m_job.isCanceled()) {
         // The source's pictures end before the item does (a variable rate
         // stream's last frame lasts): that frame fills the rest.
         output->holdImage(item.timeOffset + item.trimDuration);

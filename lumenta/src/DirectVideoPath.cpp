@@ -6,7 +6,8 @@
 namespace lumenta {
 
 void DirectVideoPath::deliver(const MovieState::Video& video, LMMediaTime time, bool decode,
-                              const std::function<void(LMFFItem*)>& action)
+                              const std::function<void(LMFFItem*)>& action,
+                              const std::function<bool()>& stopped)
 {
     std::lock_guard lock(m_mutex);
     const LMMedia::Ptr& media = video.media;
@@ -29,6 +30,9 @@ void DirectVideoPath::deliver(const MovieState::Video& video, LMMediaTime time, 
     const LMMediaTime limit = time + frame / 2;
     int delivered = 0;
     for (;;) {
+        if (stopped && stopped()) {
+            return;
+        }
         std::unique_ptr<LMFFItem> item = m_pending ? std::move(m_pending) : readItem(decode);
         if (!item) {
             if (delivered == 0) {

@@ -26,9 +26,13 @@ public:
     explicit DirectVideoPath(MovieState& state) : m_state(state) {}
 
     // Hands `action` the items of `video` up to `time` (at least one while
-    // the stream goes on), on the calling thread.
+    // the stream goes on), on the calling thread. `stopped`, when given, is
+    // asked before each item is read: once it answers true the call returns
+    // with what it has handed on (a reader stopping while the frames from a
+    // key frame to a far cut are decoded).
     void deliver(const MovieState::Video& video, LMMediaTime time, bool decode,
-                 const std::function<void(LMFFItem*)>& action);
+                 const std::function<void(LMFFItem*)>& action,
+                 const std::function<bool()>& stopped = {});
     // Closes the reader.
     void release();
     // The next call seeks; the movie's latest video time starts again at 0.

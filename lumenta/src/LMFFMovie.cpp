@@ -421,9 +421,10 @@ LMMediaTime LMFFMovie::currentVideoMediaMaxTime() const
 // --- Direct path ---
 
 void LMFFMovie::decodeImageAtTime(LMMediaTime time, bool decode,
-                                  const std::function<void(LMFFItem*)>& action)
+                                  const std::function<void(LMFFItem*)>& action,
+                                  const std::function<bool()>& stopped)
 {
-    d->direct.deliver(d->state.video(), time, decode, action);
+    d->direct.deliver(d->state.video(), time, decode, action, stopped);
 }
 
 bool LMFFMovie::copy_video_stream() const

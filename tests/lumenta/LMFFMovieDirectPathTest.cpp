@@ -193,6 +193,31 @@ TEST(DirectPath, StreamCopyKeepsThePackets)
     EXPECT_EQ(lumentatest::frameIndex(provider.images().value(0)), 17);
 }
 
+// A reader asked for a time far from the key frame before it decodes every
+// frame in between; told to stop, it returns before the next frame.
+TEST(DirectPath, AStopEndsTheDecodingFromAFarKeyFrame)
+{
+    auto dir = testsupport::makeTempDir();
+    const QString clip = dir.filePath("one-key.mp4");
+    ASSERT_TRUE(testsupport::generateMedia(
+        clip, {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=8", "-c:v", "libx264",
+               "-g", "250", "-keyint_min", "250", "-sc_threshold", "0", "-pix_fmt", "yuv420p"}));
+    for (const int stopAfter : {5, -1}) {
+        SCOPED_TRACE(stopAfter);
+        auto movie = openMovie(clip);
+        ASSERT_TRUE(movie->hasVideo());
+        int handed = 0;
+        movie->decodeImageAtTime(
+            6 * lm_default_time_base(), true, [&](LMFFItem* item) { handed += item ? 1 : 0; },
+            [&] { return stopAfter >= 0 && handed >= stopAfter; });
+        if (stopAfter >= 0) {
+            EXPECT_EQ(handed, stopAfter);
+        } else {
+            EXPECT_GE(handed, 150) << "every frame from the key frame at 0 to 6 s";
+        }
+    }
+}
+
 TEST(LMFFMovie, SelectedAudioStreamIsTheOneRead)
 {
     auto dir = testsupport::makeTempDir();

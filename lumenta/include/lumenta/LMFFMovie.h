@@ -149,9 +149,11 @@ public:
     // Direct path for unedited files. Hands `action` the video items from the
     // last position up to `time` (at least one when the stream goes on), as
     // decoded frames (decode true) or compressed packets; null at the end.
-    // Runs on the calling thread before returning.
+    // Runs on the calling thread before returning; once `stopped` (asked
+    // before each item) answers true, it returns with what it has handed on.
     void decodeImageAtTime(LMMediaTime time, bool decode,
-                           const std::function<void(LMFFItem*)>& action);
+                           const std::function<void(LMFFItem*)>& action,
+                           const std::function<bool()>& stopped = {});
     bool copy_video_stream() const;
     bool copy_audio_stream() const;
     // The next compressed packet of the selected audio stream (copy path);
