@@ -91,27 +91,28 @@ void TitleStreamFeed::releaseReader(const Feed& feed)
 void TitleStreamFeed::letGo(Feed& feed)
 {
     // The other end of the pipe releases a feed that waits for its reader;
-    // what the feed writes until it stops is read and dropped.
-    int reader =
+    // what the feed writes until it stops is read and dropped. That end stays
+    // open until the feed has ended, even once the feed has closed its own:
+    // a join that failed then opens the pipe once more (releaseReader), and
+    // would wait for ever for a reader gone.
+    const int reader =
         ::open(QFile::encodeName(feed.stream.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    bool draining = reader >= 0;
     for (;;) {
         pollfd waits[2] = {{feed.ended, POLLIN, 0}, {reader, POLLIN, 0}};
-        if (::poll(waits, reader >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) {
+        if (::poll(waits, draining ? 2 : 1, -1) < 0 && errno != EINTR) {
             break;
         }
         if (waits[0].revents != 0) {
             break;
         }
-        if (reader >= 0 && waits[1].revents != 0) {
+        if (draining && waits[1].revents != 0) {
             char dropped[65536];
             ssize_t read = 0;
             while ((read = ::read(reader, dropped, sizeof dropped)) > 0) {
             }
             // The feed has closed its end: only its end is left to wait for.
-            if (read == 0 || (waits[1].revents & (POLLHUP | POLLERR)) != 0) {
-                ::close(reader);
-                reader = -1;
-            }
+            draining = !(read == 0 || (waits[1].revents & (POLLHUP | POLLERR)) != 0);
         }
     }
     if (reader >= 0) {
