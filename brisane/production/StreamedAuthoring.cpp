@@ -59,6 +59,9 @@ ProductionResult StreamedAuthoring::author(DVDFSMake& author,
                                            const QList<MakeDVDVideo::TitleStream>& streams)
 {
     TitleStreamFeed feed(streams);
+    if (!feed.isFeeding()) {
+        return feed.finish();
+    }
     const bool authored = author.start();
     const ProductionResult fed = feed.finish();
     if (author.isCancelled()) {

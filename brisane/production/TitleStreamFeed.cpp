@@ -120,6 +120,16 @@ void TitleStreamFeed::letGo(Feed& feed)
     }
 }
 
+bool TitleStreamFeed::isFeeding() const
+{
+    for (const auto& each : m_feeds) {
+        if (!each->thread.joinable()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ProductionResult TitleStreamFeed::finish()
 {
     if (m_finished) {

@@ -36,6 +36,9 @@ public:
     TitleStreamFeed& operator=(const TitleStreamFeed&) = delete;
 
     ProductionResult finish();
+    // Whether every title has a thread feeding it: a reader must not be
+    // started on a pipe nothing will write into.
+    bool isFeeding() const;
 
 private:
     struct Feed;
