@@ -318,6 +318,12 @@ ProductionResult BurnDVDWorkflow::renderAndAuthor(const std::shared_ptr<DVDLibra
     if (m_concurrentTitles > 0) {
         render->setMaximumConcurrentTitles(m_concurrentTitles);
     }
+    if (m_minimumPieceLength > 0.0) {
+        render->setMinimumPieceLength(m_minimumPieceLength);
+    }
+    if (m_queuedPieceLength > 0.0) {
+        render->setQueuedPieceLength(m_queuedPieceLength);
+    }
     auto author = std::make_shared<DVDFSMake>();
     author->dvd(dvd, work);
     // A title in pieces is joined straight into dvdauthor as it reads it,

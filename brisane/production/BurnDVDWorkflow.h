@@ -161,6 +161,13 @@ public:
     // How many titles the rendering may encode at once; 0 (the default)
     // leaves it to the rendering step.
     void setMaximumConcurrentTitles(int count) { m_concurrentTitles = count; }
+    // The pieces a long title is cut into (MakeDVDVideo's minimum and queued
+    // piece lengths); 0 leaves each to the rendering step.
+    void setPieceLengths(double minimum, double queued)
+    {
+        m_minimumPieceLength = minimum;
+        m_queuedPieceLength = queued;
+    }
 
 private:
     ProductionResult renderAndAuthor(const std::shared_ptr<DVDLibrary>& dvd, const QString& work);
@@ -198,6 +205,8 @@ private:
     void removeImageWork(const QString& work);
 
     int m_concurrentTitles = 0;
+    double m_minimumPieceLength = 0.0;
+    double m_queuedPieceLength = 0.0;
     std::shared_ptr<IProductionInteraction> m_interaction;
     BurnIntervals m_intervals;
     // Woken by a cancel and by the burner's changes.

@@ -421,6 +421,7 @@ VCVideoConverter::Ptr MakeDVDVideo::titleConverter(const TitleJob& job,
     converter->setKeyFrameTimes(job.chapterStarts);
     converter->setMaximumPieces(pieces);
     converter->setMinimumPieceLength(m_minimumPieceLength);
+    converter->setQueuedPieceLength(m_queuedPieceLength);
     converter->setJoinsPiecesLater(m_streamsTitlesInPieces);
     return converter;
 }

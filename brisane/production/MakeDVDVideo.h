@@ -145,6 +145,10 @@ public:
     // the least processor time per frame. Set it before the run.
     double minimumPieceLength() const { return m_minimumPieceLength; }
     void setMinimumPieceLength(double seconds) { m_minimumPieceLength = seconds; }
+    // The length of a piece that waits for its place (default 120 s): a
+    // title long enough for twice its places in pieces of it is cut into as
+    // many, encoded its places at a time. Set it before the run.
+    void setQueuedPieceLength(double seconds) { m_queuedPieceLength = seconds; }
     // Titles encoded in pieces during the run.
     int titlesInPieces() const;
 
@@ -267,6 +271,7 @@ private:
 
     int m_maximumConcurrentTitles;
     double m_minimumPieceLength = 10.0;
+    double m_queuedPieceLength = 120.0;
     bool m_streamsTitlesInPieces = false;
     std::function<void()> m_whenStreamsOpen;
 

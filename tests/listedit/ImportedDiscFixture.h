@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSet>
 #include <functional>
 
 #include "../shell/DiscProjectFixture.h"
 #include "../shell/DiscReadBack.h"
-#include "DiscRoadSupport.h"
 #include "InterlacedMedia.h"
 #include "listedit/core/ListMediaFactory.h"
 #include "listedit/core/ListSelection.h"
@@ -79,19 +79,45 @@ protected:
     }
 
     // The disc of the reopened project, produced the way the program
-    // produces it (titles cut into pieces of `minimumPieceLength` seconds
-    // or more, when given); answers its DVD folder.
+    // produces it (produceAsTheProgram; titles cut into pieces of
+    // `minimumPieceLength` seconds or more, when given); answers its DVD
+    // folder, and in `titlesInPieces` the titles seen encoded in pieces.
     QString produce(double minimumPieceLength = 0.0, int* titlesInPieces = nullptr)
+    {
+        QSet<QString> pieces;
+        const QString disc = produceAsTheProgram(0, minimumPieceLength, 0.0, &pieces);
+        if (titlesInPieces) {
+            *titlesInPieces = DiscProjectTest::titlesInPieces(pieces);
+        }
+        return disc;
+    }
+
+    // The disc of the reopened project, produced by the production workflow
+    // as the burn sheet's roads produce it (makeSeeingPieces): `places`
+    // encoders side by side, pieces of `minimumPiece` seconds or more and of
+    // `queuedPiece` for those that wait for a place (0 leaves each to the
+    // rendering step). Answers its DVD folder.
+    QString produceAsTheProgram(int places, double minimumPiece, double queuedPiece,
+                                QSet<QString>* pieces = nullptr)
     {
         DiscSideRebuild(reopened.media, reopened.disc).flushDVDResourceBeforeEdit();
         const auto library = discModel();
-        const QString work = folders.root() + "/work";
-        if (!library || !QDir().mkpath(work) ||
-            !testsupport::produceDisc(library, work, minimumPieceLength, titlesInPieces)) {
-            ADD_FAILURE() << "no disc";
+        if (!library) {
+            ADD_FAILURE() << "no disc model";
             return {};
         }
-        return work + "/dvd.dvdmedia";
+        BurnDVDWorkflow flow;
+        if (places > 0) {
+            flow.setMaximumConcurrentTitles(places);
+        }
+        flow.setPieceLengths(minimumPiece, queuedPiece);
+        const QString folder = folders.root() + "/disc";
+        const ProductionResult made = makeSeeingPieces(flow, library, folder, pieces);
+        if (!made.isSucceeded()) {
+            ADD_FAILURE() << "no disc: " << qPrintable(made.toString());
+            return {};
+        }
+        return folder;
     }
 
     // Title `number`'s pictures as read from the disc.

@@ -8,10 +8,13 @@
 // also when a title is cut into pieces on the way.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <ostream>
 
 #include "../lumenta/RecordingProvider.h"
 #include "ImportedDiscFixture.h"
+#include "TwoTrackMedia.h"
 #include "media/VCMovie.h"
 
 namespace {
@@ -109,6 +112,59 @@ TEST_F(InterlacedDiscTest, CamcorderTitleInPiecesKeepsEveryFrameAndItsFields)
     const int count = std::min<int>(pictures.size(), 200 - shown);
     EXPECT_EQ(fieldFaults(pictures, shown, 0, count).join("; ").toStdString(), "");
     EXPECT_EQ(testsupport::fieldOrderOf(titleStreams.last()).toStdString(), "tt");
+}
+
+// A camcorder film through the program's own road: key frames 8 s apart
+// (each piece decodes from the first), the title cut into four pieces of
+// 2.5 s encoded two at a time (the second two
+// waiting for a place), each streamed into dvdauthor as it is written. The
+// disc shows every frame of the source once, in order, with both its fields,
+// and its sound is the source's tone from its first tenth of a second and in
+// every second, pieces or not.
+TEST_F(InterlacedDiscTest, CamcorderFilmStreamedInPiecesKeepsEveryFrameAndItsSound)
+{
+    // Its fields are numbered up to 511.
+    constexpr double seconds = 10.0;
+    constexpr int rate = 48000;
+    const QString clip = folders.root() + "/00003.MTS";
+    ASSERT_TRUE(testsupport::makeCamcorderStream(clip, seconds, 8.0));
+    const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
+    ASSERT_EQ(clips.size(), 1);
+    QSet<QString> pieces;
+    const QString disc = produceAsTheProgram(2, 2.0, 2.0, &pieces);
+    ASSERT_FALSE(disc.isEmpty());
+    int lastPiece = -1;
+    static const QRegularExpression piece("-piece(\\d+)[-.]");
+    for (const QString& name : pieces) {
+        const QRegularExpressionMatch match = piece.match(name);
+        lastPiece = match.hasMatch() ? std::max(lastPiece, match.captured(1).toInt()) : lastPiece;
+    }
+    EXPECT_EQ(lastPiece, 3) << "pieces seen: "
+                            << qPrintable(QStringList(pieces.values()).join(' '));
+    EXPECT_EQ(QDir(FileManagerExtention::tempUsedFileDirectory())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+
+    const QList<QImage> pictures = titlePictures(disc, 1);
+    ASSERT_GE(pictures.size(), qRound(seconds * 25) - 5);
+    EXPECT_NEAR(testsupport::frameNumber(pictures[0]), 0, 1);
+    const int shown = testsupport::frameNumber(pictures[0]);
+    const int count = std::min<int>(pictures.size(), qRound(seconds * 25) - shown);
+    EXPECT_EQ(fieldFaults(pictures, shown, 0, count).join("; ").toStdString(), "");
+    EXPECT_EQ(testsupport::fieldOrderOf(titleStreams.last()).toStdString(), "tt");
+
+    const std::vector<float> sound =
+        testsupport::monoSound(titleStreams.last(), titleStreams.last() + ".raw");
+    ASSERT_GE(sound.size(), static_cast<size_t>((seconds - 0.5) * rate));
+    const auto tone = [&sound](size_t from, size_t count) {
+        count = std::min(count, sound.size() - from);
+        return testsupport::toneAmplitude(sound.data() + from, count, rate, 440.0);
+    };
+    EXPECT_GT(tone(0, rate / 10), 0.06) << "no sound in the first tenth of a second";
+    for (int second = 0; second + 1 < static_cast<int>(seconds); ++second) {
+        EXPECT_GT(tone(static_cast<size_t>(second) * rate, rate), 0.06)
+            << "no sound from " << second << " s";
+    }
 }
 
 TEST_F(InterlacedDiscTest, MiniDvTitleKeepsItsBottomFieldFirst)

@@ -19,9 +19,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
 #include <functional>
 #include <future>
 
@@ -318,6 +321,40 @@ protected:
             }
         }
         return done.get();
+    }
+
+    // The disc of `library` made into the DVD folder `folder` by `flow` as
+    // the burn sheet's roads make it (its titles in pieces streamed into
+    // dvdauthor as they are written), noting into `pieces` the name of every
+    // piece file seen in the temporary root during the run.
+    static ProductionResult makeSeeingPieces(BurnDVDWorkflow& flow,
+                                             const std::shared_ptr<DVDLibrary>& library,
+                                             const QString& folder, QSet<QString>* pieces)
+    {
+        const QString root = FileManagerExtention::tempUsedFileDirectory();
+        return runProduction(
+            flow, [&] { return flow.make(library, folder); }, nullptr,
+            [&] {
+                QDirIterator it(root, {QStringLiteral("*.dvdpart")}, QDir::Files | QDir::Hidden,
+                                QDirIterator::Subdirectories);
+                while (pieces && it.hasNext()) {
+                    pieces->insert(it.next().section(QLatin1Char('/'), -1));
+                }
+            });
+    }
+
+    // How many titles the piece files named in `pieces` are of.
+    static int titlesInPieces(const QSet<QString>& pieces)
+    {
+        static const QRegularExpression piece(QStringLiteral("^\\.(title\\d+)-piece"));
+        QSet<QString> titles;
+        for (const QString& name : pieces) {
+            const QRegularExpressionMatch match = piece.match(name);
+            if (match.hasMatch()) {
+                titles.insert(match.captured(1));
+            }
+        }
+        return static_cast<int>(titles.size());
     }
 
     // Whether progress samples of one step never went back and never passed

@@ -12,8 +12,8 @@
 //
 // A title long enough to be cut into pieces is encoded in pieces of pictures
 // with its sound encoded whole beside them: the clips without subtitle are
-// produced once more by the rendering step with pieces of 2 s, and measured
-// the same way. A second track that starts well after the pictures is
+// produced once more with pieces of 2 s, streamed into dvdauthor as they are
+// written, and measured the same way. A second track that starts well after the pictures is
 // silent up to its start and sounds from there.
 
 #include <QComboBox>
@@ -21,13 +21,10 @@
 
 #include "../shell/DiscProjectFixture.h"
 #include "../shell/DiscReadBack.h"
-#include "DiscRoadSupport.h"
-#include "ProductionThread.h"
 #include "RecordingControllers.h"
 #include "SubtitleFixtures.h"
 #include "TwoTrackMedia.h"
 #include "media/SubtitleEncodings.h"
-#include "production/MakeDVDVideo.h"
 #include "shell/core/ProjectDocument.h"
 #include "videoedit/VideoEditAudioTab.h"
 #include "videoedit/VideoEditSubtitleTab.h"
@@ -243,20 +240,18 @@ TEST_F(ChosenSoundTrackDisc, TheSecondTrackSoundsFromTheFirstSecondOfTitlesInPie
     ASSERT_EQ(model->titles().size(), titles.size());
 
     // Two places for each title, so that each is cut in two, and one for the
-    // menu.
-    const QString work = dir.filePath("work");
-    ASSERT_TRUE(QDir().mkpath(work));
-    MakeDVDVideo render;
-    render.setMaximumConcurrentTitles(2 * static_cast<int>(titles.size()) + 1);
-    render.setMinimumPieceLength(2.0);
-    const ProductionResult rendered = testsupport::renderOnProductionThread(render, model, work);
-    ASSERT_TRUE(rendered.isSucceeded()) << qPrintable(rendered.toString());
-    EXPECT_EQ(render.titlesInPieces(), titles.size());
-    ASSERT_TRUE(testsupport::runDvdauthor(model, work));
+    // menu; each title's pieces streamed into dvdauthor as the program does.
+    BurnDVDWorkflow flow;
+    flow.setMaximumConcurrentTitles(2 * static_cast<int>(titles.size()) + 1);
+    flow.setPieceLengths(2.0, 0.0);
+    const QString folder = dir.filePath("disc");
+    QSet<QString> pieces;
+    const ProductionResult made = makeSeeingPieces(flow, model, folder, &pieces);
+    ASSERT_TRUE(made.isSucceeded()) << qPrintable(made.toString());
+    EXPECT_EQ(titlesInPieces(pieces), titles.size());
     for (int t = 0; t < titles.size(); ++t) {
         SCOPED_TRACE(QString("title %1: %2").arg(t + 1).arg(titles[t].kind).toStdString());
-        expectSecondTrackFromTheStart(work + "/dvd.dvdmedia", t + 1,
-                                      dir.filePath(QString("piece%1").arg(t + 1)));
+        expectSecondTrackFromTheStart(folder, t + 1, dir.filePath(QString("piece%1").arg(t + 1)));
     }
 }
 
