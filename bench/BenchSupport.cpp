@@ -410,6 +410,7 @@ namespace {
 
 // Fields of /proc/<pid>/status in their own units (kB for memory).
 struct Status {
+    QByteArray name;
     long threads = 0;
     double hwmKiB = 0.0;
 };
@@ -423,7 +424,9 @@ Status readStatus(const QString& pid)
     }
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0);
-        if (line.startsWith("Threads:")) {
+        if (line.startsWith("Name:")) {
+            status.name = line.mid(5).trimmed();
+        } else if (line.startsWith("Threads:")) {
             status.threads = value.toLong();
         } else if (line.startsWith("VmHWM:")) {
             status.hwmKiB = value.toDouble();
@@ -476,12 +479,17 @@ struct RoadMeter::Impl {
 
     void sample()
     {
-        long threads = withSelf ? readStatus("self").threads - 1 : 0;  // not the sampler
+        const Status self = readStatus("self");
+        long threads = withSelf ? self.threads - 1 : 0;  // not the sampler
         for (const QString& pid : children()) {
             const Status child = readStatus(pid);
             threads += child.threads;
-            double& peak = childPeaks[pid];
-            peak = std::max(peak, child.hwmKiB);
+            // A child between its fork and its exec still shows this
+            // process's memory as its own: it is not the tool's.
+            if (child.name != self.name) {
+                double& peak = childPeaks[pid];
+                peak = std::max(peak, child.hwmKiB);
+            }
         }
         peakThreads = std::max(peakThreads.load(), threads);
     }
