@@ -169,7 +169,6 @@ bool VideoEncoder::start()
     return true;
 }
 
-// Lets the conversions still waiting go to the encoder, which then closes.
 void VideoEncoder::release()
 {
     m_encoder.reset();
@@ -181,6 +180,7 @@ void VideoEncoder::release()
     m_contextPool.reset();
 }
 
+// Lets the conversions still waiting go to the encoder, which then closes.
 void VideoEncoder::stop()
 {
     {
