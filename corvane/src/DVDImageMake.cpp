@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
+#include <QtDebug>
 #include <algorithm>
 
 #include "corvane/DVDToolInputs.h"
 #include "corvane/DVDToolLocator.h"
 #include "platform/TreeRemoval.h"
+#include "platform/WriteBehind.h"
 
 QString DVDImageMake::inputPath() const
 {
@@ -91,7 +93,16 @@ bool DVDImageMake::run(const QString& name, const QString& work)
         taskCurrentArguments(QStringLiteral("mkisofs"), work,
                              {QStringLiteral("-dvd-video"), QStringLiteral("-V"), name,
                               QStringLiteral("-o"), QStringLiteral("dvd.iso"), input});
-    const bool succeeded = runTask(task) == DVDToolTask::Outcome::Succeeded && !isCancelled();
+    // The image goes to the disk as mkisofs writes it, rather than into
+    // gigabytes of memory first.
+    WriteBehind behind(image);
+    behind.start();
+    bool succeeded = runTask(task) == DVDToolTask::Outcome::Succeeded && !isCancelled();
+    if (succeeded && !behind.finish()) {
+        qWarning("%s", qPrintable(behind.error()));
+        succeeded = false;
+    }
+    behind.stop();
     if (!succeeded) {
         // A half-made image may be gigabytes: its name goes at once, its
         // room a moment later.
