@@ -146,8 +146,8 @@ bool WriteBehind::handOver(qint64 size)
     }
     const qint64 kept = m_handed - 2 * Step;
     if (kept > m_dropped) {
-        const unsigned int waited = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                    SYNC_FILE_RANGE_WAIT_AFTER;
+        const unsigned int waited =
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
         if (::sync_file_range(m_fd, m_dropped, kept - m_dropped, waited) != 0) {
             return notSupported(errno) ? false : fail("sync_file_range");
         }
