@@ -158,6 +158,8 @@ TEST(EndToEndDisc, menusAndTitlesBecomeAFolderAndAnImage)
     image.volume("CORVANE_E2E", work);
     ASSERT_TRUE(image.start());
     EXPECT_GT(image.progress(), 1.0);
+    // The finished image is on the disk, not held in memory.
+    EXPECT_EQ(testsupport::residentBytes(work + "/dvd.iso"), 0);
 
     const QSet<QList<int>> buttons = expectedButtons(first, *disc);
     ASSERT_EQ(buttons.size(), 3);

@@ -3,50 +3,17 @@
 // changed, and finish tells it is all on the disk. Whatever else is at the
 // path (nothing, a named pipe) is left alone.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
-#include <vector>
 
 #include "TestSupport.h"
 #include "platform/WriteBehind.h"
 
 namespace {
-
-// The bytes of the file at `path` kept in this machine's memory.
-qint64 residentBytes(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0 || status.st_size == 0) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return 0;
-    }
-    void* map = ::mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (map == MAP_FAILED) {
-        return -1;
-    }
-    const long page = ::sysconf(_SC_PAGESIZE);
-    std::vector<unsigned char> resident(size_t((status.st_size + page - 1) / page));
-    qint64 bytes = -1;
-    if (::mincore(map, size_t(status.st_size), resident.data()) == 0) {
-        bytes = 0;
-        for (const unsigned char r : resident) {
-            bytes += (r & 1) ? page : 0;
-        }
-    }
-    ::munmap(map, size_t(status.st_size));
-    return bytes;
-}
 
 // A megabyte of words that tell where they are in the file.
 QByteArray megabyte(qint64 index, quint32 seed)
@@ -89,10 +56,10 @@ TEST(WriteBehind, AFollowedFileGoesToTheDiskBehindItsWriterUnchanged)
         // The disk takes its time: what it has is let go of soon after.
         QElapsedTimer waited;
         waited.start();
-        qint64 kept = residentBytes(path);
+        qint64 kept = testsupport::residentBytes(path);
         while (kept > 4 * WriteBehind::Step && waited.elapsed() < 10000) {
             QThread::msleep(20);
-            kept = residentBytes(path);
+            kept = testsupport::residentBytes(path);
         }
         mostKept = std::max(mostKept, kept);
     }
@@ -102,7 +69,7 @@ TEST(WriteBehind, AFollowedFileGoesToTheDiskBehindItsWriterUnchanged)
 
     EXPECT_TRUE(behind.finish()) << behind.error().toStdString();
     EXPECT_TRUE(behind.error().isEmpty());
-    EXPECT_EQ(residentBytes(path), 0);
+    EXPECT_EQ(testsupport::residentBytes(path), 0);
 
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

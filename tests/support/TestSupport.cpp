@@ -1,5 +1,10 @@
 #include "TestSupport.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -10,6 +15,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace testsupport {
 
@@ -193,6 +199,34 @@ bool overwriteWithGarbage(const QString& path, qint64 size)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
+}
+
+qint64 residentBytes(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || status.st_size == 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return 0;
+    }
+    void* map = ::mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) {
+        return -1;
+    }
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> resident(size_t((status.st_size + page - 1) / page));
+    qint64 bytes = -1;
+    if (::mincore(map, size_t(status.st_size), resident.data()) == 0) {
+        bytes = 0;
+        for (const unsigned char r : resident) {
+            bytes += (r & 1) ? page : 0;
+        }
+    }
+    ::munmap(map, size_t(status.st_size));
+    return bytes;
 }
 
 }  // namespace testsupport

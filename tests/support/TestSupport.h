@@ -61,4 +61,8 @@ QString writeArtifact(const QImage& image, const QString& name);
 // Replaces the file's content with `size` random bytes (always the same ones).
 bool overwriteWithGarbage(const QString& path, qint64 size);
 
+// The bytes of the file at `path` this machine holds in memory (its page
+// cache); 0 for an empty or missing file, -1 when they cannot be counted.
+qint64 residentBytes(const QString& path);
+
 }  // namespace testsupport
