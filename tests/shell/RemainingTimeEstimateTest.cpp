@@ -217,6 +217,38 @@ TEST(RemainingTimeEstimate, AStageEnteredPartWayHasOnlyTheRestOfItsPredictionAhe
     }
 }
 
+// dvdauthor entered with a third of its work left, which takes it two and a
+// half times the rest of its prediction (its reading of the last pieces is
+// slower than its pace over a whole disc), while mkisofs keeps its own. The
+// overrun stretches mkisofs only for the share dvdauthor held: as mkisofs
+// begins, the time left is its prediction half again (1 + 1.5 / 3), where
+// stretched in full it would be two and a half times its prediction.
+TEST(RemainingTimeEstimate, AStageEnteredPartWayStretchesTheNextOnlyForItsShare)
+{
+    const QList<Stage> stages{{0.0, 0.81, -1.0}, {0.81, 0.882, 13.0}, {0.9, 0.998, 4.0}};
+    const double render = 200.0;
+    const double doneBefore = 2.0 / 3.0;
+    const double author = 13.0 * (1.0 - doneBefore) * 2.5;
+    const double image = 4.0;
+    const auto shownAt = [&](double t) {
+        if (t < render) {
+            return 0.81 * t / render;
+        }
+        if (t < render + author) {
+            return 0.81 + 0.072 * (doneBefore + (1.0 - doneBefore) * (t - render) / author);
+        }
+        return 0.9 + 0.098 * (t - render - author) / image;
+    };
+    RemainingTimeEstimate estimate(stages);
+    for (double t = 0.1; t < render + author + 0.05; t += 0.1) {
+        const std::optional<double> told =
+            t < render ? std::optional(1.0 - doneBefore) : std::nullopt;
+        estimate.addSample(t, shownAt(t), std::nullopt, told);
+    }
+    ASSERT_TRUE(estimate.remainingSeconds());
+    EXPECT_NEAR(*estimate.remainingSeconds(), image * 1.5, 0.2);
+}
+
 TEST(RemainingTimeEstimate, LaterStagesWithoutPredictionGoAtThePaceOfTheRunningOne)
 {
     RemainingTimeEstimate estimate({{0.0, 0.5, -1.0}, {0.5, 1.0, -1.0}});

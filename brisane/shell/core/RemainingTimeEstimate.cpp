@@ -24,8 +24,7 @@ void RemainingTimeEstimate::addSample(double seconds, double shown, std::optiona
         if (m_current >= 0 && m_stages[m_current].predictedSeconds > 0.0) {
             const double ran = m_lastSeconds - m_samples.first().first;
             if (ran >= m_settleSeconds) {
-                m_slowness =
-                    std::clamp(ran / predictedOfCurrent(), MinimumSlowness, MaximumSlowness);
+                m_slowness = enteredSlowness(ran / predictedOfCurrent());
             }
         }
         // A stage begins where the one before left off, at the last sample
@@ -109,7 +108,16 @@ double RemainingTimeEstimate::slownessOfCurrent(double left) const
         return m_slowness;
     }
     const double ran = m_lastSeconds - m_samples.first().first;
-    return std::clamp((ran + left) / predictedOfCurrent(), MinimumSlowness, MaximumSlowness);
+    return enteredSlowness((ran + left) / predictedOfCurrent());
+}
+
+double RemainingTimeEstimate::enteredSlowness(double overrun) const
+{
+    // The prediction of a stage entered part way is a guess at the share of
+    // the work the step before left it; how far it overran that guess tells
+    // the machine's pace only as much as the share weighs.
+    const double bounded = std::clamp(overrun, MinimumSlowness, MaximumSlowness);
+    return 1.0 + (bounded - 1.0) * m_enteredShare;
 }
 
 double RemainingTimeEstimate::predictedOfCurrent() const

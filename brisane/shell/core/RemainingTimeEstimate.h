@@ -25,7 +25,9 @@
 // later predictions are stretched as much as its own time (run and left)
 // overruns its own; once it has ended, every prediction after it is
 // stretched as much as it overran (within MinimumSlowness to MaximumSlowness),
-// when it ran settleSeconds at least.
+// when it ran settleSeconds at least. A stage entered part way stretches
+// them only as much as the share of its range it had left weighs: its
+// prediction for that share is a guess at what the step before left it.
 //
 // A sample may also tell the share of the next stage's work that will be
 // left when the running one ends (dvdauthor reading the titles as they are
@@ -78,6 +80,9 @@ private:
     // The stage running's time (run and `left`) over its prediction, within
     // the bounds; the last tool's for a stage without one.
     double slownessOfCurrent(double left) const;
+    // The running stage's `overrun` of its prediction, within the bounds,
+    // as far as the share of its range it was entered with lets it tell.
+    double enteredSlowness(double overrun) const;
     // The share of the range of the stage just entered still ahead of it,
     // from its first sample.
     double enteredShare(double seconds, double shown) const;
