@@ -135,6 +135,23 @@ TEST(RemainingTimeEstimate, AStageRunTooShortlyToTellTakesItsPrediction)
     EXPECT_NEAR(*estimate.remainingSeconds(), 4.0 * (240.0 - 215.9) / 13.0, 1e-6);
 }
 
+// The bar of a film's ISO road whose dvdauthor did `doneBefore` of its work
+// beside the encoding (`render` seconds) and the rest in `author` seconds
+// after it, before mkisofs's `image` seconds.
+std::function<double(double)> partWayShown(double render, double doneBefore, double author,
+                                           double image)
+{
+    return [=](double t) {
+        if (t < render) {
+            return 0.81 * t / render;
+        }
+        if (t < render + author) {
+            return 0.81 + 0.072 * (doneBefore + (1.0 - doneBefore) * (t - render) / author);
+        }
+        return 0.9 + 0.098 * (t - render - author) / image;
+    };
+}
+
 // dvdauthor on a full disc goes through the first third of its range in two
 // seconds (its title comes out of the page cache, its VOBs go into it) and
 // then at the disk's pace; its prediction holds the time left within a fifth
@@ -193,15 +210,7 @@ TEST(RemainingTimeEstimate, AStageEnteredPartWayHasOnlyTheRestOfItsPredictionAhe
     for (const double doneBefore : {0.0, 0.5, 0.8, 0.95}) {
         SCOPED_TRACE(doneBefore);
         const double author = 13.0 * (1.0 - doneBefore);
-        const auto shownAt = [&](double t) {
-            if (t < render) {
-                return 0.81 * t / render;
-            }
-            if (t < render + author) {
-                return 0.81 + 0.072 * (doneBefore + (1.0 - doneBefore) * (t - render) / author);
-            }
-            return 0.9 + 0.098 * (t - render - author) / image;
-        };
+        const auto shownAt = partWayShown(render, doneBefore, author, image);
         const auto none = [](double) { return std::optional<double>(); };
         const auto told = [&](double t) {
             return t < render ? std::optional(1.0 - doneBefore) : std::nullopt;
@@ -230,15 +239,7 @@ TEST(RemainingTimeEstimate, AStageEnteredPartWayStretchesTheNextOnlyForItsShare)
     const double doneBefore = 2.0 / 3.0;
     const double author = 13.0 * (1.0 - doneBefore) * 2.5;
     const double image = 4.0;
-    const auto shownAt = [&](double t) {
-        if (t < render) {
-            return 0.81 * t / render;
-        }
-        if (t < render + author) {
-            return 0.81 + 0.072 * (doneBefore + (1.0 - doneBefore) * (t - render) / author);
-        }
-        return 0.9 + 0.098 * (t - render - author) / image;
-    };
+    const auto shownAt = partWayShown(render, doneBefore, author, image);
     RemainingTimeEstimate estimate(stages);
     for (double t = 0.1; t < render + author + 0.05; t += 0.1) {
         const std::optional<double> told =
