@@ -11,12 +11,13 @@
 // folder must not lie inside it and the volume name must be one mkisofs
 // takes: otherwise start runs nothing, answers false and refusal() says why.
 //
-// The image goes to the disk as mkisofs writes it (WriteBehind): it never
-// holds more than a few megabytes of memory, and a finished image is on the
+// The image goes to the disk as mkisofs writes it (WriteBehind): no more than
+// a few of its 32 MiB steps stay in memory, and a finished image is on the
 // disk. start answers true only when the tool exited normally with status 0,
-// the run was not cancelled and the whole image reached the disk. On any failure "dvd.iso" is removed (mkisofs leaves
-// an empty or partial image behind when it fails), so a "dvd.iso" in the work
-// folder always is a finished image.
+// the run was not cancelled and the whole image reached the disk. On any
+// failure "dvd.iso" is removed (mkisofs leaves an empty or partial image
+// behind when it fails), so a "dvd.iso" in the work folder always is a
+// finished image.
 
 #include <QMutex>
 #include <QString>
