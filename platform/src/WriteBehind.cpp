@@ -59,6 +59,11 @@ void WriteBehind::stop()
 bool WriteBehind::finish()
 {
     endThread();
+    if (m_fd >= 0 && !stillAtPath()) {
+        // The file followed was replaced by another of the same name.
+        ::close(m_fd);
+        m_fd = -1;
+    }
     if (m_fd < 0) {
         openFile();
     }
@@ -90,6 +95,15 @@ bool WriteBehind::fail(const char* call)
                            QString::fromLocal8Bit(std::strerror(error)));
     }
     return false;
+}
+
+bool WriteBehind::stillAtPath() const
+{
+    struct stat followed {};
+    struct stat named {};
+    return ::fstat(m_fd, &followed) == 0 &&
+           ::lstat(QFile::encodeName(m_path).constData(), &named) == 0 &&
+           followed.st_dev == named.st_dev && followed.st_ino == named.st_ino;
 }
 
 bool WriteBehind::openFile()
@@ -134,7 +148,7 @@ void WriteBehind::follow()
 bool WriteBehind::handOver(qint64 size)
 {
     if (size < m_handed) {
-        // Cut short and written again: follow it from its new end.
+        // Cut short and written again: follow it again from its start.
         m_handed = m_dropped = 0;
     }
     const qint64 whole = size / Step * Step;

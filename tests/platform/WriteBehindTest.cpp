@@ -79,6 +79,29 @@ TEST(WriteBehind, AFollowedFileGoesToTheDiskBehindItsWriterUnchanged)
     }
 }
 
+// A writer that removes the stale file and makes a new one of the name:
+// what finish waits for is the new file, which then holds no memory.
+TEST(WriteBehind, AFileReplacedUnderItsNameIsTheOneFinished)
+{
+    QTemporaryDir dir = testsupport::makeTempDir();
+    const QString path = dir.filePath("dvd.iso");
+    ASSERT_TRUE(testsupport::overwriteWithGarbage(path, 1 << 20));
+    WriteBehind behind(path);
+    behind.start();
+    QThread::msleep(3 * WriteBehind::PollMilliseconds);
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        QFile replaced(path);
+        ASSERT_TRUE(replaced.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 8; ++i) {
+            ASSERT_EQ(replaced.write(megabyte(i, 0x0f0f0f0f)), 1 << 20);
+        }
+    }
+    EXPECT_GT(testsupport::residentBytes(path), 0);
+    EXPECT_TRUE(behind.finish()) << behind.error().toStdString();
+    EXPECT_EQ(testsupport::residentBytes(path), 0);
+}
+
 TEST(WriteBehind, WhatIsNoFileAtThePathIsLeftAlone)
 {
     QTemporaryDir dir = testsupport::makeTempDir();

@@ -14,7 +14,8 @@
 // start follows the file at `path` on a thread of its own; the file need
 // not exist yet (the program writing it may create it). finish stops
 // following, waits until the whole file is on the disk, and answers whether
-// it got there; error() then says why not. stop stops following without
+// it got there (the file at the path then, should the one followed have
+// been replaced); error() then says why not. stop stops following without
 // waiting (the file is about to be removed). The destructor stops. An
 // object follows one file once.
 //
@@ -50,6 +51,8 @@ public:
 private:
     void follow();
     bool openFile();
+    // Whether the file followed is still the one at the path.
+    bool stillAtPath() const;
     // Hands the whole steps of the first `size` bytes to the disk and drops
     // those two steps behind; false once following is over (an error, or a
     // file system that does not write back).
