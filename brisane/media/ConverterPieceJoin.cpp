@@ -16,6 +16,7 @@
 #include "lumenta/LMFunctions.h"
 #include "media/ConverterDestination.h"
 #include "media/ConverterPartsWritten.h"
+#include "media/ConverterPieceEnds.h"
 #include "media/VCVideoConverter.h"
 
 ConverterPieceJoin::ConverterPieceJoin(QList<Job> jobs, int places, RunHere runHere,
@@ -107,55 +108,61 @@ std::optional<ConverterPieceJoin::Forecast> ConverterPieceJoin::forecast() const
     // others (their start-up still weighs on their pace) and those waiting
     // go at the pace of those that have, in seconds of the title per second,
     // each weighed by the time it has run (of all running when none has).
-    QList<PieceEnd> ends;
-    QList<PieceEnd> starting;  // seconds of the title left of each
-    QList<qsizetype> waiting;
+    QList<ConverterPieceEnds::Running> running;
+    QList<ConverterPieceEnds::Running> starting;  // without their paces yet
+    QList<ConverterPieceEnds::Waiting> waiting;
     double settledPace = 0.0;
     double settledWeights = 0.0;
     double anyPace = 0.0;
     double anyWeights = 0.0;
     for (qsizetype i = 0; i < pictureCount(); ++i) {
         const double done = now.progress[i];
+        const double seconds = lm_ff_time_to_double(m_jobs[i]->duration());
         if (done >= 1.0) {
             continue;
         }
         if (done <= 0.0) {
-            waiting << i;
+            waiting << ConverterPieceEnds::Waiting{i, seconds};
             continue;
         }
         const Pace pace = paceOf(samples, i, ran, done);
-        const double seconds = lm_ff_time_to_double(m_jobs[i]->duration());
         anyPace += pace.share * seconds * pace.seconds;
         anyWeights += pace.seconds;
+        const ConverterPieceEnds::Running piece{i, (1.0 - done) * seconds, pace.share * seconds};
         if (pace.seconds < PieceSettleSeconds) {
-            starting << PieceEnd{(1.0 - done) * seconds, i};
+            starting << piece;
             continue;
         }
-        ends << PieceEnd{pace.share > 0.0 ? (1.0 - done) / pace.share : 0.0, i};
+        running << piece;
         settledPace += pace.share * seconds * pace.seconds;
         settledWeights += pace.seconds;
     }
-    if (!waiting.isEmpty() || !starting.isEmpty()) {
-        const double titlePace = settledWeights > 0.0 ? settledPace / settledWeights
-                                 : anyWeights > 0.0   ? anyPace / anyWeights
-                                                      : 0.0;
-        if (titlePace <= 0.0) {
+    const double titlePace = settledWeights > 0.0 ? settledPace / settledWeights
+                             : anyWeights > 0.0   ? anyPace / anyWeights
+                                                  : 0.0;
+    for (ConverterPieceEnds::Running& piece : starting) {
+        if (!(titlePace > 0.0)) {
             return std::nullopt;
         }
-        for (const PieceEnd& piece : starting) {
-            ends << PieceEnd{piece.seconds / titlePace, piece.index};
-        }
-        ends = queuedEnds(ends, waiting, titlePace);
+        piece.pace = titlePace;
+        running << piece;
     }
-    return forecastOf(ends, soundLeft);
+    const std::optional<QList<ConverterPieceEnds::End>> ends =
+        ConverterPieceEnds::of(running, waiting, m_places, titlePace);
+    if (!ends) {
+        return std::nullopt;
+    }
+    return forecastOf(*ends, soundLeft);
 }
 
-ConverterPieceJoin::Forecast ConverterPieceJoin::forecastOf(const QList<PieceEnd>& ends,
-                                                            double soundLeft) const
+ConverterPieceJoin::Forecast ConverterPieceJoin::forecastOf(
+    const QList<ConverterPieceEnds::End>& ends, double soundLeft) const
 {
-    const auto last = std::max_element(
-        ends.begin(), ends.end(),
-        [](const PieceEnd& a, const PieceEnd& b) { return a.seconds < b.seconds; });
+    const auto last =
+        std::max_element(ends.begin(), ends.end(),
+                         [](const ConverterPieceEnds::End& a, const ConverterPieceEnds::End& b) {
+                             return a.seconds < b.seconds;
+                         });
     Forecast ahead{soundLeft, 0.0};
     // The reader waits for the sound first, then for each piece in turn: from
     // the piece ending last on, the title is still to be read at the end.
@@ -175,27 +182,6 @@ ConverterPieceJoin::Forecast ConverterPieceJoin::forecastOf(const QList<PieceEnd
     }
     ahead.shareLeftAtEnd = total > 0.0 ? after / total : 0.0;
     return ahead;
-}
-
-QList<ConverterPieceJoin::PieceEnd> ConverterPieceJoin::queuedEnds(QList<PieceEnd> ends,
-                                                                   const QList<qsizetype>& waiting,
-                                                                   double pace) const
-{
-    // Each place is free again when its piece ends; the waiting pieces take
-    // the first free one in their order.
-    QList<double> free;
-    for (const PieceEnd& piece : ends) {
-        free << piece.seconds;
-    }
-    while (free.size() < m_places) {
-        free << 0.0;
-    }
-    for (const qsizetype i : waiting) {
-        const auto first = std::min_element(free.begin(), free.end());
-        *first += lm_ff_time_to_double(m_jobs[i]->duration()) / pace;
-        ends << PieceEnd{*first, i};
-    }
-    return ends;
 }
 
 QList<ConverterPieceJoin::PaceSample> ConverterPieceJoin::keepPaceSample(

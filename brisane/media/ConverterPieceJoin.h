@@ -26,6 +26,8 @@
 #include <mutex>
 #include <optional>
 
+#include "media/ConverterPieceEnds.h"
+
 class ConverterDestination;
 class ConverterPartsWritten;
 class VCVideoConverter;
@@ -56,9 +58,11 @@ public:
     // first, fade out), else since it began; each piece still waiting takes
     // the first place free, and a piece that began less than
     // PieceSettleSeconds ago keeps its own, at the mean pace of those that
-    // have run longer, in seconds of the title. None until a piece and the sound have moved, and
-    // outside encode(). Its first seconds are the jobs' start-up: a reader trusts it once they have
-    // run a while.
+    // have run longer, in seconds of the title; the places freed once none
+    // waits speed up the pieces left (ConverterPieceEnds). None until a
+    // piece and the sound have moved, and outside encode(). Its first
+    // seconds are the jobs' start-up: a reader trusts it once they have run
+    // a while.
     std::optional<double> secondsLeft() const;
     // As secondsLeft tells it, the share of the title (by length) a reader
     // taking each piece as it ends still has to read when the last ends:
@@ -92,22 +96,12 @@ private:
     // Runs one job unless a cancel or a failure came first; the first
     // failure's reason goes to `failure`, and cancels the others.
     void runJob(qsizetype index, std::mutex& failureMutex, QString& failure);
-    // When a piece is expected to end, in seconds from now.
-    struct PieceEnd {
-        double seconds = 0.0;
-        qsizetype index = 0;
-    };
     struct Forecast {
         double seconds = 0.0;
         double shareLeftAtEnd = 0.0;
     };
     std::optional<Forecast> forecast() const;
-    // The ends of the pieces running (`ends`) and of those `waiting`, which
-    // take the places as they are free, at `pace` seconds of the title per
-    // second.
-    QList<PieceEnd> queuedEnds(QList<PieceEnd> ends, const QList<qsizetype>& waiting,
-                               double pace) const;
-    Forecast forecastOf(const QList<PieceEnd>& ends, double soundLeft) const;
+    Forecast forecastOf(const QList<ConverterPieceEnds::End>& ends, double soundLeft) const;
 
     const QList<Job> m_jobs;
     const int m_places;

@@ -1,0 +1,81 @@
+#include "media/ConverterPieceEnds.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Place {
+    qsizetype index = 0;
+    double left = 0.0;
+    double pace = 0.0;
+    double fastest = 0.0;
+};
+
+Place placeOf(qsizetype index, double left, double pace)
+{
+    return {index, left, pace, pace * ConverterPieceEnds::MaximumSpeedUp};
+}
+
+// The pieces still running share `freed` title seconds per second.
+void share(QList<Place>& places, double freed)
+{
+    double paces = 0.0;
+    for (const Place& place : places) {
+        paces += place.pace;
+    }
+    if (paces <= 0.0) {
+        return;
+    }
+    for (Place& place : places) {
+        place.pace = std::min(place.pace + freed * place.pace / paces, place.fastest);
+    }
+}
+
+}  // namespace
+
+std::optional<QList<ConverterPieceEnds::End>> ConverterPieceEnds::of(const QList<Running>& running,
+                                                                     const QList<Waiting>& waiting,
+                                                                     int places, double waitingPace)
+{
+    if (!waiting.isEmpty() && !(waitingPace > 0.0 && std::isfinite(waitingPace))) {
+        return std::nullopt;
+    }
+    QList<End> ends;
+    QList<Place> held;
+    for (const Running& piece : running) {
+        if (piece.pace > 0.0 && std::isfinite(piece.pace) && piece.left > 0.0) {
+            held << placeOf(piece.index, piece.left, piece.pace);
+        } else {
+            ends << End{0.0, piece.index};
+        }
+    }
+    qsizetype next = 0;
+    const auto takePlace = [&] {
+        held << placeOf(waiting[next].index, std::max(waiting[next].length, 0.0), waitingPace);
+        ++next;
+    };
+    while (held.size() < std::max(places, 1) && next < waiting.size()) {
+        takePlace();
+    }
+    double now = 0.0;
+    while (!held.isEmpty()) {
+        const auto first = std::min_element(
+            held.begin(), held.end(),
+            [](const Place& a, const Place& b) { return a.left / a.pace < b.left / b.pace; });
+        const double step = first->left / first->pace;
+        const Place ended = *first;
+        held.erase(first);
+        now += step;
+        ends << End{now, ended.index};
+        for (Place& place : held) {
+            place.left = std::max(place.left - place.pace * step, 0.0);
+        }
+        if (next < waiting.size()) {
+            takePlace();
+        } else {
+            share(held, ended.pace * FreedPaceShare);
+        }
+    }
+    return ends;
+}

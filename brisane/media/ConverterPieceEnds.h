@@ -1,0 +1,50 @@
+#pragma once
+// When each piece of a title encoded side by side is expected to end, in
+// seconds from now: the pieces running and those waiting for a place are
+// played forward to the last end.
+//
+// A running piece goes through the title seconds it has `left` at its
+// `pace` (title seconds per second); one without a pace, or with nothing
+// left, is taken to end now. The waiting pieces take the places in their
+// order at `waitingPace`: first the places no running piece holds, then each
+// as it is freed. A place freed when none waits leaves its cores to the
+// pieces still running: they share FreedPaceShare of its pace, each in
+// proportion to its own pace, and none goes faster than MaximumSpeedUp times
+// the pace it began with (its threads were counted for the places it
+// shared); what they cannot take is lost.
+//
+// Measured here (8 cores, a 90-minute film in 14 pieces, 7 at a time): over
+// the last 40 s, while the pieces ended a few seconds apart, each took its
+// end at its own pace 1 to 3 s late, and the last one's end lay about
+// halfway between that and the end of a machine giving every freed core to
+// those left.
+//
+// Pure: no state, no threads.
+
+#include <QList>
+#include <optional>
+
+class ConverterPieceEnds {
+public:
+    struct Running {
+        qsizetype index = 0;
+        double left = 0.0;  // title seconds
+        double pace = 0.0;  // title seconds per second
+    };
+    struct Waiting {
+        qsizetype index = 0;
+        double length = 0.0;  // title seconds
+    };
+    struct End {
+        double seconds = 0.0;  // from now
+        qsizetype index = 0;
+    };
+    static constexpr double FreedPaceShare = 0.5;
+    static constexpr double MaximumSpeedUp = 1.5;
+
+    // Every piece's end, in the order they end (`places` at least 1). None
+    // when a piece waits and `waitingPace` is not above 0: no end can be told.
+    static std::optional<QList<End>> of(const QList<Running>& running,
+                                        const QList<Waiting>& waiting, int places,
+                                        double waitingPace);
+};

@@ -1,0 +1,98 @@
+// When the pieces of a title encoded side by side end: the waiting pieces
+// take the places as they are freed, and a place freed when none waits
+// speeds up the pieces left, by half its pace, shared by their paces and
+// bounded for each.
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+#include "media/ConverterPieceEnds.h"
+
+namespace {
+
+using Running = ConverterPieceEnds::Running;
+using Waiting = ConverterPieceEnds::Waiting;
+using End = ConverterPieceEnds::End;
+
+struct EndsCase {
+    const char* name;
+    QList<Running> running;
+    QList<Waiting> waiting;
+    int places;
+    double waitingPace;
+    QList<End> expected;  // in the order they end
+};
+
+TEST(ConverterPieceEnds, PiecesEndAtTheirPacesAndTheFreedPlacesSpeedUpThoseLeft)
+{
+    ASSERT_EQ(ConverterPieceEnds::FreedPaceShare, 0.5);
+    ASSERT_EQ(ConverterPieceEnds::MaximumSpeedUp, 1.5);
+    const EndsCase cases[] = {
+        {"one piece at its pace", {{0, 10.0, 2.0}}, {}, 1, 0.0, {{5.0, 0}}},
+        {"the piece left takes half the freed pace",
+         {{0, 10.0, 1.0}, {1, 20.0, 1.0}},
+         {},
+         2,
+         0.0,
+         {{10.0, 0}, {10.0 + 10.0 / 1.5, 1}}},
+        // At 5 s the second goes at 1.25 and the third at 3.75; when the
+        // third ends at 9 s, the second would go at 3.125 but stops at 1.5.
+        {"shared by their paces, each bounded",
+         {{0, 10.0, 2.0}, {1, 30.0, 1.0}, {2, 30.0, 3.0}},
+         {},
+         3,
+         0.0,
+         {{5.0, 0}, {9.0, 2}, {9.0 + 20.0 / 1.5, 1}}},
+        {"a waiting piece takes the freed place, and passes nothing on",
+         {{0, 10.0, 1.0}, {1, 20.0, 1.0}},
+         {{2, 15.0}},
+         2,
+         1.0,
+         {{10.0, 0}, {20.0, 1}, {20.0 + 5.0 / 1.5, 2}}},
+        {"a place no piece holds is taken at once",
+         {{0, 10.0, 1.0}},
+         {{1, 5.0}},
+         2,
+         1.0,
+         {{5.0, 1}, {5.0 + 5.0 / 1.5, 0}}},
+        {"waiting pieces take the places in their order",
+         {},
+         {{1, 5.0}, {2, 5.0}},
+         1,
+         2.0,
+         {{2.5, 1}, {5.0, 2}}},
+        {"a piece without a pace, or with nothing left, ends now",
+         {{0, 10.0, 0.0},
+          {1, 0.0, 1.0},
+          {2, 10.0, std::numeric_limits<double>::quiet_NaN()},
+          {3, 10.0, 1.0}},
+         {},
+         4,
+         0.0,
+         {{0.0, 0}, {0.0, 1}, {0.0, 2}, {10.0, 3}}},
+    };
+    for (const EndsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QList<End>> ends =
+            ConverterPieceEnds::of(c.running, c.waiting, c.places, c.waitingPace);
+        ASSERT_TRUE(ends);
+        ASSERT_EQ(ends->size(), c.expected.size());
+        for (qsizetype i = 0; i < ends->size(); ++i) {
+            EXPECT_EQ((*ends)[i].index, c.expected[i].index) << "end " << i;
+            EXPECT_NEAR((*ends)[i].seconds, c.expected[i].seconds, 1e-9) << "end " << i;
+        }
+    }
+}
+
+TEST(ConverterPieceEnds, WaitingPiecesWithoutAPaceTellNoEnd)
+{
+    for (const double pace : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity()}) {
+        EXPECT_FALSE(ConverterPieceEnds::of({{0, 10.0, 1.0}}, {{1, 5.0}}, 2, pace)) << pace;
+    }
+    // With none waiting, their pace is not needed.
+    EXPECT_TRUE(ConverterPieceEnds::of({{0, 10.0, 1.0}}, {}, 2, 0.0));
+}
+
+}  // namespace
