@@ -158,10 +158,10 @@ std::optional<double> BurnDVDWorkflow::taskSecondsLeft() const
     return m_task ? m_task->secondsLeft() : std::nullopt;
 }
 
-std::optional<double> BurnDVDWorkflow::nextTaskShareLeft() const
+std::optional<BurnDVDWorkflow::NextTaskShare> BurnDVDWorkflow::nextTaskShare() const
 {
     std::lock_guard lock(m_mutex);
-    return m_nextTaskShareLeft ? m_nextTaskShareLeft() : std::nullopt;
+    return m_nextTaskShare ? m_nextTaskShare() : std::nullopt;
 }
 
 std::shared_ptr<IProductionStep> BurnDVDWorkflow::task() const
@@ -338,23 +338,20 @@ ProductionResult BurnDVDWorkflow::renderAndAuthor(const std::shared_ptr<DVDLibra
         author->setExpectedBytes(static_cast<qint64>(streamBytes(*dvd)));
         authoring.start(rendering->titleStreams(), [rendering] { rendering->cancel(); });
         std::lock_guard lock(m_mutex);
-        m_nextTaskShareLeft = [rendering, author]() -> std::optional<double> {
+        m_nextTaskShare = [rendering, author]() -> std::optional<NextTaskShare> {
             const std::optional<double> titles = rendering->streamShareLeftAtEnd();
             if (!titles) {
                 return std::nullopt;
             }
-            // What the titles leave it at their end, and never less than
-            // what it has still to do now (on a busy machine it lags
-            // behind the pieces).
-            return std::max(DVDFSMake::FixingShare + (1.0 - DVDFSMake::FixingShare) * *titles,
-                            1.0 - std::min(author->progress(), 1.0));
+            return NextTaskShare{DVDFSMake::FixingShare + (1.0 - DVDFSMake::FixingShare) * *titles,
+                                 1.0 - std::clamp(author->progress(), 0.0, 1.0)};
         };
     });
     const ProductionResult result =
         runTask(render, renderWeight, [&] { return render->makeDVDVideo(dvd, work); });
     {
         std::lock_guard lock(m_mutex);
-        m_nextTaskShareLeft = nullptr;
+        m_nextTaskShare = nullptr;
     }
     if (!result.isSucceeded()) {
         // A rendering stopped because dvdauthor failed beside it ends with

@@ -129,11 +129,16 @@ public:
     // The running step object's own reckoning of its time left
     // (IProductionStep::secondsLeft); none between them.
     std::optional<double> taskSecondsLeft() const;
-    // While the rendering runs with dvdauthor started beside it: the share
+    // While the rendering runs with dvdauthor started beside it: the shares
     // of dvdauthor's work (its writing of the titles, then its fixing pass)
-    // expected to be left when the rendering ends, never less than the share
-    // it has not done yet; none otherwise.
-    std::optional<double> nextTaskShareLeft() const;
+    // expected to be left when the rendering ends, as far as the titles
+    // leave it work then, and that it has not done yet (on a busy machine it
+    // lags behind the titles); none otherwise.
+    struct NextTaskShare {
+        double atEnd = 1.0;
+        double undone = 1.0;
+    };
+    std::optional<NextTaskShare> nextTaskShare() const;
     // The step object running now; null between them.
     std::shared_ptr<IProductionStep> task() const;
 
@@ -213,8 +218,8 @@ private:
     const std::shared_ptr<ChangeWait> m_changes = std::make_shared<ChangeWait>();
 
     mutable std::mutex m_mutex;  // everything below
-    // Answers nextTaskShareLeft while dvdauthor runs beside the rendering.
-    std::function<std::optional<double>()> m_nextTaskShareLeft;
+    // Answers nextTaskShare while dvdauthor runs beside the rendering.
+    std::function<std::optional<NextTaskShare>()> m_nextTaskShare;
     std::shared_ptr<IProductionStep> m_task;
     double m_convertedLength = 0.0;
     double m_convertingLength = 0.0;

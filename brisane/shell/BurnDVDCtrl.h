@@ -220,8 +220,11 @@ public:
     double progress() const;
     // The running step's own time left (BurnDVDWorkflow::taskSecondsLeft).
     std::optional<double> taskSecondsLeft() const { return m_flow->taskSecondsLeft(); }
-    // BurnDVDWorkflow::nextTaskShareLeft.
-    std::optional<double> nextTaskShareLeft() const { return m_flow->nextTaskShareLeft(); }
+    // BurnDVDWorkflow::nextTaskShare.
+    std::optional<BurnDVDWorkflow::NextTaskShare> nextTaskShare() const
+    {
+        return m_flow->nextTaskShare();
+    }
 
 private:
     const std::shared_ptr<BurnDVDWorkflow> m_flow;

@@ -250,6 +250,38 @@ TEST(RemainingTimeEstimate, AStageEnteredPartWayStretchesTheNextOnlyForItsShare)
     EXPECT_NEAR(*estimate.remainingSeconds(), image * 1.5, 0.2);
 }
 
+// dvdauthor has 60 % of its work undone while the encoding runs, and the
+// titles will leave it 43 % at their end. It goes on through the undone
+// share at its predicted pace (13 s for the whole) while the encoding runs:
+// with 20 s of encoding left it catches up, with 1.3 s left it still has
+// half of its work to do at the end. Each share told alone counts as before.
+TEST(RemainingTimeEstimate, TheNextStepGetsThroughWhatItHasUndoneUntilTheRunningOneEnds)
+{
+    const QList<Stage> stages{{0.0, 0.81, -1.0}, {0.81, 0.882, 13.0}, {0.9, 0.998, 4.0}};
+    struct Case {
+        const char* name;
+        double ownLeft;
+        std::optional<double> atEnd;
+        std::optional<double> undone;
+        double expected;
+    };
+    const Case cases[] = {
+        {"caught up before the end", 20.0, 0.43, 0.6, 20.0 + 13.0 * 0.43 + 4.0},
+        {"still lagging at the end", 1.3, 0.43, 0.6, 1.3 + 13.0 * 0.5 + 4.0},
+        {"lagging beyond all it will be left", 1.3, 0.43, 1.0, 1.3 + 13.0 * 0.9 + 4.0},
+        {"only the share at the end told", 1.3, 0.43, std::nullopt, 1.3 + 13.0 * 0.43 + 4.0},
+        {"only the undone share told", 1.3, std::nullopt, 0.6, 1.3 + 13.0 + 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemainingTimeEstimate estimate(stages);
+        estimate.addSample(1.0, 0.002);
+        estimate.addSample(100.0, 0.4, c.ownLeft, c.atEnd, c.undone);
+        ASSERT_TRUE(estimate.remainingSeconds());
+        EXPECT_NEAR(*estimate.remainingSeconds(), c.expected, 1e-9);
+    }
+}
+
 TEST(RemainingTimeEstimate, LaterStagesWithoutPredictionGoAtThePaceOfTheRunningOne)
 {
     RemainingTimeEstimate estimate({{0.0, 0.5, -1.0}, {0.5, 1.0, -1.0}});

@@ -5,13 +5,23 @@
 #include <iterator>
 #include <utility>
 
+namespace {
+
+std::optional<double> shareOf(std::optional<double> told)
+{
+    return told && std::isfinite(*told) ? std::optional(std::clamp(*told, 0.0, 1.0)) : std::nullopt;
+}
+
+}  // namespace
+
 RemainingTimeEstimate::RemainingTimeEstimate(QList<Stage> stages, double settle)
     : m_stages(std::move(stages)), m_settleSeconds(settle)
 {
 }
 
 void RemainingTimeEstimate::addSample(double seconds, double shown, std::optional<double> ownLeft,
-                                      std::optional<double> nextShareLeft)
+                                      std::optional<double> nextShareLeft,
+                                      std::optional<double> nextShareUndone)
 {
     qsizetype stage = m_current;
     while (stage + 1 < m_stages.size() && shown >= m_stages[stage + 1].from) {
@@ -43,9 +53,8 @@ void RemainingTimeEstimate::addSample(double seconds, double shown, std::optiona
     m_lastSeconds = seconds;
     m_lastShown = shown;
     m_ownLeft = ownLeft;
-    m_nextShareLeft = nextShareLeft && std::isfinite(*nextShareLeft)
-                          ? std::optional(std::clamp(*nextShareLeft, 0.0, 1.0))
-                          : std::nullopt;
+    m_nextShareLeft = shareOf(nextShareLeft);
+    m_nextShareUndone = shareOf(nextShareUndone);
 }
 
 double RemainingTimeEstimate::enteredShare(double seconds, double shown) const
@@ -146,13 +155,14 @@ std::optional<double> RemainingTimeEstimate::remainingSeconds() const
     if (!own && pace <= 0.0 && (m_current == 0 || m_stages[m_current].predictedSeconds < 0.0)) {
         return std::nullopt;
     }
-    double left = own ? *own : leftOfCurrent(pace);
-    const double slowness = slownessOfCurrent(left);
+    const double current = own ? *own : leftOfCurrent(pace);
+    const double slowness = slownessOfCurrent(current);
+    double left = current;
     for (qsizetype later = m_current + 1; later < m_stages.size(); ++later) {
         const Stage& stage = m_stages[later];
         if (stage.predictedSeconds >= 0.0) {
-            const double share = later == m_current + 1 && m_nextShareLeft ? *m_nextShareLeft : 1.0;
-            left += stage.predictedSeconds * share * slowness;
+            const double seconds = stage.predictedSeconds * slowness;
+            left += seconds * (later == m_current + 1 ? nextShareAtEnd(current, seconds) : 1.0);
         } else if (pace > 0.0) {
             left += (stage.to - stage.from) / pace;
         } else {
@@ -160,4 +170,15 @@ std::optional<double> RemainingTimeEstimate::remainingSeconds() const
         }
     }
     return left;
+}
+
+double RemainingTimeEstimate::nextShareAtEnd(double untilEnd, double nextSeconds) const
+{
+    if (!m_nextShareLeft) {
+        return 1.0;
+    }
+    if (!m_nextShareUndone || nextSeconds <= 0.0) {
+        return *m_nextShareLeft;
+    }
+    return std::clamp(*m_nextShareUndone - untilEnd / nextSeconds, *m_nextShareLeft, 1.0);
 }

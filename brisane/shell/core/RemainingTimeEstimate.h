@@ -32,7 +32,11 @@
 // A sample may also tell the share of the next stage's work that will be
 // left when the running one ends (dvdauthor reading the titles as they are
 // encoded does most of its work beside the encoding): the next stage's
-// prediction then counts for that share alone.
+// prediction then counts for that share alone. It may tell as well the share
+// the next step has not done yet (dvdauthor lags behind the titles on a busy
+// machine): the next step goes through it at its predicted pace until the
+// running stage ends, and what it cannot get through then counts instead
+// when it is more.
 //
 // A stage entered part way (its step did part of its work while the one
 // before ran, as dvdauthor reading the titles as they are encoded) has only
@@ -69,7 +73,8 @@ public:
     explicit RemainingTimeEstimate(QList<Stage> stages = {}, double settle = settleSeconds);
 
     void addSample(double seconds, double shown, std::optional<double> ownLeft = std::nullopt,
-                   std::optional<double> nextShareLeft = std::nullopt);
+                   std::optional<double> nextShareLeft = std::nullopt,
+                   std::optional<double> nextShareUndone = std::nullopt);
     // Seconds still needed after the last sample; none while not known.
     std::optional<double> remainingSeconds() const;
 
@@ -91,6 +96,10 @@ private:
     double predictedOfCurrent() const;
     // The running step's own time left, when the stage running takes it.
     std::optional<double> ownLeftOfCurrent() const;
+    // The share of the next stage's prediction still ahead of it when the
+    // running stage ends `untilEnd` seconds from now, the prediction taking
+    // `nextSeconds` in full.
+    double nextShareAtEnd(double untilEnd, double nextSeconds) const;
 
     QList<Stage> m_stages;
     double m_settleSeconds = settleSeconds;
@@ -99,8 +108,9 @@ private:
     QList<std::pair<double, double>> m_samples;
     double m_lastSeconds = 0.0;
     double m_lastShown = 0.0;
-    std::optional<double> m_ownLeft;        // of the last sample
-    std::optional<double> m_nextShareLeft;  // of the last sample
+    std::optional<double> m_ownLeft;          // of the last sample
+    std::optional<double> m_nextShareLeft;    // of the last sample
+    std::optional<double> m_nextShareUndone;  // of the last sample
     // The last tool that ended: its seconds over its prediction.
     double m_slowness = 1.0;
     // The share of its range the stage running had left at its first sample.
