@@ -410,7 +410,6 @@ namespace {
 
 // Fields of /proc/<pid>/status in their own units (kB for memory).
 struct Status {
-    QByteArray name;
     long threads = 0;
     double hwmKiB = 0.0;
 };
@@ -424,15 +423,19 @@ Status readStatus(const QString& pid)
     }
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0);
-        if (line.startsWith("Name:")) {
-            status.name = line.mid(5).trimmed();
-        } else if (line.startsWith("Threads:")) {
+        if (line.startsWith("Threads:")) {
             status.threads = value.toLong();
         } else if (line.startsWith("VmHWM:")) {
             status.hwmKiB = value.toDouble();
         }
     }
     return status;
+}
+
+// The program a process runs: empty once it has ended.
+QString programOf(const QString& pid)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
 }
 
 // The programs this process runs now (children of any of its threads).
@@ -470,6 +473,7 @@ struct RoadMeter::Impl {
     std::atomic<bool> stopping{false};
     std::atomic<long> peakThreads{0};
     std::map<QString, double> childPeaks;  // by pid, only on the sampler
+    const QString selfProgram = programOf(QStringLiteral("self"));
     std::thread sampler;
 
     double cpuNow() const
@@ -482,11 +486,15 @@ struct RoadMeter::Impl {
         const Status self = readStatus("self");
         long threads = withSelf ? self.threads - 1 : 0;  // not the sampler
         for (const QString& pid : children()) {
+            // A child between its fork and its exec still shows this
+            // process's memory as its own: it is not the tool's. Its name
+            // does not tell (it is that of the thread that forked it); its
+            // program does, read before its memory so that an exec between
+            // the two reads cannot pass ours for the tool's.
+            const bool tool = programOf(pid) != selfProgram;
             const Status child = readStatus(pid);
             threads += child.threads;
-            // A child between its fork and its exec still shows this
-            // process's memory as its own: it is not the tool's.
-            if (child.name != self.name) {
+            if (tool) {
                 double& peak = childPeaks[pid];
                 peak = std::max(peak, child.hwmKiB);
             }
