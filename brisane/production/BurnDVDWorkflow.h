@@ -129,13 +129,14 @@ public:
     // The running step object's own reckoning of its time left
     // (IProductionStep::secondsLeft); none between them.
     std::optional<double> taskSecondsLeft() const;
-    // While the rendering runs with dvdauthor started beside it: the shares
-    // of dvdauthor's work (its writing of the titles, then its fixing pass)
-    // expected to be left when the rendering ends, as far as the titles
-    // leave it work then, and that it has not done yet (on a busy machine it
-    // lags behind the titles); none otherwise.
+    // While the rendering runs with dvdauthor started beside it: shares of
+    // dvdauthor's work (its writing of the titles, then its fixing pass), 0
+    // to 1; none otherwise.
     struct NextTaskShare {
+        // What the titles will leave it when the rendering ends.
         double atEnd = 1.0;
+        // What it has not done yet (it waits for the titles, or on a busy
+        // machine lags behind them).
         double undone = 1.0;
     };
     std::optional<NextTaskShare> nextTaskShare() const;
