@@ -34,6 +34,15 @@ void share(QList<Place>& places, double freed)
 
 }  // namespace
 
+double ConverterPieceEnds::paceOf(double own, double seconds, double titlePace)
+{
+    if (seconds < SettleSeconds) {
+        return titlePace;
+    }
+    const double trust = std::min(seconds / TrustSeconds, 1.0);
+    return trust * own + (1.0 - trust) * titlePace;
+}
+
 std::optional<QList<ConverterPieceEnds::End>> ConverterPieceEnds::of(const QList<Running>& running,
                                                                      const QList<Waiting>& waiting,
                                                                      int places, double waitingPace)

@@ -41,6 +41,19 @@ public:
     };
     static constexpr double FreedPaceShare = 0.5;
     static constexpr double MaximumSpeedUp = 1.5;
+    // A piece's own pace counts once it has run SettleSeconds, and in full
+    // once it has run TrustSeconds.
+    static constexpr double SettleSeconds = 5.0;
+    static constexpr double TrustSeconds = 30.0;
+
+    // The pace a running piece is taken to keep, from its `own` pace over
+    // the `seconds` it has run and the `titlePace` of the pieces that have
+    // run a while: the title's until it has run SettleSeconds, then its own
+    // for the share of TrustSeconds it has run and the title's for the rest.
+    // A piece's first seconds go slower than the rest (here, the pieces that
+    // began as others ended ran about a tenth slower over their first 10 to
+    // 20 s), and a short run's later half still holds them.
+    static double paceOf(double own, double seconds, double titlePace);
 
     // Every piece's end, in the order they end (`places` at least 1). None
     // when a piece waits and `waitingPace` is not above 0: no end can be told.

@@ -108,8 +108,11 @@ std::optional<ConverterPieceJoin::Forecast> ConverterPieceJoin::forecast() const
     // others (their start-up still weighs on their pace) and those waiting
     // go at the pace of those that have, in seconds of the title per second,
     // each weighed by the time it has run (of all running when none has).
-    QList<ConverterPieceEnds::Running> running;
-    QList<ConverterPieceEnds::Running> starting;  // without their paces yet
+    struct Seen {
+        ConverterPieceEnds::Running piece;
+        double seconds = 0.0;  // run
+    };
+    QList<Seen> seen;
     QList<ConverterPieceEnds::Waiting> waiting;
     double settledPace = 0.0;
     double settledWeights = 0.0;
@@ -126,25 +129,25 @@ std::optional<ConverterPieceJoin::Forecast> ConverterPieceJoin::forecast() const
             continue;
         }
         const Pace pace = paceOf(samples, i, ran, done);
-        anyPace += pace.share * seconds * pace.seconds;
+        const double titleSeconds = pace.share * seconds;
+        seen << Seen{{i, (1.0 - done) * seconds, titleSeconds}, pace.seconds};
+        anyPace += titleSeconds * pace.seconds;
         anyWeights += pace.seconds;
-        const ConverterPieceEnds::Running piece{i, (1.0 - done) * seconds, pace.share * seconds};
-        if (pace.seconds < PieceSettleSeconds) {
-            starting << piece;
-            continue;
+        if (pace.seconds >= PieceSettleSeconds) {
+            settledPace += titleSeconds * pace.seconds;
+            settledWeights += pace.seconds;
         }
-        running << piece;
-        settledPace += pace.share * seconds * pace.seconds;
-        settledWeights += pace.seconds;
     }
     const double titlePace = settledWeights > 0.0 ? settledPace / settledWeights
                              : anyWeights > 0.0   ? anyPace / anyWeights
                                                   : 0.0;
-    for (ConverterPieceEnds::Running& piece : starting) {
-        if (!(titlePace > 0.0)) {
+    QList<ConverterPieceEnds::Running> running;
+    for (const Seen& one : seen) {
+        if (one.seconds < PieceSettleSeconds && !(titlePace > 0.0)) {
             return std::nullopt;
         }
-        piece.pace = titlePace;
+        ConverterPieceEnds::Running piece = one.piece;
+        piece.pace = ConverterPieceEnds::paceOf(piece.pace, one.seconds, titlePace);
         running << piece;
     }
     const std::optional<QList<ConverterPieceEnds::End>> ends =

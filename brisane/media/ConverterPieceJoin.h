@@ -58,8 +58,9 @@ public:
     // first, fade out), else since it began; each piece still waiting takes
     // the first place free, and a piece that began less than
     // PieceSettleSeconds ago keeps its own, at the mean pace of those that
-    // have run longer, in seconds of the title; the places freed once none
-    // waits speed up the pieces left (ConverterPieceEnds). None until a
+    // have run longer, in seconds of the title, which also makes up the pace
+    // of a piece that has run a while only (ConverterPieceEnds::paceOf); the
+    // places freed once none waits speed up the pieces left. None until a
     // piece and the sound have moved, and outside encode(). Its first
     // seconds are the jobs' start-up: a reader trusts it once they have run
     // a while.
@@ -121,7 +122,7 @@ private:
     };
     static constexpr double PaceSampleSeconds = 0.5;
     // A piece's own pace counts once it has run this long.
-    static constexpr double PieceSettleSeconds = 5.0;
+    static constexpr double PieceSettleSeconds = ConverterPieceEnds::SettleSeconds;
     static constexpr qsizetype MaximumPaceSamples = 2048;
     // Keeps `now` among the samples (at most one every PaceSampleSeconds,
     // thinned past MaximumPaceSamples) and answers them all.

@@ -1,7 +1,7 @@
 // When the pieces of a title encoded side by side end: the waiting pieces
 // take the places as they are freed, and a place freed when none waits
 // speeds up the pieces left, by half its pace, shared by their paces and
-// bounded for each.
+// bounded for each; a piece's own pace counts more as it runs.
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -82,6 +82,24 @@ TEST(ConverterPieceEnds, PiecesEndAtTheirPacesAndTheFreedPlacesSpeedUpThoseLeft)
             EXPECT_EQ((*ends)[i].index, c.expected[i].index) << "end " << i;
             EXPECT_NEAR((*ends)[i].seconds, c.expected[i].seconds, 1e-9) << "end " << i;
         }
+    }
+}
+
+// A piece that began at 0.8 title seconds a second among pieces at 1.2:
+// the title's pace until it has run 5 s, then its own more and more, in full
+// from 30 s on.
+TEST(ConverterPieceEnds, APiecesOwnPaceCountsAsItRuns)
+{
+    ASSERT_EQ(ConverterPieceEnds::SettleSeconds, 5.0);
+    ASSERT_EQ(ConverterPieceEnds::TrustSeconds, 30.0);
+    const struct {
+        double seconds;
+        double expected;
+    } cases[] = {{0.0, 1.2},  {4.9, 1.2},  {6.0, 0.8 * 0.2 + 1.2 * 0.8},
+                 {15.0, 1.0}, {30.0, 0.8}, {600.0, 0.8}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(ConverterPieceEnds::paceOf(0.8, c.seconds, 1.2), c.expected, 1e-12)
+            << c.seconds << " s run";
     }
 }
 
