@@ -104,10 +104,11 @@ std::optional<ConverterPieceJoin::Forecast> ConverterPieceJoin::forecast() const
     const double soundLeft =
         sound >= 1.0 || soundPace.share <= 0.0 ? 0.0 : (1.0 - sound) / soundPace.share;
 
-    // The pieces running, by their own pace once they have run a while; the
-    // others (their start-up still weighs on their pace) and those waiting
-    // go at the pace of those that have, in seconds of the title per second,
-    // each weighed by the time it has run (of all running when none has).
+    // The pieces running, by their own pace more and more as they run
+    // (ConverterPieceEnds::paceOf); the title's pace, which makes up the
+    // rest and which those waiting keep, is that of the pieces that have run
+    // a while, in seconds of the title per second, each weighed by the time
+    // it has run (of all running when none has).
     struct Seen {
         ConverterPieceEnds::Running piece;
         double seconds = 0.0;  // run
