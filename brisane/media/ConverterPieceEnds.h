@@ -15,9 +15,9 @@
 //
 // Measured here (8 cores, a 90-minute film in 14 pieces, 7 at a time): over
 // the last 40 s, while the pieces ended a few seconds apart, each took its
-// end at its own pace 1 to 3 s late, and the last one's end lay about
-// halfway between that and the end of a machine giving every freed core to
-// those left.
+// end at its own pace 1 to 3 s late, and the last one's end lay a quarter
+// to two thirds of the way (half on average) from that towards the end of a
+// machine giving every freed core to those left.
 //
 // Pure: no state, no threads.
 
