@@ -43,6 +43,30 @@ double ConverterPieceEnds::paceOf(double own, double seconds, double titlePace)
     return trust * own + (1.0 - trust) * titlePace;
 }
 
+double ConverterPieceEnds::titlePaceOf(const QList<Run>& runs)
+{
+    double settled = 0.0;
+    double settledWeights = 0.0;
+    double any = 0.0;
+    double anyWeights = 0.0;
+    for (const Run& run : runs) {
+        if (!(run.pace > 0.0 && std::isfinite(run.pace) && run.seconds > 0.0 &&
+              std::isfinite(run.seconds))) {
+            continue;
+        }
+        if (run.ended || run.seconds >= SettleSeconds) {
+            settled += run.pace * run.seconds;
+            settledWeights += run.seconds;
+        } else {
+            any += run.pace * run.seconds;
+            anyWeights += run.seconds;
+        }
+    }
+    return settledWeights > 0.0 ? settled / settledWeights
+           : anyWeights > 0.0   ? any / anyWeights
+                                : 0.0;
+}
+
 std::optional<QList<ConverterPieceEnds::End>> ConverterPieceEnds::of(const QList<Running>& running,
                                                                      const QList<Waiting>& waiting,
                                                                      int places, double waitingPace)

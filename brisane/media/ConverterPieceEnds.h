@@ -39,6 +39,12 @@ public:
         double seconds = 0.0;  // from now
         qsizetype index = 0;
     };
+    // A piece that runs or has ended, as the title's pace counts it.
+    struct Run {
+        double pace = 0.0;     // title seconds per second
+        double seconds = 0.0;  // run, or run in all once ended
+        bool ended = false;
+    };
     static constexpr double FreedPaceShare = 0.5;
     static constexpr double MaximumSpeedUp = 1.5;
     // A piece's own pace counts once it has run SettleSeconds, and in full
@@ -54,6 +60,16 @@ public:
     // began as others ended ran about a tenth slower over their first 10 to
     // 20 s), and a short run's later half still holds them.
     static double paceOf(double own, double seconds, double titlePace);
+
+    // The title's pace, which the waiting pieces keep and which makes up
+    // the pace of a piece that has run a short while: that of the pieces
+    // that have ended, each over its whole run, and of those that have run
+    // SettleSeconds, each weighed by the seconds it ran; of all running when
+    // none has; 0 when none has a pace. An ended piece's run is what a piece
+    // still to come goes through, its start-up included; without it, the
+    // round of pieces that begins as the first ends would lend the title the
+    // pace of its own start-up (here about a fifth slower, for 10 to 15 s).
+    static double titlePaceOf(const QList<Run>& runs);
 
     // Every piece's end, in the order they end (`places` at least 1). None
     // when a piece waits and `waitingPace` is not above 0: no end can be told.

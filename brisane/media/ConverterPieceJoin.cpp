@@ -25,7 +25,8 @@ ConverterPieceJoin::ConverterPieceJoin(QList<Job> jobs, int places, RunHere runH
       m_places(std::clamp(places, 1, std::max(static_cast<int>(m_jobs.size()) - 1, 1))),
       m_runHere(std::move(runHere)),
       m_written(std::move(written)),
-      m_ended(std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(m_jobs.size())))
+      m_ended(std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(m_jobs.size()))),
+      m_runSeconds(std::make_unique<std::atomic<double>[]>(static_cast<size_t>(m_jobs.size())))
 {
 }
 
@@ -105,24 +106,23 @@ std::optional<ConverterPieceJoin::Forecast> ConverterPieceJoin::forecast() const
         sound >= 1.0 || soundPace.share <= 0.0 ? 0.0 : (1.0 - sound) / soundPace.share;
 
     // The pieces running, by their own pace more and more as they run
-    // (ConverterPieceEnds::paceOf); the title's pace, which makes up the
-    // rest and which those waiting keep, is that of the pieces that have run
-    // a while, in seconds of the title per second, each weighed by the time
-    // it has run (of all running when none has).
+    // (ConverterPieceEnds::paceOf); the title's pace makes up the rest, and
+    // those waiting keep it (ConverterPieceEnds::titlePaceOf).
     struct Seen {
         ConverterPieceEnds::Running piece;
         double seconds = 0.0;  // run
     };
     QList<Seen> seen;
     QList<ConverterPieceEnds::Waiting> waiting;
-    double settledPace = 0.0;
-    double settledWeights = 0.0;
-    double anyPace = 0.0;
-    double anyWeights = 0.0;
+    QList<ConverterPieceEnds::Run> runs;
     for (qsizetype i = 0; i < pictureCount(); ++i) {
         const double done = now.progress[i];
         const double seconds = lm_ff_time_to_double(m_jobs[i]->duration());
         if (done >= 1.0) {
+            const double ranInAll = m_runSeconds[i].load();
+            if (m_ended[i] && ranInAll > 0.0) {
+                runs << ConverterPieceEnds::Run{seconds / ranInAll, ranInAll, true};
+            }
             continue;
         }
         if (done <= 0.0) {
@@ -132,16 +132,9 @@ std::optional<ConverterPieceJoin::Forecast> ConverterPieceJoin::forecast() const
         const Pace pace = paceOf(samples, i, ran, done);
         const double titleSeconds = pace.share * seconds;
         seen << Seen{{i, (1.0 - done) * seconds, titleSeconds}, pace.seconds};
-        anyPace += titleSeconds * pace.seconds;
-        anyWeights += pace.seconds;
-        if (pace.seconds >= PieceSettleSeconds) {
-            settledPace += titleSeconds * pace.seconds;
-            settledWeights += pace.seconds;
-        }
+        runs << ConverterPieceEnds::Run{titleSeconds, pace.seconds, false};
     }
-    const double titlePace = settledWeights > 0.0 ? settledPace / settledWeights
-                             : anyWeights > 0.0   ? anyPace / anyWeights
-                                                  : 0.0;
+    const double titlePace = ConverterPieceEnds::titlePaceOf(runs);
     QList<ConverterPieceEnds::Running> running;
     for (const Seen& one : seen) {
         if (one.seconds < PieceSettleSeconds && !(titlePace > 0.0)) {
@@ -262,9 +255,11 @@ void ConverterPieceJoin::runJob(qsizetype index, std::mutex& failureMutex, QStri
     const Job& job = m_jobs[index];
     // A piece whose turn comes after a cancel or a failure is not run.
     const bool run = !job->isCanceled();
+    const double began = steadySeconds();
     if (run) {
         m_runHere(*job);
     }
+    m_runSeconds[index] = run && job->succeeded() ? steadySeconds() - began : -1.0;
     // Its movie (and its decoder) is done with: a piece waiting for the
     // place takes its room.
     job->setMovies({});
@@ -296,6 +291,7 @@ QString ConverterPieceJoin::encode()
     }
     for (qsizetype i = 0; i < m_jobs.size(); ++i) {
         m_ended[i] = false;
+        m_runSeconds[i] = -1.0;
     }
     m_encodeStart = steadySeconds();
     // Each place takes the next piece in order as its last one ends.

@@ -110,6 +110,9 @@ private:
     const std::shared_ptr<ConverterPartsWritten> m_written;
     // Each job's run has ended (its own finish is not reported).
     const std::unique_ptr<std::atomic<bool>[]> m_ended;
+    // The seconds each job ran in all, once it ended having succeeded;
+    // negative before, or when it did not.
+    const std::unique_ptr<std::atomic<double>[]> m_runSeconds;
     double m_encodeSeconds = 0.0;
     // When encode() started its jobs (steady-clock seconds); negative
     // outside it.

@@ -103,6 +103,36 @@ TEST(ConverterPieceEnds, APiecesOwnPaceCountsAsItRuns)
     }
 }
 
+// The title's pace through a round of pieces: the ended ones over their
+// whole runs, and those that have run 5 s, weighed by the seconds run.
+TEST(ConverterPieceEnds, TheTitlesPaceKeepsThePiecesThatEndedAndThoseSettled)
+{
+    using Run = ConverterPieceEnds::Run;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        QList<Run> runs;
+        double expected;
+    } cases[] = {
+        {"none has a pace", {}, 0.0},
+        {"all just began: theirs, by the seconds run", {{3.0, 1.0}, {1.5, 2.0}}, 2.0},
+        {"those settled alone", {{2.0, 10.0}, {4.0, 30.0}, {1.0, 4.0}}, 3.5},
+        // The round that begins as the first ends: its start-up is not the
+        // title's pace.
+        {"an ended piece before those just begun", {{3.6, 100.0, true}, {2.9, 3.0}}, 3.6},
+        {"ended and settled, by the seconds run",
+         {{3.0, 100.0, true}, {4.0, 50.0}, {1.0, 1.0}},
+         (3.0 * 100.0 + 4.0 * 50.0) / 150.0},
+        {"an ended piece however short its run", {{2.0, 1.0, true}, {5.0, 4.0}}, 2.0},
+        {"no pace or no run counts for nothing",
+         {{0.0, 10.0, true}, {nan, 10.0}, {3.0, 0.0, true}, {2.0, 10.0}},
+         2.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(ConverterPieceEnds::titlePaceOf(c.runs), c.expected, 1e-12) << c.name;
+    }
+}
+
 TEST(ConverterPieceEnds, WaitingPiecesWithoutAPaceTellNoEnd)
 {
     for (const double pace : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
