@@ -242,11 +242,14 @@ void BurnDVDWorkflow::endStep()
 
 template <typename Run>
 ProductionResult BurnDVDWorkflow::runTask(const std::shared_ptr<IProductionStep>& step,
-                                          double weight, Run run)
+                                          double weight, Run run, const NextTask& next)
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_cancelled) {
+            // A step handed over to it goes with it.
+            m_task.reset();
+            m_convertingLength = 0.0;
             return ProductionResult::cancelled();
         }
         m_task = step;
@@ -258,6 +261,12 @@ ProductionResult BurnDVDWorkflow::runTask(const std::shared_ptr<IProductionStep>
     m_convertedLength += m_convertingLength;
     m_convertingLength = 0.0;
     m_task.reset();
+    // What it told of the step beside it was its own.
+    m_nextTaskShare = nullptr;
+    if (next.step && result.isSucceeded() && !m_cancelled) {
+        m_task = next.step;
+        m_convertingLength = next.weight;
+    }
     return m_cancelled && result.isSucceeded() ? ProductionResult::cancelled() : result;
 }
 
@@ -347,19 +356,19 @@ ProductionResult BurnDVDWorkflow::renderAndAuthor(const std::shared_ptr<DVDLibra
                                  1.0 - std::clamp(author->progress(), 0.0, 1.0)};
         };
     });
-    const ProductionResult result =
-        runTask(render, renderWeight, [&] { return render->makeDVDVideo(dvd, work); });
-    {
-        std::lock_guard lock(m_mutex);
-        m_nextTaskShare = nullptr;
-    }
+    // dvdauthor has done part of its work by the encoding's end: it becomes
+    // the task as the rendering ends.
+    const auto authorStep = std::make_shared<ProductionStepAdapter<DVDFSMake>>(author);
+    const ProductionResult result = runTask(
+        render, renderWeight, [&] { return render->makeDVDVideo(dvd, work); },
+        NextTask{authorStep, authorWeight});
     if (!result.isSucceeded()) {
         // A rendering stopped because dvdauthor failed beside it ends with
         // dvdauthor's reason.
         const ProductionResult authored = authoring.stop();
         return result.isCancelled() && authored.isFailed() && !isCancelled() ? authored : result;
     }
-    return runTask(std::make_shared<ProductionStepAdapter<DVDFSMake>>(author), authorWeight,
+    return runTask(authorStep, authorWeight,
                    [&] { return authoring.finish(render->titleStreams()); });
 }
 

@@ -198,9 +198,17 @@ private:
     bool pause(int milliseconds, const std::function<bool()>& until);
 
     // Runs `run` with `step` as the task of `weight`; cancelled without
-    // running it once the workflow is cancelled.
+    // running it once the workflow is cancelled. A `next` task (a step
+    // already running beside it) takes over in the same change once `run`
+    // succeeds, so that the progress never shows the first one's end
+    // without the next one's work.
+    struct NextTask {
+        std::shared_ptr<IProductionStep> step;
+        double weight = 0.0;
+    };
     template <typename Run>
-    ProductionResult runTask(const std::shared_ptr<IProductionStep>& step, double weight, Run run);
+    ProductionResult runTask(const std::shared_ptr<IProductionStep>& step, double weight, Run run,
+                             const NextTask& next = {});
     void beginStep();
     void endStep();
     // Starts removing m_mediaToRemove on a thread of its own, once; m_mutex
