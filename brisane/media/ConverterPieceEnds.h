@@ -68,7 +68,7 @@ public:
     // none has; 0 when none has a pace. An ended piece's run is what a piece
     // still to come goes through, its start-up included; without it, the
     // round of pieces that begins as the first ends would lend the title the
-    // pace of its own start-up (here about a fifth slower, for 10 to 15 s).
+    // pace of its own start-up (here about a sixth slower, for 10 to 15 s).
     static double titlePaceOf(const QList<Run>& runs);
 
     // Every piece's end, in the order they end (`places` at least 1). None
