@@ -57,10 +57,11 @@ public:
     // sampled it (so that the start-up, and the sound sharing the cores at
     // first, fade out), else since it began; each piece still waiting takes
     // the first place free, and a piece that began less than
-    // PieceSettleSeconds ago keeps its own, at the mean pace of those that
-    // have run longer, in seconds of the title, which also makes up the pace
-    // of a piece that has run a while only (ConverterPieceEnds::paceOf); the
-    // places freed once none waits speed up the pieces left. None until a
+    // PieceSettleSeconds ago keeps its own, at the title's pace: that of the
+    // pieces that have ended, over their whole runs, and of those that have
+    // run longer (ConverterPieceEnds::titlePaceOf), which also makes up the
+    // pace of a piece that has run a while only (ConverterPieceEnds::paceOf);
+    // the places freed once none waits speed up the pieces left. None until a
     // piece and the sound have moved, and outside encode(). Its first
     // seconds are the jobs' start-up: a reader trusts it once they have run
     // a while.
