@@ -466,7 +466,9 @@ QList<RemainingTimeEstimate::Stage> BurnDVDCtrl::roadStages(const DVDLibrary& dv
     QList<RemainingTimeEstimate::Stage> stages{
         {0.0, folder * 0.9, -1.0}, {folder * 0.9, folder * cap, bytes / AuthorBytesPerSecond}};
     if (image > 0.0) {
-        stages.append({folder, folder + image * cap, bytes / ImageBytesPerSecond});
+        // mkisofs copies the VOBs into the image at the pace it starts with.
+        stages.append({folder, folder + image * cap, bytes / ImageBytesPerSecond,
+                       bytes / ImageFinishBytesPerSecond, true});
     }
     if (burn > 0.0) {
         stages.append({folder + image, folder + image + burn * cap, bytes / BurnBytesPerSecond});

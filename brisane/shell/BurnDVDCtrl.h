@@ -119,13 +119,16 @@ public:
     static QList<RemainingTimeEstimate::Stage> roadStages(const DVDLibrary& dvd, double folder,
                                                           double image, double burn);
     // What the tools get through per second, for their predicted times: the
-    // means of five productions of a full disc here (a 90-minute film,
-    // 4.4 GB). dvdauthor, with its title streamed in, takes 10 to 11 s over
-    // both its passes; mkisofs behind it, from VOBs the page cache may still
-    // hold, 4 to 6 s. A small disc goes faster, out of the page cache; its
-    // tools take seconds either way.
+    // means of productions of a full disc here (a 90-minute film, 4.4 GB).
+    // dvdauthor, with its title streamed in, takes 10 to 11 s over both its
+    // passes (five productions); mkisofs behind it, from VOBs the page cache
+    // may still hold, 3.2 to 5.9 s, and then the image is put in place and
+    // the DVD folder removed in 0.5 to 0.9 s (eight productions). A small
+    // disc goes faster, out of the page cache; its tools take seconds either
+    // way.
     static constexpr double AuthorBytesPerSecond = 410e6;
-    static constexpr double ImageBytesPerSecond = 860e6;
+    static constexpr double ImageBytesPerSecond = 1050e6;
+    static constexpr double ImageFinishBytesPerSecond = 6.2e9;
     static constexpr double BurnBytesPerSecond = 4 * 1385000.0;  // a 4x DVD burn
 
     // The Cancel button: cancels the run for good.

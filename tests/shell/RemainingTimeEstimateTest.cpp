@@ -370,4 +370,39 @@ TEST(RemainingTimeEstimate, ALaterToolIsStretchedAsMuchAsTheRunningOneOverrunsIt
     }
 }
 
+// mkisofs copies the VOBs into the image at the pace it starts with, and
+// takes from 0.75 to 1.4 times its prediction with the page cache; then the
+// image is put in place and the DVD folder removed, which the bar does not
+// show, as it stops at 0.99 short of the stage's end. A steady stage tells
+// its own pace half a second in and counts down its unseen end; the same
+// stage trusting its prediction first is a quarter off on a fast run.
+TEST(RemainingTimeEstimate, ASteadyToolIsToldByItsPaceFromItsStartAndItsFinishCounted)
+{
+    const double render = 200.0;
+    const double author = 13.0;
+    const double finish = 0.7;
+    const auto road = [&](bool steady) {
+        return QList<Stage>{
+            {0.0, 0.81, -1.0}, {0.81, 0.882, author}, {0.9, 0.998, 4.2, finish, steady}};
+    };
+    for (const double slower : {0.75, 1.0, 1.4}) {
+        SCOPED_TRACE(slower);
+        const double image = 4.2 * slower;
+        const auto shownAt = [&](double t) {
+            const double shown = t < render + author ? partWayShown(render, 0.0, author, image)(t)
+                                                     : 0.9 + 0.098 * (t - render - author) / image;
+            return std::min(shown, 0.99);
+        };
+        const auto none = [](double) { return std::optional<double>(); };
+        const double total = render + author + image + finish;
+        const double settled = render + author + 0.75;
+        // Its pace up to the first sample the bar's stop cut short is a
+        // little slow: a tenth of a second long in the last one.
+        EXPECT_LT(worstErrorOf(road(true), total, shownAt, none, settled, 1.0), 0.12);
+        if (slower < 1.0) {
+            EXPECT_GT(worstErrorOf(road(false), total, shownAt, none, settled, 1.0), 0.2);
+        }
+    }
+}
+
 }  // namespace

@@ -32,7 +32,8 @@ void RemainingTimeEstimate::addSample(double seconds, double shown, std::optiona
         // unless it ran too shortly to tell (as one that had done most of
         // its work before its stage began).
         if (m_current >= 0 && m_stages[m_current].predictedSeconds > 0.0) {
-            const double ran = m_lastSeconds - m_samples.first().first;
+            const double ran =
+                m_lastSeconds - m_samples.first().first - m_stages[m_current].finishSeconds;
             if (ran >= m_settleSeconds) {
                 m_slowness = enteredSlowness(ran / predictedOfCurrent());
             }
@@ -74,19 +75,30 @@ double RemainingTimeEstimate::enteredShare(double seconds, double shown) const
     return std::clamp(left, MinimumEnteredShare, 1.0);
 }
 
+std::pair<double, double> RemainingTimeEstimate::paceEnd() const
+{
+    if (!m_stages[m_current].steady) {
+        return {m_lastSeconds, m_lastShown};
+    }
+    return *std::find_if(m_samples.begin(), m_samples.end(),
+                         [this](const auto& sample) { return sample.second >= m_lastShown; });
+}
+
 double RemainingTimeEstimate::currentPace() const
 {
     const double start = m_samples.first().first;
-    if (m_lastSeconds - start < m_settleSeconds) {
+    const double settle = m_settleSeconds * (m_stages[m_current].steady ? SteadySettleShare : 1.0);
+    const auto [endSeconds, endShown] = paceEnd();
+    if (endSeconds - start < settle) {
         return 0.0;
     }
     // From the last sample at the start of the later half of the stage's time.
-    const double half = start + (m_lastSeconds - start) / 2.0;
+    const double half = start + (endSeconds - start) / 2.0;
     const auto from =
         std::prev(std::upper_bound(m_samples.begin(), m_samples.end(), half,
                                    [](double t, const auto& sample) { return t < sample.first; }));
-    const double ran = m_lastSeconds - from->first;
-    const double moved = m_lastShown - from->second;
+    const double ran = endSeconds - from->first;
+    const double moved = endShown - from->second;
     return ran > 0.0 && moved > 0.0 ? moved / ran : 0.0;
 }
 
@@ -95,18 +107,23 @@ double RemainingTimeEstimate::leftOfCurrent(double pace) const
     const Stage& stage = m_stages[m_current];
     const double ran = m_lastSeconds - m_samples.first().first;
     const double expected = predictedOfCurrent() * m_slowness;
-    const double predicted = std::max(expected - ran, 0.0);
+    const double predicted = std::max(expected - ran, 0.0) + stage.finishSeconds;
     if (pace <= 0.0) {
         return predicted;
     }
-    const double paced = std::max(stage.to - m_lastShown, 0.0) / pace;
+    // Since the bar last moved, its work and finish have gone on unseen.
+    const auto [endSeconds, endShown] = paceEnd();
+    const double paced = std::max(std::max(stage.to - endShown, 0.0) / pace + stage.finishSeconds -
+                                      (m_lastSeconds - endSeconds),
+                                  0.0);
     if (stage.predictedSeconds <= 0.0) {
         return paced;
     }
-    // A tool's first seconds go at a pace it does not keep (it reads what
-    // is cached, and writes into the page cache until the disk holds it
-    // back): its pace counts for as much of its prediction as it has run.
-    const double trust = std::min(ran / expected, 1.0);
+    // A tool's first seconds may go at a pace it does not keep (it reads
+    // what is cached, and writes into the page cache until the disk holds
+    // it back): its pace counts for as much of its prediction as it has
+    // run, unless it is steady.
+    const double trust = stage.steady ? 1.0 : std::min(ran / expected, 1.0);
     return trust * paced + (1.0 - trust) * predicted;
 }
 
@@ -117,7 +134,7 @@ double RemainingTimeEstimate::slownessOfCurrent(double left) const
         return m_slowness;
     }
     const double ran = m_lastSeconds - m_samples.first().first;
-    return enteredSlowness((ran + left) / predictedOfCurrent());
+    return enteredSlowness(std::max(ran + left - stage.finishSeconds, 0.0) / predictedOfCurrent());
 }
 
 double RemainingTimeEstimate::enteredSlowness(double overrun) const
@@ -162,9 +179,10 @@ std::optional<double> RemainingTimeEstimate::remainingSeconds() const
         const Stage& stage = m_stages[later];
         if (stage.predictedSeconds >= 0.0) {
             const double seconds = stage.predictedSeconds * slowness;
-            left += seconds * (later == m_current + 1 ? nextShareAtEnd(current, seconds) : 1.0);
+            left += seconds * (later == m_current + 1 ? nextShareAtEnd(current, seconds) : 1.0) +
+                    stage.finishSeconds;
         } else if (pace > 0.0) {
-            left += (stage.to - stage.from) / pace;
+            left += (stage.to - stage.from) / pace + stage.finishSeconds;
         } else {
             return std::nullopt;
         }

@@ -42,6 +42,15 @@
 // before ran, as dvdauthor reading the titles as they are encoded) has only
 // the share of its prediction its range still holds at its first sample.
 //
+// A stage may have a finish after its work (its step places what it made
+// and removes what it read, which the bar does not show): its seconds come
+// after the stage's own, at their prediction whatever the machine's pace.
+// A steady stage (a copy whose pace holds from its first second, where a
+// tool like dvdauthor starts fast) trusts its pace in full once it has run a
+// quarter of the settling time. Its pace is taken up to the last sample that
+// moved, and the time since counts down its work and finish, so that its
+// last seconds, which the bar stops short of, still go by.
+//
 // A sample may carry the running step's own reckoning of its time left
 // (several encoders side by side end with the slowest, whose pace the bar's
 // does not show). A stage without a prediction takes it for its own time
@@ -63,12 +72,20 @@ public:
         double to = 1.0;
         // Seconds it is expected to take; negative when not known.
         double predictedSeconds = -1.0;
+        // Seconds its step goes on once its work is through, which the bar
+        // does not show (placing what it made, removing what it read).
+        double finishSeconds = 0.0;
+        // Its pace holds from its first second (a copy from file to file,
+        // with no start-up of its own): it is trusted in full once the
+        // stage has run SteadySettleShare of the settling time.
+        bool steady = false;
     };
     static constexpr double settleSeconds = 2.0;
     static constexpr double MinimumSlowness = 0.5;
     static constexpr double MaximumSlowness = 3.0;
     // The least share of a prediction a stage entered part way keeps.
     static constexpr double MinimumEnteredShare = 0.05;
+    static constexpr double SteadySettleShare = 0.25;
 
     explicit RemainingTimeEstimate(QList<Stage> stages = {}, double settle = settleSeconds);
 
@@ -81,6 +98,9 @@ public:
 private:
     // The pace of the stage running (progress per second), 0 while not known.
     double currentPace() const;
+    // The sample the stage running's pace is taken up to: the last one for
+    // a stage that is not steady, else the first that showed its progress.
+    std::pair<double, double> paceEnd() const;
     double leftOfCurrent(double pace) const;
     // The stage running's time (run and `left`) over its prediction, within
     // the bounds; the last tool's for a stage without one.
