@@ -94,7 +94,7 @@ std::optional<ConverterPieceJoin::Forecast> ConverterPieceJoin::forecast() const
     }
     PaceSample now{ran, {}};
     for (qsizetype i = 0; i < m_jobs.size(); ++i) {
-        now.progress << (m_ended[i] ? 1.0 : m_jobs[i]->progress());
+        now.progress << (m_ended[i] ? 1.0 : m_jobs[i]->convertedShare());
     }
     const QList<PaceSample> samples = keepPaceSample(now);
     const double sound = now.progress.last();

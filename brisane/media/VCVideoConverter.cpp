@@ -440,7 +440,7 @@ void VCVideoConverter::cancel()
     }
 }
 
-double VCVideoConverter::progress() const
+double VCVideoConverter::convertedShare() const
 {
     if (const auto join = pieceJoin()) {
         return join->progress();
@@ -449,9 +449,7 @@ double VCVideoConverter::progress() const
     const int writerRate = writer ? writer->audioInputFormat().sample_rate : 0;
     const double rate = qMax(writerRate, 10000);
     const auto total = static_cast<int64_t>(rate * lm_ff_time_to_double(m_duration.load()));
-    const double done =
-        static_cast<double>(m_loop.convertedFrames()) / qMax(static_cast<double>(total), 1.0);
-    return qMin(done, 0.99);
+    return qMin(static_cast<double>(m_loop.convertedFrames()) / qMax(double(total), 1.0), 1.0);
 }
 
 std::optional<double> VCVideoConverter::secondsLeft() const

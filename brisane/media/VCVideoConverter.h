@@ -42,6 +42,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -161,7 +162,10 @@ public:
     void resume();
     void cancel();
     // 0 to 0.99; the end is told by isFinished().
-    double progress() const;
+    double progress() const { return std::min(convertedShare(), 0.99); }
+    // The share of its length converted, 0 to 1, which progress() holds
+    // short of its end: a piece's last pictures still move it.
+    double convertedShare() const;
     // A job in pieces: the seconds its slowest piece still needs at its own
     // pace (ConverterPieceJoin::secondsLeft) while they encode. None for a
     // job kept whole, and none while it cannot tell.
