@@ -405,4 +405,41 @@ TEST(RemainingTimeEstimate, ASteadyToolIsToldByItsPaceFromItsStartAndItsFinishCo
     }
 }
 
+// The folder step's bar stops at 0.98 of its share, where dvdauthor has
+// done 0.8 of its work: its last pass, fixing the VOBs, goes on unseen. It
+// has 0.4 of its work left as the encoding ends, half of it unseen. A stage
+// that knows the share its range shows holds the time left from the
+// encoding's last half minute on; one that takes its range for the whole
+// counts only half of what dvdauthor has left, and stands still while it
+// fixes.
+TEST(RemainingTimeEstimate, TheWorkPastTheBarsStopIsCounted)
+{
+    const double render = 200.0;
+    const double author = 10.0;
+    const double image = 4.0;
+    const double left = 0.4;
+    const auto stages = [&](double shownShare) {
+        return QList<Stage>{{0.0, 0.81, -1.0},
+                            {0.81, 0.882, author, 0.0, false, shownShare},
+                            {0.9, 0.998, image, 0.0, true, 0.98}};
+    };
+    const auto shownAt = [&](double t) {
+        if (t < render) {
+            return 0.81 * t / render;
+        }
+        if (t < render + author * left) {
+            const double done = 1.0 - left + (t - render) / author;
+            return std::min(0.81 + 0.09 * done, 0.882);
+        }
+        return std::min(0.9 + 0.1 * (t - render - author * left) / image, 0.99);
+    };
+    const auto none = [](double) { return std::optional<double>(); };
+    const auto told = [&](double t) { return t < render ? std::optional(left) : std::nullopt; };
+    const double total = render + author * left + image;
+    // The pace up to the sample the bar's stop cut short is a little slow,
+    // and stretches mkisofs as much: a tenth long at worst.
+    EXPECT_LT(worstErrorOf(stages(0.8), total, shownAt, none, render - 30.0, 1.0, told), 0.12);
+    EXPECT_GT(worstErrorOf(stages(1.0), total, shownAt, none, render - 30.0, 1.0, told), 0.2);
+}
+
 }  // namespace

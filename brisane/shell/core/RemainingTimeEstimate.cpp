@@ -43,7 +43,8 @@ void RemainingTimeEstimate::addSample(double seconds, double shown, std::optiona
         m_current = stage;
         m_enteredShare = enteredShare(seconds, shown);
         const Stage& entered = m_stages[stage];
-        const double doneBefore = entered.to - m_enteredShare * (entered.to - entered.from);
+        const double doneBefore =
+            entered.reach() - m_enteredShare * (entered.reach() - entered.from);
         m_samples.clear();
         m_samples.append(m_current == 0
                              ? std::pair{0.0, 0.0}
@@ -65,21 +66,18 @@ double RemainingTimeEstimate::enteredShare(double seconds, double shown) const
     // sample shows beyond what its prediction allows since the sample
     // before was done before, and only the rest of its range lies ahead.
     const Stage& stage = m_stages[m_current];
-    const double range = stage.to - stage.from;
+    const double range = stage.reach() - stage.from;
     if (range <= 0.0 || stage.predictedSeconds <= 0.0) {
         return 1.0;
     }
     const double since = std::max(seconds - m_lastSeconds, 0.0);
-    const double left = (stage.to - std::max(shown, stage.from)) / range +
+    const double left = (stage.reach() - std::max(shown, stage.from)) / range +
                         since / (stage.predictedSeconds * m_slowness);
     return std::clamp(left, MinimumEnteredShare, 1.0);
 }
 
 std::pair<double, double> RemainingTimeEstimate::paceEnd() const
 {
-    if (!m_stages[m_current].steady) {
-        return {m_lastSeconds, m_lastShown};
-    }
     return *std::find_if(m_samples.begin(), m_samples.end(),
                          [this](const auto& sample) { return sample.second >= m_lastShown; });
 }
@@ -113,8 +111,8 @@ double RemainingTimeEstimate::leftOfCurrent(double pace) const
     }
     // Since the bar last moved, its work and finish have gone on unseen.
     const auto [endSeconds, endShown] = paceEnd();
-    const double paced = std::max(std::max(stage.to - endShown, 0.0) / pace + stage.finishSeconds -
-                                      (m_lastSeconds - endSeconds),
+    const double paced = std::max(std::max(stage.reach() - endShown, 0.0) / pace +
+                                      stage.finishSeconds - (m_lastSeconds - endSeconds),
                                   0.0);
     if (stage.predictedSeconds <= 0.0) {
         return paced;
@@ -182,7 +180,7 @@ std::optional<double> RemainingTimeEstimate::remainingSeconds() const
             left += seconds * (later == m_current + 1 ? nextShareAtEnd(current, seconds) : 1.0) +
                     stage.finishSeconds;
         } else if (pace > 0.0) {
-            left += (stage.to - stage.from) / pace + stage.finishSeconds;
+            left += (stage.reach() - stage.from) / pace + stage.finishSeconds;
         } else {
             return std::nullopt;
         }

@@ -42,14 +42,19 @@
 // before ran, as dvdauthor reading the titles as they are encoded) has only
 // the share of its prediction its range still holds at its first sample.
 //
+// A stage's range may show only part of its work (the bar of its step is
+// held short of the step's end, and dvdauthor's last pass lies beyond): its
+// work reaches past `to`, and its shares, paces and predictions are of the
+// whole of it.
+//
 // A stage may have a finish after its work (its step places what it made
 // and removes what it read, which the bar does not show): its seconds come
 // after the stage's own, at their prediction whatever the machine's pace.
 // A steady stage (a copy whose pace holds from its first second, where a
 // tool like dvdauthor starts fast) trusts its pace in full once it has run a
-// quarter of the settling time. Its pace is taken up to the last sample that
-// moved, and the time since counts down its work and finish, so that its
-// last seconds, which the bar stops short of, still go by.
+// quarter of the settling time. A stage's pace is taken up to the last
+// sample that moved, and the time since counts down its work and finish, so
+// that its last seconds, which the bar stops short of, still go by.
 //
 // A sample may carry the running step's own reckoning of its time left
 // (several encoders side by side end with the slowest, whose pace the bar's
@@ -62,6 +67,7 @@
 // two seconds) and moved.
 
 #include <QList>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -79,6 +85,13 @@ public:
         // with no start-up of its own): it is trusted in full once the
         // stage has run SteadySettleShare of the settling time.
         bool steady = false;
+        // The share of its work the bar shows, up to `to`, where the bar of
+        // its step stops short of its end: the rest goes on unseen.
+        double shownShare = 1.0;
+
+        // Where the bar would reach at the end of its work, were it not held
+        // at `to`.
+        double reach() const { return from + (to - from) / std::max(shownShare, 0.01); }
     };
     static constexpr double settleSeconds = 2.0;
     static constexpr double MinimumSlowness = 0.5;
@@ -98,8 +111,8 @@ public:
 private:
     // The pace of the stage running (progress per second), 0 while not known.
     double currentPace() const;
-    // The sample the stage running's pace is taken up to: the last one for
-    // a stage that is not steady, else the first that showed its progress.
+    // The sample the stage running's pace is taken up to: the first that
+    // showed the progress the last one shows.
     std::pair<double, double> paceEnd() const;
     double leftOfCurrent(double pace) const;
     // The stage running's time (run and `left`) over its prediction, within
