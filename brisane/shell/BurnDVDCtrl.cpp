@@ -462,22 +462,21 @@ QList<RemainingTimeEstimate::Stage> BurnDVDCtrl::roadStages(const DVDLibrary& dv
     const double bytes = BurnDVDWorkflow::streamBytes(dvd);
     // The shares of the workflow's steps: rendering 90 and dvdauthor 10 of
     // the folder step, each step shown to 0.98 of its share at most. The
-    // folder step's bar stops where dvdauthor has done 0.8 of its work: its
-    // last pass, fixing the VOBs, goes on unseen.
+    // folder step's bar stops where dvdauthor has done 0.8 of its work: the
+    // rest of its VOBs and its last pass go on unseen.
     constexpr double cap = 0.98;
     constexpr double render = 0.9;
     QList<RemainingTimeEstimate::Stage> stages{
         {0.0, folder * render, -1.0},
-        {folder * render, folder * cap, bytes / AuthorBytesPerSecond, 0.0, false,
+        {folder * render, folder * cap, bytes / AuthorBytesPerSecond, 0.0,
          (cap - render) / (1.0 - render)}};
     if (image > 0.0) {
-        // mkisofs copies the VOBs into the image at the pace it starts with.
         stages.append({folder, folder + image * cap, bytes / ImageBytesPerSecond,
-                       bytes / ImageFinishBytesPerSecond, true, cap});
+                       bytes / ImageFinishBytesPerSecond, cap});
     }
     if (burn > 0.0) {
-        stages.append({folder + image, folder + image + burn * cap, bytes / BurnBytesPerSecond, 0.0,
-                       false, cap});
+        stages.append(
+            {folder + image, folder + image + burn * cap, bytes / BurnBytesPerSecond, 0.0, cap});
     }
     return stages;
 }

@@ -120,14 +120,14 @@ public:
                                                           double image, double burn);
     // What the tools get through per second, for their predicted times: the
     // means of productions of a full disc here (a 90-minute film, 4.4 GB).
-    // dvdauthor, with its title streamed in, goes through the share of its
-    // work the encoding leaves it (0.3 to 0.5, its last pass included) at a
-    // pace that would take 7 to 12 s for the whole (ten productions);
-    // mkisofs behind it, from VOBs the page cache may still hold, takes 3.2
+    // dvdauthor, with its title streamed in, writes the share of its VOBs
+    // the encoding leaves it (0.1 to 0.4) at a pace that would take 13 to
+    // 17 s for the whole (nine of ten productions), and fixes them in 0.2 s;
+    // mkisofs behind it, from VOBs the page cache may still hold, takes 3.0
     // to 5.9 s, and then the image is put in place and the DVD folder
-    // removed in 0.5 to 0.9 s (eight productions). A small disc goes faster,
-    // out of the page cache; its tools take seconds either way.
-    static constexpr double AuthorBytesPerSecond = 480e6;
+    // removed in 0.5 to 0.9 s (thirteen productions). A small disc goes
+    // faster, out of the page cache; its tools take seconds either way.
+    static constexpr double AuthorBytesPerSecond = 310e6;
     static constexpr double ImageBytesPerSecond = 1050e6;
     static constexpr double ImageFinishBytesPerSecond = 6.2e9;
     static constexpr double BurnBytesPerSecond = 4 * 1385000.0;  // a 4x DVD burn

@@ -370,48 +370,48 @@ TEST(RemainingTimeEstimate, ALaterToolIsStretchedAsMuchAsTheRunningOneOverrunsIt
     }
 }
 
-// mkisofs copies the VOBs into the image at the pace it starts with, and
-// takes from 0.75 to 1.4 times its prediction with the page cache; then the
-// image is put in place and the DVD folder removed, which the bar does not
-// show, as it stops at 0.99 short of the stage's end. A steady stage tells
-// its own pace half a second in and counts down its unseen end; the same
-// stage trusting its prediction first is a quarter off on a fast run.
-TEST(RemainingTimeEstimate, ASteadyToolIsToldByItsPaceFromItsStartAndItsFinishCounted)
+// mkisofs takes its prediction, or 1.4 times it on a slow disk; then the
+// image is put in place and the DVD folder removed in 0.7 s, which the bar
+// does not show: it stops at 0.99 short of the stage's end. Counted as the
+// stage's finish, that time holds the time left through mkisofs's last
+// seconds and counts down to the end; folded into mkisofs's prediction, it
+// is lost once mkisofs's own pace tells the time left, and the time left
+// stands still at the bar's stop.
+TEST(RemainingTimeEstimate, TheImagesFinishIsCountedAfterItsWork)
 {
     const double render = 200.0;
     const double author = 13.0;
     const double finish = 0.7;
-    const auto road = [&](bool steady) {
+    const auto road = [&](double predicted, double after) {
         return QList<Stage>{
-            {0.0, 0.81, -1.0}, {0.81, 0.882, author}, {0.9, 0.998, 4.2, finish, steady}};
+            {0.0, 0.81, -1.0}, {0.81, 0.882, author}, {0.9, 0.998, predicted, after, 0.98}};
     };
-    for (const double slower : {0.75, 1.0, 1.4}) {
+    for (const double slower : {1.0, 1.4}) {
         SCOPED_TRACE(slower);
         const double image = 4.2 * slower;
         const auto shownAt = [&](double t) {
             const double shown = t < render + author ? partWayShown(render, 0.0, author, image)(t)
-                                                     : 0.9 + 0.098 * (t - render - author) / image;
+                                                     : 0.9 + 0.1 * (t - render - author) / image;
             return std::min(shown, 0.99);
         };
         const auto none = [](double) { return std::optional<double>(); };
         const double total = render + author + image + finish;
-        const double settled = render + author + 0.75;
-        // Its pace up to the first sample the bar's stop cut short is a
-        // little slow: a tenth of a second long in the last one.
-        EXPECT_LT(worstErrorOf(road(true), total, shownAt, none, settled, 1.0), 0.12);
-        if (slower < 1.0) {
-            EXPECT_GT(worstErrorOf(road(false), total, shownAt, none, settled, 1.0), 0.2);
-        }
+        const double from = render + author + image / 2.0;
+        // From mkisofs's halfway on, while half a second or more is left
+        // (on the slow disk, its pace still weighs only as much of its
+        // prediction as it has run).
+        EXPECT_LT(worstErrorOf(road(4.2, finish), total, shownAt, none, from, 0.5), 0.15);
+        EXPECT_GT(worstErrorOf(road(4.2 + finish, 0.0), total, shownAt, none, from, 0.5), 0.5);
     }
 }
 
 // The folder step's bar stops at 0.98 of its share, where dvdauthor has
-// done 0.8 of its work: its last pass, fixing the VOBs, goes on unseen. It
-// has 0.4 of its work left as the encoding ends, half of it unseen. A stage
-// that knows the share its range shows holds the time left from the
-// encoding's last half minute on; one that takes its range for the whole
-// counts only half of what dvdauthor has left, and stands still while it
-// fixes.
+// done 0.8 of its work: the rest of its VOBs and its last pass go on
+// unseen. It has 0.4 of its work left as the encoding ends, half of it
+// unseen. A stage that knows the share its range shows holds the time left
+// from the encoding's last half minute on; one that takes its range for the
+// whole counts only half of what dvdauthor has left, and stands still at
+// the bar's stop.
 TEST(RemainingTimeEstimate, TheWorkPastTheBarsStopIsCounted)
 {
     const double render = 200.0;
@@ -420,8 +420,8 @@ TEST(RemainingTimeEstimate, TheWorkPastTheBarsStopIsCounted)
     const double left = 0.4;
     const auto stages = [&](double shownShare) {
         return QList<Stage>{{0.0, 0.81, -1.0},
-                            {0.81, 0.882, author, 0.0, false, shownShare},
-                            {0.9, 0.998, image, 0.0, true, 0.98}};
+                            {0.81, 0.882, author, 0.0, shownShare},
+                            {0.9, 0.998, image, 0.0, 0.98}};
     };
     const auto shownAt = [&](double t) {
         if (t < render) {

@@ -85,9 +85,9 @@ std::pair<double, double> RemainingTimeEstimate::paceEnd() const
 double RemainingTimeEstimate::currentPace() const
 {
     const double start = m_samples.first().first;
-    const double settle = m_settleSeconds * (m_stages[m_current].steady ? SteadySettleShare : 1.0);
     const auto [endSeconds, endShown] = paceEnd();
-    if (endSeconds - start < settle) {
+    // A stage whose bar stopped before it settled keeps its prediction.
+    if (endSeconds - start < m_settleSeconds) {
         return 0.0;
     }
     // From the last sample at the start of the later half of the stage's time.
@@ -117,11 +117,11 @@ double RemainingTimeEstimate::leftOfCurrent(double pace) const
     if (stage.predictedSeconds <= 0.0) {
         return paced;
     }
-    // A tool's first seconds may go at a pace it does not keep (it reads
-    // what is cached, and writes into the page cache until the disk holds
-    // it back): its pace counts for as much of its prediction as it has
-    // run, unless it is steady.
-    const double trust = stage.steady ? 1.0 : std::min(ran / expected, 1.0);
+    // A tool's first seconds go at a pace it does not keep (it reads what
+    // is cached, and writes into the page cache until the disk holds it
+    // back; mkisofs starts slow and speeds up): its pace counts for as much
+    // of its prediction as it has run.
+    const double trust = std::min(ran / expected, 1.0);
     return trust * paced + (1.0 - trust) * predicted;
 }
 

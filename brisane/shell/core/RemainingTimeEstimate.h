@@ -43,18 +43,16 @@
 // the share of its prediction its range still holds at its first sample.
 //
 // A stage's range may show only part of its work (the bar of its step is
-// held short of the step's end, and dvdauthor's last pass lies beyond): its
-// work reaches past `to`, and its shares, paces and predictions are of the
-// whole of it.
+// held short of the step's end, with the last of dvdauthor's VOBs and its
+// last pass beyond): its work reaches past `to`, and its shares, paces and
+// predictions are of the whole of it.
 //
 // A stage may have a finish after its work (its step places what it made
 // and removes what it read, which the bar does not show): its seconds come
 // after the stage's own, at their prediction whatever the machine's pace.
-// A steady stage (a copy whose pace holds from its first second, where a
-// tool like dvdauthor starts fast) trusts its pace in full once it has run a
-// quarter of the settling time. A stage's pace is taken up to the last
-// sample that moved, and the time since counts down its work and finish, so
-// that its last seconds, which the bar stops short of, still go by.
+// A stage's pace is taken up to the last sample that moved, and the time
+// since counts down its work and finish, so that its last seconds, which
+// the bar stops short of, still go by.
 //
 // A sample may carry the running step's own reckoning of its time left
 // (several encoders side by side end with the slowest, whose pace the bar's
@@ -81,10 +79,6 @@ public:
         // Seconds its step goes on once its work is through, which the bar
         // does not show (placing what it made, removing what it read).
         double finishSeconds = 0.0;
-        // Its pace holds from its first second (a copy from file to file,
-        // with no start-up of its own): it is trusted in full once the
-        // stage has run SteadySettleShare of the settling time.
-        bool steady = false;
         // The share of its work the bar shows, up to `to`, where the bar of
         // its step stops short of its end: the rest goes on unseen.
         double shownShare = 1.0;
@@ -98,7 +92,6 @@ public:
     static constexpr double MaximumSlowness = 3.0;
     // The least share of a prediction a stage entered part way keeps.
     static constexpr double MinimumEnteredShare = 0.05;
-    static constexpr double SteadySettleShare = 0.25;
 
     explicit RemainingTimeEstimate(QList<Stage> stages = {}, double settle = settleSeconds);
 
