@@ -78,8 +78,11 @@ double RemainingTimeEstimate::enteredShare(double seconds, double shown) const
 
 std::pair<double, double> RemainingTimeEstimate::paceEnd() const
 {
-    return *std::find_if(m_samples.begin(), m_samples.end(),
-                         [this](const auto& sample) { return sample.second >= m_lastShown; });
+    // Searched from the end: the bar has mostly moved at the last sample.
+    const auto before =
+        std::find_if(m_samples.rbegin(), m_samples.rend(),
+                     [this](const auto& sample) { return sample.second < m_lastShown; });
+    return *before.base();
 }
 
 double RemainingTimeEstimate::currentPace() const
