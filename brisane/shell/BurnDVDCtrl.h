@@ -121,14 +121,15 @@ public:
     // What the tools get through per second, for their predicted times: the
     // means of productions of a full disc here (a 90-minute film, 4.4 GB).
     // dvdauthor, with its title streamed in, writes the share of its VOBs
-    // the encoding leaves it (0.1 to 0.4) at a pace that would take 13 to
-    // 17 s for the whole (nine of ten productions), and fixes them in 0.2 s;
-    // mkisofs behind it, from VOBs the page cache may still hold, takes 3.0
-    // to 5.9 s, and then the image is put in place and the DVD folder
-    // removed in 0.5 to 0.9 s (thirteen productions). A small disc goes
-    // faster, out of the page cache; its tools take seconds either way.
-    static constexpr double AuthorBytesPerSecond = 310e6;
-    static constexpr double ImageBytesPerSecond = 1050e6;
+    // the encoding leaves it (0.25 to 0.45) at a pace that would take 11.1 to
+    // 15.0 s for the whole (12.6 s on average over eight traced productions,
+    // counted from its progress lines), and fixes them in 0.2 s; mkisofs
+    // behind it, from VOBs the page cache may still hold, takes 3.0 to 5.9 s
+    // (4.06 s on average over fourteen), and then the image is put in place
+    // and the DVD folder removed in 0.5 to 0.9 s. A small disc goes faster,
+    // out of the page cache; its tools take seconds either way.
+    static constexpr double AuthorBytesPerSecond = 350e6;
+    static constexpr double ImageBytesPerSecond = 1100e6;
     static constexpr double ImageFinishBytesPerSecond = 6.2e9;
     static constexpr double BurnBytesPerSecond = 4 * 1385000.0;  // a 4x DVD burn
 
