@@ -211,7 +211,7 @@ ConverterPieceJoin::Pace ConverterPieceJoin::paceOf(const QList<PaceSample>& sam
             began = sample.seconds;
         }
     }
-    const double half = began + (ran - began) / 2.0;
+    const double half = std::max(began + (ran - began) / 2.0, ran - PaceWindowSeconds);
     double fromSeconds = began;
     double fromDone = 0.0;
     for (const PaceSample& sample : samples) {
@@ -227,8 +227,8 @@ ConverterPieceJoin::Pace ConverterPieceJoin::paceOf(const QList<PaceSample>& sam
     if (run <= 0.0) {
         return {};
     }
-    // A job that has not moved since the later half began goes at its pace
-    // since it began.
+    // A job that has not moved over the stretch goes at its pace since it
+    // began.
     const double moved = done - fromDone;
     return {moved > 0.0 && fromSeconds < ran ? moved / (ran - fromSeconds) : done / run, run};
 }

@@ -53,9 +53,9 @@ public:
     // While encode() runs: the seconds until the last job ends (the pieces
     // run side by side, so the last to end sets the time, whatever the share
     // of the whole the others have left). Each running job goes at the pace
-    // it kept over the later half of its own run, as far as earlier calls
-    // sampled it (so that the start-up, and the sound sharing the cores at
-    // first, fade out), else since it began; each piece still waiting takes
+    // it kept over the later half of its own run, and at most over its last
+    // PaceWindowSeconds, as far as earlier calls sampled it (paceOf), else
+    // since it began; each piece still waiting takes
     // the first place free, and a piece that began less than
     // PieceSettleSeconds ago keeps its own, at the title's pace: that of the
     // pieces that have ended, over their whole runs, and of those that have
@@ -92,6 +92,25 @@ public:
     Parts handOn(const QString& destination) const;
     void removeParts() const;
 
+    // Every job's progress (1 once finished) at a time of the encoding.
+    struct PaceSample {
+        double seconds = 0.0;  // since the jobs started
+        QList<double> progress;
+    };
+    struct Pace {
+        double share = 0.0;    // of the job per second
+        double seconds = 0.0;  // run
+    };
+    // The pace a job keeps: the share of it done per second over the later
+    // half of its run, so that its start-up (and the sound sharing the
+    // cores at first) fades out, but over no more than its last
+    // PaceWindowSeconds, so that a machine that slows down or speeds up
+    // shows within that; since it began when it has not moved over that
+    // stretch. The job at `index`, `done` at `ran` seconds, began after the
+    // last of `samples` that shows it at 0.
+    static constexpr double PaceWindowSeconds = 30.0;
+    static Pace paceOf(const QList<PaceSample>& samples, qsizetype index, double ran, double done);
+
 private:
     int pictureCount() const { return static_cast<int>(m_jobs.size()) - 1; }
     Parts parts() const;
@@ -119,11 +138,6 @@ private:
     // outside it.
     std::atomic<double> m_encodeStart{-1.0};
 
-    // Every job's progress (1 once finished) at a time of the encoding.
-    struct PaceSample {
-        double seconds = 0.0;  // since the jobs started
-        QList<double> progress;
-    };
     static constexpr double PaceSampleSeconds = 0.5;
     // A piece's own pace counts once it has run this long.
     static constexpr double PieceSettleSeconds = ConverterPieceEnds::SettleSeconds;
@@ -131,15 +145,6 @@ private:
     // Keeps `now` among the samples (at most one every PaceSampleSeconds,
     // thinned past MaximumPaceSamples) and answers them all.
     QList<PaceSample> keepPaceSample(const PaceSample& now) const;
-    // The job at `index`, `done` at `ran` seconds, began after the last of
-    // `samples` that shows it at 0: its pace (its share per second) over the
-    // later half of its own run, else since it began, and the seconds it
-    // has run.
-    struct Pace {
-        double share = 0.0;
-        double seconds = 0.0;
-    };
-    static Pace paceOf(const QList<PaceSample>& samples, qsizetype index, double ran, double done);
     mutable std::mutex m_paceMutex;
     mutable QList<PaceSample> m_paceSamples;
 };

@@ -126,7 +126,7 @@ public:
     // counted from its progress lines), and fixes them in 0.2 s; mkisofs
     // behind it, from VOBs the page cache may still hold, takes 3.0 to 5.9 s
     // (4.06 s on average over fourteen), and then the image is put in place
-    // and the DVD folder removed in 0.5 to 0.9 s. A small disc goes faster,
+    // and the DVD folder removed in 0.4 to 0.9 s. A small disc goes faster,
     // out of the page cache; its tools take seconds either way.
     static constexpr double AuthorBytesPerSecond = 350e6;
     static constexpr double ImageBytesPerSecond = 1100e6;
