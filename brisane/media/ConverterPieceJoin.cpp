@@ -211,11 +211,11 @@ ConverterPieceJoin::Pace ConverterPieceJoin::paceOf(const QList<PaceSample>& sam
             began = sample.seconds;
         }
     }
-    const double half = std::max(began + (ran - began) / 2.0, ran - PaceWindowSeconds);
+    const double since = std::max(began + (ran - began) / 2.0, ran - PaceWindowSeconds);
     double fromSeconds = began;
     double fromDone = 0.0;
     for (const PaceSample& sample : samples) {
-        if (sample.seconds > half) {
+        if (sample.seconds > since) {
             break;
         }
         if (sample.seconds >= began) {

@@ -54,14 +54,14 @@ public:
     // run side by side, so the last to end sets the time, whatever the share
     // of the whole the others have left). Each running job goes at the pace
     // it kept over the later half of its own run, and at most over its last
-    // PaceWindowSeconds, as far as earlier calls sampled it (paceOf), else
-    // since it began; each piece still waiting takes
-    // the first place free, and a piece that began less than
-    // PieceSettleSeconds ago keeps its own, at the title's pace: that of the
-    // pieces that have ended, over their whole runs, and of those that have
-    // run longer (ConverterPieceEnds::titlePaceOf), which also makes up the
-    // pace of a piece that has run a while only (ConverterPieceEnds::paceOf);
-    // the places freed once none waits speed up the pieces left. None until a
+    // PaceWindowSeconds, as far as earlier calls sampled it (paceOf); each
+    // piece still waiting takes the first place free, and a piece that began
+    // less than PieceSettleSeconds ago keeps its own, at the title's pace:
+    // that of the pieces that have ended, over their whole runs, and of those
+    // that have run longer (ConverterPieceEnds::titlePaceOf), which also
+    // makes up the pace of a piece that has run a while only
+    // (ConverterPieceEnds::paceOf); the places freed once none waits speed
+    // up the pieces left. None until a
     // piece and the sound have moved, and outside encode(). Its first
     // seconds are the jobs' start-up: a reader trusts it once they have run
     // a while.

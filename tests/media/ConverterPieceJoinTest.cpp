@@ -4,6 +4,7 @@
 // late in a long piece shows within that.
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 #include "media/ConverterPieceJoin.h"
@@ -36,7 +37,7 @@ struct PaceCase {
     double seconds;  // run
 };
 
-TEST(ConverterPieceJoin, APiecesPaceIsItsLaterHalfsAndAtMostItsLastStretchs)
+TEST(ConverterPieceJoin, APiecesPaceIsThatOfItsLaterHalfAndOfNoMoreThanItsLast30Seconds)
 {
     ASSERT_EQ(ConverterPieceJoin::PaceWindowSeconds, 30.0);
     const PaceCase cases[] = {
