@@ -85,6 +85,12 @@ std::optional<double> ConverterPieceJoin::shareLeftAtEnd() const
     return ahead ? std::optional(ahead->shareLeftAtEnd) : std::nullopt;
 }
 
+std::optional<double> ConverterPieceJoin::nextPieceEndIn() const
+{
+    const std::optional<Forecast> ahead = forecast();
+    return ahead ? std::optional(ahead->nextPieceEndIn) : std::nullopt;
+}
+
 std::optional<ConverterPieceJoin::Forecast> ConverterPieceJoin::forecast() const
 {
     const double start = m_encodeStart.load();
@@ -160,7 +166,16 @@ ConverterPieceJoin::Forecast ConverterPieceJoin::forecastOf(
                          [](const ConverterPieceEnds::End& a, const ConverterPieceEnds::End& b) {
                              return a.seconds < b.seconds;
                          });
-    Forecast ahead{soundLeft, 0.0};
+    Forecast ahead{soundLeft, 0.0, soundLeft};
+    // The first piece in order still to end: the ended ones have no end.
+    const auto next =
+        std::min_element(ends.begin(), ends.end(),
+                         [](const ConverterPieceEnds::End& a, const ConverterPieceEnds::End& b) {
+                             return a.index < b.index;
+                         });
+    if (next != ends.end()) {
+        ahead.nextPieceEndIn = std::max(next->seconds, soundLeft);
+    }
     // The reader waits for the sound first, then for each piece in turn: from
     // the piece ending last on, the title is still to be read at the end.
     qsizetype from = pictureCount();

@@ -71,6 +71,10 @@ public:
     // from the piece expected to end last on (all of it while the sound is
     // expected to end last), 0 to 1.
     std::optional<double> shareLeftAtEnd() const;
+    // As secondsLeft tells it, the seconds until that reader can take the
+    // next piece it has not: the first piece in order still to end has
+    // ended, and the sound before it; 0 once all have.
+    std::optional<double> nextPieceEndIn() const;
 
     // Removes the part files an earlier job that was ended before its join
     // left, then runs the sound's job on a thread of its own and the
@@ -120,6 +124,7 @@ private:
     struct Forecast {
         double seconds = 0.0;
         double shareLeftAtEnd = 0.0;
+        double nextPieceEndIn = 0.0;
     };
     std::optional<Forecast> forecast() const;
     Forecast forecastOf(const QList<ConverterPieceEnds::End>& ends, double soundLeft) const;

@@ -468,6 +468,14 @@ std::optional<double> VCVideoConverter::shareLeftAtEnd() const
     return std::nullopt;
 }
 
+std::optional<double> VCVideoConverter::nextPieceEndIn() const
+{
+    if (const auto join = pieceJoin()) {
+        return join->nextPieceEndIn();
+    }
+    return std::nullopt;
+}
+
 void VCVideoConverter::updateConverterStatus()
 {
     const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;

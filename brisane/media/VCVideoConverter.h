@@ -174,6 +174,10 @@ public:
     // taking each piece as it ends still has to read when the last ends
     // (ConverterPieceJoin::shareLeftAtEnd). None otherwise.
     std::optional<double> shareLeftAtEnd() const;
+    // A job in pieces, while they encode: the seconds until that reader can
+    // take the next piece it has not (ConverterPieceJoin::nextPieceEndIn).
+    // None otherwise.
+    std::optional<double> nextPieceEndIn() const;
     // Estimated seconds still needed (0 before the first estimate).
     double timeNeedUse() const { return m_timeNeedUse.load(); }
     void updateConverterStatus();

@@ -353,7 +353,8 @@ ProductionResult BurnDVDWorkflow::renderAndAuthor(const std::shared_ptr<DVDLibra
                 return std::nullopt;
             }
             return NextTaskShare{DVDFSMake::FixingShare + (1.0 - DVDFSMake::FixingShare) * *titles,
-                                 1.0 - std::clamp(author->progress(), 0.0, 1.0)};
+                                 1.0 - std::clamp(author->progress(), 0.0, 1.0),
+                                 rendering->streamNextPieceEndIn()};
         };
     });
     // dvdauthor has done part of its work by the encoding's end: it becomes

@@ -138,6 +138,9 @@ public:
         // What it has not done yet (it waits for the titles, or on a busy
         // machine lags behind them).
         double undone = 1.0;
+        // Seconds until it can read on, once it has read all the titles
+        // have ended; none when they cannot tell.
+        std::optional<double> readyIn;
     };
     std::optional<NextTaskShare> nextTaskShare() const;
     // The step object running now; null between them.

@@ -185,6 +185,22 @@ std::optional<double> MakeDVDVideo::streamShareLeftAtEnd() const
     return std::clamp(left / std::max(m_totalLength, 1.0), 0.0, 1.0);
 }
 
+std::optional<double> MakeDVDVideo::streamNextPieceEndIn() const
+{
+    std::lock_guard lock(m_mutex);
+    const bool opened = std::any_of(m_running.begin(), m_running.end(),
+                                    [](const Conversion& running) { return running.streamOpen; });
+    if (!opened) {
+        return std::nullopt;
+    }
+    for (const Conversion& running : m_running) {
+        if (!running.converter->isFinished()) {
+            return running.converter->nextPieceEndIn();
+        }
+    }
+    return 0.0;
+}
+
 // --- The run ---
 
 ProductionResult MakeDVDVideo::makeDVDVideo(const std::shared_ptr<DVDLibrary>& dvd,

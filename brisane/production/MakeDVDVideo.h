@@ -117,6 +117,11 @@ public:
     // ends, as the titles running expect it; none before, and none while a
     // title running cannot tell.
     std::optional<double> streamShareLeftAtEnd() const;
+    // Once the streams opened early: the seconds until that reader can take
+    // the next piece it has not, as the first title running (in the order
+    // they are read) expects it; 0 when none runs, and none before or while
+    // that title cannot tell.
+    std::optional<double> streamNextPieceEndIn() const;
 
     bool isCancelled() const;
     double totalLength() const;

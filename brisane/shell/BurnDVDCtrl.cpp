@@ -152,10 +152,10 @@ void BurnDVDCtrl::updateBurnProgress()
 {
     updateBurnWindowWithProgress(progress());
     const auto next = m_run ? m_run->nextTaskShare() : std::nullopt;
-    m_estimate.addSample(m_runClock.elapsed() / 1000.0, m_shown,
-                         m_run ? m_run->taskSecondsLeft() : std::nullopt,
-                         next ? std::optional(next->atEnd) : std::nullopt,
-                         next ? std::optional(next->undone) : std::nullopt);
+    m_estimate.addSample(
+        m_runClock.elapsed() / 1000.0, m_shown, m_run ? m_run->taskSecondsLeft() : std::nullopt,
+        next ? std::optional(next->atEnd) : std::nullopt,
+        next ? std::optional(next->undone) : std::nullopt, next ? next->readyIn : std::nullopt);
     m_timeLeft = m_estimate.remainingSeconds();
     m_timeLeftField->setText(m_timeLeft ? timeLeftTextFor(*m_timeLeft) : QString());
     if (m_observer) {

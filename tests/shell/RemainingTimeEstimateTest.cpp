@@ -282,6 +282,66 @@ TEST(RemainingTimeEstimate, TheNextStepGetsThroughWhatItHasUndoneUntilTheRunning
     }
 }
 
+// Beside the encoding, dvdauthor goes through its undone share slower than
+// alone (13 s for the whole): it reads the pieces as they end, while the
+// pieces still running hold the cores. What it will have left when the
+// encoding ends, 4 s from now, comes from the pace it kept while it read:
+// over its latest stretch of reading once that has gone a second, else over
+// all it read; waiting for a piece is not reading. Once it has read all
+// that has ended, it reads on only when the next piece is told to end.
+TEST(RemainingTimeEstimate, TheNextStepGoesAtThePaceItKeptBesideTheRunningOne)
+{
+    const QList<Stage> stages{{0.0, 0.81, -1.0}, {0.81, 0.882, 13.0}, {0.9, 0.998, 4.0}};
+    struct Stretch {
+        double from;
+        double to;
+        double pace;  // of its work per second
+    };
+    struct Case {
+        const char* name;
+        QList<Stretch> reading;
+        double shareAtEnd;
+        std::optional<double> readyIn = std::nullopt;
+    };
+    const double own = 4.0;
+    const double atEnd = 0.05;
+    const Case cases[] = {
+        // Read from 0.8 down to 0.415; 0.154 more in the last 4 s.
+        {"reading at half its pace", {{90.0, 100.0, 0.0385}}, 0.415 - own * 0.0385},
+        // Down to 0.5, then from 98 s on to 0.38: the latest stretch counts.
+        {"a stretch after a wait", {{50.0, 65.0, 0.02}, {98.0, 100.0, 0.06}}, 0.38 - own * 0.06},
+        // The latest stretch has gone half a second: all it read counts.
+        {"a stretch too short to tell",
+         {{50.0, 65.0, 0.02}, {99.5, 100.0, 0.06}},
+         0.47 - own * (0.33 / 15.5)},
+        // Not read yet: its predicted pace, down to what the titles leave.
+        {"not read yet", {}, std::max(0.8 - own / 13.0, atEnd)},
+        // Waiting since 65 s for a piece that ends in 3 s: 1 s of reading.
+        {"waiting for the next piece", {{50.0, 65.0, 0.02}}, 0.5 - 1.0 * 0.02, 3.0},
+        {"waiting for a piece that ends after the rest", {{50.0, 65.0, 0.02}}, 0.5, 6.0},
+        // Reading what has ended: the next piece's end does not hold it.
+        {"reading as the next piece is told", {{90.0, 100.0, 0.0385}}, 0.415 - own * 0.0385, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto undoneAt = [&c](double t) {
+            double undone = 0.8;
+            for (const Stretch& stretch : c.reading) {
+                undone -=
+                    stretch.pace * std::clamp(t - stretch.from, 0.0, stretch.to - stretch.from);
+            }
+            return undone;
+        };
+        RemainingTimeEstimate estimate(stages);
+        for (int tenth = 1; tenth <= 1000; ++tenth) {
+            const double t = tenth / 10.0;
+            estimate.addSample(t, 0.004 * t, 104.0 - t, atEnd, undoneAt(t), c.readyIn);
+        }
+        ASSERT_TRUE(estimate.remainingSeconds());
+        EXPECT_NEAR(*estimate.remainingSeconds(), own + 13.0 * c.shareAtEnd + 4.0, 0.05);
+    }
+}
+
 TEST(RemainingTimeEstimate, LaterStagesWithoutPredictionGoAtThePaceOfTheRunningOne)
 {
     RemainingTimeEstimate estimate({{0.0, 0.5, -1.0}, {0.5, 1.0, -1.0}});

@@ -21,7 +21,8 @@ RemainingTimeEstimate::RemainingTimeEstimate(QList<Stage> stages, double settle)
 
 void RemainingTimeEstimate::addSample(double seconds, double shown, std::optional<double> ownLeft,
                                       std::optional<double> nextShareLeft,
-                                      std::optional<double> nextShareUndone)
+                                      std::optional<double> nextShareUndone,
+                                      std::optional<double> nextReadyIn)
 {
     qsizetype stage = m_current;
     while (stage + 1 < m_stages.size() && shown >= m_stages[stage + 1].from) {
@@ -46,17 +47,55 @@ void RemainingTimeEstimate::addSample(double seconds, double shown, std::optiona
         const double doneBefore =
             entered.reach() - m_enteredShare * (entered.reach() - entered.from);
         m_samples.clear();
+        m_nextReading = {};
         m_samples.append(m_current == 0
                              ? std::pair{0.0, 0.0}
                              : std::pair{m_lastSeconds, std::max({m_lastShown, entered.from,
                                                                   std::min(doneBefore, shown)})});
     }
     m_samples.append({seconds, shown});
+    const std::optional<double> undone = shareOf(nextShareUndone);
+    if (undone) {
+        m_nextReading.add(seconds, m_lastSeconds, *undone);
+    }
     m_lastSeconds = seconds;
     m_lastShown = shown;
     m_ownLeft = ownLeft;
     m_nextShareLeft = shareOf(nextShareLeft);
-    m_nextShareUndone = shareOf(nextShareUndone);
+    m_nextShareUndone = undone;
+    m_nextReadyIn = nextReadyIn && std::isfinite(*nextReadyIn)
+                        ? std::optional(std::max(*nextReadyIn, 0.0))
+                        : std::nullopt;
+}
+
+void RemainingTimeEstimate::NextReading::add(double seconds, double sampleBefore, double undone)
+{
+    if (last && undone < *last) {
+        // Between two falls close together it went on unseen (its share is
+        // told in steps); after a longer stillness it waited, and a new
+        // stretch of work begins with the interval since the sample before.
+        const double sinceFall = seconds - lastFall;
+        if (sinceFall > MovingGapSeconds) {
+            stretch = {};
+        }
+        const Moved step{sinceFall <= MovingGapSeconds ? sinceFall : seconds - sampleBefore,
+                         *last - undone};
+        stretch.seconds += step.seconds;
+        stretch.share += step.share;
+        all.seconds += step.seconds;
+        all.share += step.share;
+        lastFall = seconds;
+    }
+    last = undone;
+}
+
+std::optional<double> RemainingTimeEstimate::NextReading::pace(double settle) const
+{
+    if (stretch.seconds >= StretchSettleSeconds) {
+        return stretch.share / stretch.seconds;
+    }
+    return all.seconds >= settle && all.share > 0.0 ? std::optional(all.share / all.seconds)
+                                                    : std::nullopt;
 }
 
 double RemainingTimeEstimate::enteredShare(double seconds, double shown) const
@@ -199,5 +238,13 @@ double RemainingTimeEstimate::nextShareAtEnd(double untilEnd, double nextSeconds
     if (!m_nextShareUndone || nextSeconds <= 0.0) {
         return *m_nextShareLeft;
     }
-    return std::clamp(*m_nextShareUndone - untilEnd / nextSeconds, *m_nextShareLeft, 1.0);
+    // Beside the running step it goes at the pace it has kept there while
+    // it moved, which the cores the running step holds make slower than
+    // its own.
+    const double pace = m_nextReading.pace(m_settleSeconds).value_or(1.0 / nextSeconds);
+    // Waiting, it reads on only once what it waits for is ready.
+    const double reading = m_nextReadyIn && m_nextReading.waitsAt(m_lastSeconds)
+                               ? std::max(untilEnd - *m_nextReadyIn, 0.0)
+                               : untilEnd;
+    return std::clamp(*m_nextShareUndone - reading * pace, *m_nextShareLeft, 1.0);
 }

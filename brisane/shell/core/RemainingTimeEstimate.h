@@ -34,9 +34,17 @@
 // encoded does most of its work beside the encoding): the next stage's
 // prediction then counts for that share alone. It may tell as well the share
 // the next step has not done yet (dvdauthor lags behind the titles on a busy
-// machine): the next step goes through it at its predicted pace until the
-// running stage ends, and what it cannot get through then counts instead
-// when it is more.
+// machine): the next step goes through it until the running stage ends, and
+// what it cannot get through then counts instead when it is more. It goes
+// at the pace it has kept beside the running step while it moved (dvdauthor
+// reading the titles while their encoding holds the cores goes at a third
+// to two thirds of its pace alone): over its latest stretch of work once
+// that has gone a second, else over all its work once that has gone
+// settleSeconds, and until then at its predicted pace. While it waits (its
+// share has not fallen for a second), it reads only once what it waits for
+// is ready, when the sample tells how far off that is (dvdauthor has read
+// every piece that has ended, and the next in order ends a few seconds
+// before the last).
 //
 // A stage entered part way (its step did part of its work while the one
 // before ran, as dvdauthor reading the titles as they are encoded) has only
@@ -97,7 +105,8 @@ public:
 
     void addSample(double seconds, double shown, std::optional<double> ownLeft = std::nullopt,
                    std::optional<double> nextShareLeft = std::nullopt,
-                   std::optional<double> nextShareUndone = std::nullopt);
+                   std::optional<double> nextShareUndone = std::nullopt,
+                   std::optional<double> nextReadyIn = std::nullopt);
     // Seconds still needed after the last sample; none while not known.
     std::optional<double> remainingSeconds() const;
 
@@ -137,6 +146,35 @@ private:
     std::optional<double> m_ownLeft;          // of the last sample
     std::optional<double> m_nextShareLeft;    // of the last sample
     std::optional<double> m_nextShareUndone;  // of the last sample
+    std::optional<double> m_nextReadyIn;      // of the last sample
+    // How the next step has gone through its undone share beside the
+    // stage running, from the samples that told it.
+    struct NextReading {
+        // Two falls of the share further apart than this have a wait
+        // between them, not work: a new stretch of work begins.
+        static constexpr double MovingGapSeconds = 1.0;
+        // The latest stretch tells the pace once it has gone this long.
+        static constexpr double StretchSettleSeconds = 1.0;
+        struct Moved {
+            double seconds = 0.0;
+            double share = 0.0;
+        };
+        std::optional<double> last;  // the share last told
+        double lastFall = -1e9;      // when it last fell
+        Moved stretch;               // the latest stretch of work
+        Moved all;                   // every stretch
+
+        // `undone` told at `seconds`, the sample before at `sampleBefore`.
+        void add(double seconds, double sampleBefore, double undone);
+        // It has not moved for MovingGapSeconds at `seconds`.
+        bool waitsAt(double seconds) const { return seconds - lastFall > MovingGapSeconds; }
+        // The share per second it went through over its latest stretch of
+        // work once that has gone StretchSettleSeconds (the cores the
+        // running step frees as it ends speed it up), else over all its
+        // stretches once they have gone `settle` seconds.
+        std::optional<double> pace(double settle) const;
+    };
+    NextReading m_nextReading;
     // The last tool that ended: its seconds over its prediction.
     double m_slowness = 1.0;
     // The share of its range the stage running had left at its first sample.
