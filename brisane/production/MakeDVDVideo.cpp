@@ -166,9 +166,7 @@ std::optional<double> MakeDVDVideo::secondsLeft() const
 std::optional<double> MakeDVDVideo::streamShareLeftAtEnd() const
 {
     std::lock_guard lock(m_mutex);
-    const bool opened = std::any_of(m_running.begin(), m_running.end(),
-                                    [](const Conversion& running) { return running.streamOpen; });
-    if (!opened) {
+    if (!streamOpenLocked()) {
         return std::nullopt;
     }
     double left = 0.0;
@@ -188,9 +186,7 @@ std::optional<double> MakeDVDVideo::streamShareLeftAtEnd() const
 std::optional<double> MakeDVDVideo::streamNextPieceEndIn() const
 {
     std::lock_guard lock(m_mutex);
-    const bool opened = std::any_of(m_running.begin(), m_running.end(),
-                                    [](const Conversion& running) { return running.streamOpen; });
-    if (!opened) {
+    if (!streamOpenLocked()) {
         return std::nullopt;
     }
     for (const Conversion& running : m_running) {
@@ -689,6 +685,12 @@ void MakeDVDVideo::collectFinishedLocked()
             }
         }
     }
+}
+
+bool MakeDVDVideo::streamOpenLocked() const
+{
+    return std::any_of(m_running.begin(), m_running.end(),
+                       [](const Conversion& running) { return running.streamOpen; });
 }
 
 int MakeDVDVideo::runningPlacesLocked() const

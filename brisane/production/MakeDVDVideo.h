@@ -251,6 +251,8 @@ private:
     bool startConversion(const VCVideoConverter::Ptr& converter, double weight, int places = 1,
                          bool sharesMovies = true);
     int runningPlacesLocked() const;  // m_mutex held
+    // A title running has its stream opened early.
+    bool streamOpenLocked() const;  // m_mutex held
     // Waits until at most `limit` places are taken (none once the run has
     // failed or is cancelled).
     ProductionResult waitForConversions(int limit);
