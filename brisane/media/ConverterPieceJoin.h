@@ -61,10 +61,9 @@ public:
     // that have run longer (ConverterPieceEnds::titlePaceOf), which also
     // makes up the pace of a piece that has run a while only
     // (ConverterPieceEnds::paceOf); the places freed once none waits speed
-    // up the pieces left. None until a
-    // piece and the sound have moved, and outside encode(). Its first
-    // seconds are the jobs' start-up: a reader trusts it once they have run
-    // a while.
+    // up the pieces left. None until a piece and the sound have moved, and
+    // outside encode(). Its first seconds are the jobs' start-up: a reader
+    // trusts it once they have run a while.
     std::optional<double> secondsLeft() const;
     // As secondsLeft tells it, the share of the title (by length) a reader
     // taking each piece as it ends still has to read when the last ends:
