@@ -138,7 +138,7 @@ void VEPlayerCropView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     setCropRect(cropGeometry().doDragAction(m_dragType, m_pressPoint, toOverlay(event->position()),
-                                        m_pressRect));
+                                            m_pressRect));
     playerCropDidChanged();
 }
 

@@ -220,8 +220,7 @@ QString DVDAuthorDocument::titleCells(const ObjectPtr& title) const
             cells += QStringLiteral("<cell start=\"%1\" end=\"%2\" chapter=\"yes\">")
                          .arg(cellTime(start), cellTime(end));
         }
-        cells +=
-                 m_library.actionForChapterVideo(chapter) + QStringLiteral("</cell>");
+        cells += m_library.actionForChapterVideo(chapter) + QStringLiteral("</cell>");
         start = end;
     }
     return cells;

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "DLGeometry.h"
-#include "corvane/DLShadowPainter.h"
 #include "corvane/DLBitmapImage.h"
+#include "corvane/DLShadowPainter.h"
 #include "corvane/DVDLibrary.h"
 #include "corvane/DVDLibraryButtonResource.h"
 #include "corvane/DVDMenuBackgroundResource.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "FFmpeg.h"
-#include "platform/ThreadBudget.h"
 #include "VideoFrameReader.h"
+#include "platform/ThreadBudget.h"
 
 int64_t lm_get_channel_layout_by_name(const char* name)
 {

@@ -1,9 +1,9 @@
 #include "platform/BoundedFile.h"
 
-#include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
 
 namespace {
 
@@ -30,8 +30,8 @@ bool BoundedFile::isRegularFile(const QString& path, QString* error)
 {
     struct stat status {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        setError(error, hasUndecodableName(path) ? invalidNameMessage()
-                                                 : QStringLiteral("no such file"));
+        setError(error,
+                 hasUndecodableName(path) ? invalidNameMessage() : QStringLiteral("no such file"));
         return false;
     }
     if (!S_ISREG(status.st_mode)) {

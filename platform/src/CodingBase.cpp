@@ -28,16 +28,14 @@ bool CodingBase::writeToFile(const QString& path, bool atomically) const
 
     if (atomically) {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
-            !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
             qWarning().noquote() << "could not write" << path << ":" << file.errorString();
             return false;
         }
         return true;
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(data) != data.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size()) {
         qWarning().noquote() << "could not write" << path << ":" << file.errorString();
         return false;
     }

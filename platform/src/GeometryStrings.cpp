@@ -45,8 +45,8 @@ QList<double> numbers(const QString& text, int count)
 
 QString stringFromRect(const QRectF& rect)
 {
-    return QStringLiteral("{%1, %2}").arg(pair(rect.x(), rect.y()),
-                                         pair(rect.width(), rect.height()));
+    return QStringLiteral("{%1, %2}")
+        .arg(pair(rect.x(), rect.y()), pair(rect.width(), rect.height()));
 }
 
 QString stringFromSize(const QSizeF& size)

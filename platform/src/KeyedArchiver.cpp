@@ -99,58 +99,58 @@ QCborValue KeyedArchiver::encodeReference(const ObjectPtr& object)
 QCborValue KeyedArchiver::encodeValue(const Value& value)
 {
     switch (value.kind()) {
-    case Value::Kind::Null:
-        return QCborValue(nullptr);
-    case Value::Kind::Bool:
-        return QCborValue(*value.toBool());
-    case Value::Kind::Int:
-        return QCborValue(*value.toInt());
-    case Value::Kind::Double:
-        return QCborValue(*value.toDouble());
-    case Value::Kind::String:
-        return QCborValue(*value.toString());
-    case Value::Kind::Rect: {
-        const QRectF r = *value.toRect();
-        return tagged(af::Rect, numbers({r.x(), r.y(), r.width(), r.height()}));
-    }
-    case Value::Kind::Size: {
-        const QSizeF s = *value.toSize();
-        return tagged(af::Size, numbers({s.width(), s.height()}));
-    }
-    case Value::Kind::Point: {
-        const QPointF p = *value.toPoint();
-        return tagged(af::Point, numbers({p.x(), p.y()}));
-    }
-    case Value::Kind::Image:
-        return tagged(af::Image, pngData(*value.toImage()));
-    case Value::Kind::Color:
-        return tagged(af::Color, colorPayload(*value.toColor()));
-    case Value::Kind::Font:
-        return tagged(af::Font, value.toFont()->toString());
-    case Value::Kind::Shadow: {
-        const ::Shadow s = *value.toShadow();
-        QCborArray payload = numbers({s.offset.x(), s.offset.y(), s.blurRadius});
-        payload.append(colorPayload(s.color));
-        return tagged(af::Shadow, payload);
-    }
-    case Value::Kind::Data:
-        return tagged(af::Data, *value.toData());
-    case Value::Kind::Object:
-        return encodeReference(value.object());
-    case Value::Kind::Array: {
-        QCborArray array;
-        for (const auto& element : value.array()) {
-            array.append(encodeValue(element));
+        case Value::Kind::Null:
+            return QCborValue(nullptr);
+        case Value::Kind::Bool:
+            return QCborValue(*value.toBool());
+        case Value::Kind::Int:
+            return QCborValue(*value.toInt());
+        case Value::Kind::Double:
+            return QCborValue(*value.toDouble());
+        case Value::Kind::String:
+            return QCborValue(*value.toString());
+        case Value::Kind::Rect: {
+            const QRectF r = *value.toRect();
+            return tagged(af::Rect, numbers({r.x(), r.y(), r.width(), r.height()}));
         }
-        return array;
-    }
-    case Value::Kind::Dictionary: {
-        QCborMap map;
-        for (auto it = value.dictionary().cbegin(); it != value.dictionary().cend(); ++it) {
-            map.insert(it.key(), encodeValue(it.value()));
+        case Value::Kind::Size: {
+            const QSizeF s = *value.toSize();
+            return tagged(af::Size, numbers({s.width(), s.height()}));
         }
-        return tagged(af::Dictionary, map);
-    }
+        case Value::Kind::Point: {
+            const QPointF p = *value.toPoint();
+            return tagged(af::Point, numbers({p.x(), p.y()}));
+        }
+        case Value::Kind::Image:
+            return tagged(af::Image, pngData(*value.toImage()));
+        case Value::Kind::Color:
+            return tagged(af::Color, colorPayload(*value.toColor()));
+        case Value::Kind::Font:
+            return tagged(af::Font, value.toFont()->toString());
+        case Value::Kind::Shadow: {
+            const ::Shadow s = *value.toShadow();
+            QCborArray payload = numbers({s.offset.x(), s.offset.y(), s.blurRadius});
+            payload.append(colorPayload(s.color));
+            return tagged(af::Shadow, payload);
+        }
+        case Value::Kind::Data:
+            return tagged(af::Data, *value.toData());
+        case Value::Kind::Object:
+            return encodeReference(value.object());
+        case Value::Kind::Array: {
+            QCborArray array;
+            for (const auto& element : value.array()) {
+                array.append(encodeValue(element));
+            }
+            return array;
+        }
+        case Value::Kind::Dictionary: {
+            QCborMap map;
+            for (auto it = value.dictionary().cbegin(); it != value.dictionary().cend(); ++it) {
+                map.insert(it.key(), encodeValue(it.value()));
+            }
+            return tagged(af::Dictionary, map);
+        }
     }
     return QCborValue(nullptr);
 }

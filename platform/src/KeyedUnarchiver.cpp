@@ -227,30 +227,30 @@ Value KeyedUnarchiver::decodeValue(const QCborValue& value, int depth)
         return Value();
     }
     switch (value.type()) {
-    case QCborValue::Null:
-    case QCborValue::Undefined:
-        return Value();
-    case QCborValue::False:
-        return Value(false);
-    case QCborValue::True:
-        return Value(true);
-    case QCborValue::Integer:
-        return Value(static_cast<qint64>(value.toInteger()));
-    case QCborValue::Double:
-        return Value(value.toDouble());
-    case QCborValue::String:
-        return Value(value.toString());
-    case QCborValue::Array: {
-        Value::Array array;
-        for (const auto& element : value.toArray()) {
-            array.append(decodeValue(element, depth + 1));
+        case QCborValue::Null:
+        case QCborValue::Undefined:
+            return Value();
+        case QCborValue::False:
+            return Value(false);
+        case QCborValue::True:
+            return Value(true);
+        case QCborValue::Integer:
+            return Value(static_cast<qint64>(value.toInteger()));
+        case QCborValue::Double:
+            return Value(value.toDouble());
+        case QCborValue::String:
+            return Value(value.toString());
+        case QCborValue::Array: {
+            Value::Array array;
+            for (const auto& element : value.toArray()) {
+                array.append(decodeValue(element, depth + 1));
+            }
+            return Value(array);
         }
-        return Value(array);
-    }
-    case QCborValue::Map:
-        return decodeTagged(value.toMap(), depth);
-    default:
-        return Value();  // kinds this archive never writes
+        case QCborValue::Map:
+            return decodeTagged(value.toMap(), depth);
+        default:
+            return Value();  // kinds this archive never writes
     }
 }
 

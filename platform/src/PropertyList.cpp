@@ -152,7 +152,6 @@ private:
     bool m_failed = false;
 };
 
-
 void writeValue(QXmlStreamWriter& xml, const Value& value)
 {
     switch (value.kind()) {

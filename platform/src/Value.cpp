@@ -9,9 +9,9 @@ Value::Kind Value::kind() const
 
 QString Value::kindName(Kind kind)
 {
-    static const char* const names[] = {"null",  "bool",  "int",  "double", "string", "rect",
-                                        "size",  "point", "image", "color", "font",   "shadow",
-                                        "data",  "object", "array", "dictionary"};
+    static const char* const names[] = {"null", "bool",   "int",   "double",    "string", "rect",
+                                        "size", "point",  "image", "color",     "font",   "shadow",
+                                        "data", "object", "array", "dictionary"};
     return QString::fromLatin1(names[static_cast<int>(kind)]);
 }
 
@@ -68,15 +68,42 @@ std::optional<T> exact(const V& data)
 }
 }  // namespace
 
-std::optional<QString> Value::toString() const { return exact<QString>(m_data); }
-std::optional<QRectF> Value::toRect() const { return exact<QRectF>(m_data); }
-std::optional<QSizeF> Value::toSize() const { return exact<QSizeF>(m_data); }
-std::optional<QPointF> Value::toPoint() const { return exact<QPointF>(m_data); }
-std::optional<QImage> Value::toImage() const { return exact<QImage>(m_data); }
-std::optional<QColor> Value::toColor() const { return exact<QColor>(m_data); }
-std::optional<QFont> Value::toFont() const { return exact<QFont>(m_data); }
-std::optional<::Shadow> Value::toShadow() const { return exact<::Shadow>(m_data); }
-std::optional<QByteArray> Value::toData() const { return exact<QByteArray>(m_data); }
+std::optional<QString> Value::toString() const
+{
+    return exact<QString>(m_data);
+}
+std::optional<QRectF> Value::toRect() const
+{
+    return exact<QRectF>(m_data);
+}
+std::optional<QSizeF> Value::toSize() const
+{
+    return exact<QSizeF>(m_data);
+}
+std::optional<QPointF> Value::toPoint() const
+{
+    return exact<QPointF>(m_data);
+}
+std::optional<QImage> Value::toImage() const
+{
+    return exact<QImage>(m_data);
+}
+std::optional<QColor> Value::toColor() const
+{
+    return exact<QColor>(m_data);
+}
+std::optional<QFont> Value::toFont() const
+{
+    return exact<QFont>(m_data);
+}
+std::optional<::Shadow> Value::toShadow() const
+{
+    return exact<::Shadow>(m_data);
+}
+std::optional<QByteArray> Value::toData() const
+{
+    return exact<QByteArray>(m_data);
+}
 
 ObjectPtr Value::object() const
 {
@@ -110,13 +137,13 @@ bool operator==(const Value& a, const Value& b)
         return false;
     }
     switch (a.kind()) {
-    case Value::Kind::Array:
-        return a.array() == b.array();
-    case Value::Kind::Dictionary:
-        return a.dictionary() == b.dictionary();
-    case Value::Kind::Image:
-        return *a.toImage() == *b.toImage();
-    default:
-        return a.m_data == b.m_data;
+        case Value::Kind::Array:
+            return a.array() == b.array();
+        case Value::Kind::Dictionary:
+            return a.dictionary() == b.dictionary();
+        case Value::Kind::Image:
+            return *a.toImage() == *b.toImage();
+        default:
+            return a.m_data == b.m_data;
     }
 }

@@ -46,7 +46,8 @@ TEST(MainThread, WorkerWaitsUntilTheMainThreadHasRunTheCall)
                 ++seenAfterReturn;
             }
         }
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     QTimer::singleShot(20000, &loop, [&loop] { loop.exit(1); });
     EXPECT_EQ(loop.exec(), 0) << "the worker's calls were not served";

@@ -362,5 +362,4 @@ TEST(AuthorContent, cellTimes)
     }
 }
 
-
 }  // namespace

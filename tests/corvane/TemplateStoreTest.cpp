@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <sys/stat.h>
+#include <QCoreApplication>
 
 #include "TemplateFixture.h"
 #include "corvane/DVDLibraryButtonResource.h"
@@ -92,10 +92,9 @@ TEST_F(TemplateStoreTest, BadPagesAreSkipped)
 {
     // Pages whose canvas could never be drawn.
     for (const char* size : {"{0, 480}", "{854, -1}", "{}", "{1e9, 480}"}) {
-        writeFile(bundle.path + "/menus/Odd" + QByteArray::number(qHash(QByteArray(size))) +
-                      "-0.plist",
-                  plist(QByteArray("<dict><key>menuSize</key><string>") + size +
-                        "</string></dict>"));
+        writeFile(
+            bundle.path + "/menus/Odd" + QByteArray::number(qHash(QByteArray(size))) + "-0.plist",
+            plist(QByteArray("<dict><key>menuSize</key><string>") + size + "</string></dict>"));
     }
     auto store = storeFor(bundle.path);
     EXPECT_EQ(namesOf(store->menus()), QStringList({"Empty", "Party"}))

@@ -463,8 +463,8 @@ TEST(ConverterJobControl, RotatedSourceIsUprightInEveryFrameOfTheTitle)
                  QImage::Format_RGB888);
     testsupport::writeArtifact(first.scaled(720, 480), "rotated-title-frame.png");
     auto at = [&](int frame, int x, int y) {
-        const auto* p = reinterpret_cast<const uchar*>(rgb.constData()) +
-                        frame * frameBytes + (y * 72 + x) * 3;
+        const auto* p =
+            reinterpret_cast<const uchar*>(rgb.constData()) + frame * frameBytes + (y * 72 + x) * 3;
         return QColor(p[0], p[1], p[2]);
     };
     for (int f = 0; f < rgb.size() / frameBytes; ++f) {

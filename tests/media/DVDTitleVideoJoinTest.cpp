@@ -163,8 +163,8 @@ TEST_F(TitleJoin, RunsOfAnyLengthJoinAndOneMovieMayBeShared)
 TEST_F(TitleJoin, PiecesWithTrimSegmentsAreAllKept)
 {
     auto clip = section("a.mp4", 0, 0.5);
-    clip->setTrimArray({std::make_shared<MovieTrimItem>(0.0, 0.1),
-                        std::make_shared<MovieTrimItem>(0.2, 0.1)});
+    clip->setTrimArray(
+        {std::make_shared<MovieTrimItem>(0.0, 0.1), std::make_shared<MovieTrimItem>(0.2, 0.1)});
     // Both segments play; what starts where the last one stops continues it.
     auto next = section("a.mp4", 0.3, 0.4);
     const auto pieces = brisane::DVDTitleVideo::vcmoviesForChapters({chapter({clip, next})});

@@ -135,9 +135,8 @@ TEST_F(PhotoFixture, ExtremePicturesKeepTheirShapeWithinBounds)
 
         QImage strip(original, QImage::Format_RGB32);
         strip.fill(Qt::darkGreen);
-        const auto photo = PhotoItem::itemWithPhotoPath(
-            picture(QStringLiteral("strip%1x%2.png").arg(original.width()).arg(original.height()),
-                    strip));
+        const auto photo = PhotoItem::itemWithPhotoPath(picture(
+            QStringLiteral("strip%1x%2.png").arg(original.width()).arg(original.height()), strip));
         ASSERT_TRUE(photo);
         const QImage copy = photo->originalCIImage();
         EXPECT_EQ(copy.size(), working.toSize());

@@ -6,9 +6,9 @@
 
 #include "TestSupport.h"
 #include "TransitionTestSupport.h"
-#include "platform/PropertyList.h"
 #include "media/QuartzController.h"
 #include "media/RenderController.h"
+#include "platform/PropertyList.h"
 
 using namespace transitiontest;
 

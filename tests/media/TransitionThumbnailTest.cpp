@@ -8,9 +8,9 @@
 #include <QFileInfo>
 
 #include "TransitionTestSupport.h"
-#include "platform/PropertyList.h"
 #include "media/QuartzController.h"
 #include "media/TransitionPreview.h"
+#include "platform/PropertyList.h"
 
 using namespace transitiontest;
 

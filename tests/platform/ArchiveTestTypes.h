@@ -48,35 +48,34 @@ public:
 
     static const PropertyTable& properties()
     {
-        static const PropertyTable table = PropertyTable(CodingBase::properties())
-                                               .add("name", &ArchNode::name, &ArchNode::setName)
-                                               .add("count", &ArchNode::count, &ArchNode::setCount)
-                                               .add("ratio", &ArchNode::ratio, &ArchNode::setRatio)
-                                               .add("flag", &ArchNode::flag, &ArchNode::setFlag)
-                                               .add("frame", &ArchNode::frame, &ArchNode::setFrame)
-                                               .add("size", &ArchNode::size, &ArchNode::setSize)
-                                               .add("point", &ArchNode::point, &ArchNode::setPoint)
-                                               .add("child", &ArchNode::child, &ArchNode::setChild)
-                                               .add("other", &ArchNode::other, &ArchNode::setOther)
-                                               .add("parent", &ArchNode::parent, &ArchNode::setParent)
-                                               .add("children", &ArchNode::children,
-                                                    &ArchNode::setChildren)
-                                               .add("tags", &ArchNode::tags, &ArchNode::setTags)
-                                               .add("info", &ArchNode::info, &ArchNode::setInfo)
-                                               .add("picture", &ArchNode::picture,
-                                                    &ArchNode::setPicture)
-                                               .add("color", &ArchNode::color, &ArchNode::setColor)
-                                               .add("font", &ArchNode::font, &ArchNode::setFont)
-                                               .add("shadow", &ArchNode::shadow, &ArchNode::setShadow)
-                                               .add("note", &ArchNode::note, &ArchNode::setNote);
+        static const PropertyTable table =
+            PropertyTable(CodingBase::properties())
+                .add("name", &ArchNode::name, &ArchNode::setName)
+                .add("count", &ArchNode::count, &ArchNode::setCount)
+                .add("ratio", &ArchNode::ratio, &ArchNode::setRatio)
+                .add("flag", &ArchNode::flag, &ArchNode::setFlag)
+                .add("frame", &ArchNode::frame, &ArchNode::setFrame)
+                .add("size", &ArchNode::size, &ArchNode::setSize)
+                .add("point", &ArchNode::point, &ArchNode::setPoint)
+                .add("child", &ArchNode::child, &ArchNode::setChild)
+                .add("other", &ArchNode::other, &ArchNode::setOther)
+                .add("parent", &ArchNode::parent, &ArchNode::setParent)
+                .add("children", &ArchNode::children, &ArchNode::setChildren)
+                .add("tags", &ArchNode::tags, &ArchNode::setTags)
+                .add("info", &ArchNode::info, &ArchNode::setInfo)
+                .add("picture", &ArchNode::picture, &ArchNode::setPicture)
+                .add("color", &ArchNode::color, &ArchNode::setColor)
+                .add("font", &ArchNode::font, &ArchNode::setFont)
+                .add("shadow", &ArchNode::shadow, &ArchNode::setShadow)
+                .add("note", &ArchNode::note, &ArchNode::setNote);
         return table;
     }
     const PropertyTable& propertyTable() const override { return properties(); }
     QStringList allCoderKeys() const override
     {
-        return {"name",  "count",    "ratio", "flag",    "frame", "size",
-                "point", "child",    "other", "parent",  "children", "tags",
-                "info",  "picture",  "color", "font",    "shadow", "note"};
+        return {"name",  "count",   "ratio", "flag",   "frame",    "size",
+                "point", "child",   "other", "parent", "children", "tags",
+                "info",  "picture", "color", "font",   "shadow",   "note"};
     }
 
 private:

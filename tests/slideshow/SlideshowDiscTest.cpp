@@ -13,9 +13,9 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
-#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>

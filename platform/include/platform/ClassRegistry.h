@@ -30,10 +30,10 @@ public:
 
 // Registers a class under its archive name at load time:
 //   BRISANE_REGISTER_CLASS(DVDMenu)
-#define BRISANE_REGISTER_CLASS(Type)                                       \
-    namespace {                                                            \
-    const bool registered_##Type = [] {                                    \
-        ClassRegistry::add<Type>(QStringLiteral(#Type));                   \
-        return true;                                                       \
-    }();                                                                   \
+#define BRISANE_REGISTER_CLASS(Type)                     \
+    namespace {                                          \
+    const bool registered_##Type = [] {                  \
+        ClassRegistry::add<Type>(QStringLiteral(#Type)); \
+        return true;                                     \
+    }();                                                 \
     }

@@ -63,10 +63,10 @@ private:
     Value decodeReference(qint64 index);
     const QCborMap* currentKeys() const;
 
-    QList<QCborMap> m_keys;            // per object: its key map
-    QList<QString> m_classNames;       // per object
+    QList<QCborMap> m_keys;              // per object: its key map
+    QList<QString> m_classNames;         // per object
     QHash<qint64, ObjectPtr> m_decoded;  // objects created so far (also while decoding)
-    QList<qint64> m_current;           // stack of objects being decoded
+    QList<qint64> m_current;             // stack of objects being decoded
     QCborValue m_root;
     QString m_error;
     qsizetype m_values = 0;  // values decoded so far, against MaximumValues

@@ -40,19 +40,18 @@ public:
     {
         using T = std::decay_t<A>;
         static_assert(std::is_convertible_v<R, T>, "getter and setter types differ");
-        m_properties.insert(
-            key, Property{[getter](const Object& o) {
-                              return ValueTraits<T>::toValue(
-                                  T((dynamic_cast<const C&>(o).*getter)()));
-                          },
-                          [setter](Object& o, const Value& v) {
-                              auto typed = ValueTraits<T>::fromValue(v);
-                              if (!typed) {
-                                  return false;
-                              }
-                              (dynamic_cast<C&>(o).*setter)(*typed);
-                              return true;
-                          }});
+        m_properties.insert(key, Property{[getter](const Object& o) {
+                                              return ValueTraits<T>::toValue(
+                                                  T((dynamic_cast<const C&>(o).*getter)()));
+                                          },
+                                          [setter](Object& o, const Value& v) {
+                                              auto typed = ValueTraits<T>::fromValue(v);
+                                              if (!typed) {
+                                                  return false;
+                                              }
+                                              (dynamic_cast<C&>(o).*setter)(*typed);
+                                              return true;
+                                          }});
         return *this;
     }
 

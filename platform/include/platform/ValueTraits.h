@@ -19,10 +19,10 @@
 template <typename T, typename Enable = void>
 struct ValueTraits;
 
-#define BRISANE_SIMPLE_TRAITS(Type, reader)                                  \
-    template <>                                                              \
-    struct ValueTraits<Type> {                                               \
-        static Value toValue(const Type& v) { return Value(v); }             \
+#define BRISANE_SIMPLE_TRAITS(Type, reader)                                         \
+    template <>                                                                     \
+    struct ValueTraits<Type> {                                                      \
+        static Value toValue(const Type& v) { return Value(v); }                    \
         static std::optional<Type> fromValue(const Value& v) { return v.reader(); } \
     };
 
@@ -54,8 +54,8 @@ struct ValueTraits<float> {
 // Integers and enumerations, stored as 64-bit integers and narrowed with
 // saturation.
 template <typename T>
-struct ValueTraits<T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) ||
-                                       std::is_enum_v<T>>> {
+struct ValueTraits<
+    T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
     static Value toValue(T v) { return Value(static_cast<qint64>(v)); }
     static std::optional<T> fromValue(const Value& v)
     {
@@ -113,9 +113,11 @@ struct ValueTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Object
 };
 
 template <typename E>
-struct IsObjectPointer : std::false_type {};
+struct IsObjectPointer : std::false_type {
+};
 template <typename T>
-struct IsObjectPointer<std::shared_ptr<T>> : std::is_base_of<Object, T> {};
+struct IsObjectPointer<std::shared_ptr<T>> : std::is_base_of<Object, T> {
+};
 
 // Lists of any convertible element: every element must convert, except that
 // lists of objects leave out null elements and objects of another class.
@@ -166,4 +168,3 @@ struct ValueTraits<QList<E>> {
         return list;
     }
 };
-

@@ -1,7 +1,7 @@
 // Test entry point: a QApplication on the offscreen platform, so that widget,
 // picture and main-thread tests all run headless.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include <utility>
 
