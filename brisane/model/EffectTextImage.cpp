@@ -222,6 +222,19 @@ void EffectTextImage::flushOtherEffectTextWithSelfAttributes(EffectTextImage& ot
     updaeDVDPageItemFrameWhenSizeChanged(other);
 }
 
+void EffectTextImage::setMenuItem(const std::shared_ptr<Object>& menuItem)
+{
+    setMedia(std::dynamic_pointer_cast<DVDPageItem>(menuItem));
+}
+
+std::shared_ptr<DVDMenuItemTextSource> EffectTextImage::copy() const
+{
+    auto text = std::make_shared<EffectTextImage>();
+    text->setTextString(m_textString);
+    flushOtherEffectTextWithSelfAttributes(*text);
+    return text;
+}
+
 QStringList EffectTextImage::allCoderKeys() const
 {
     return {

@@ -18,12 +18,13 @@
 #include <QString>
 #include <memory>
 
+#include "corvane/DVDMenuItemTextSource.h"
 #include "platform/CodingBase.h"
 
 class DVDPageItem;
 class QPainter;
 
-class EffectTextImage : public CodingBase {
+class EffectTextImage : public CodingBase, public DVDMenuItemTextSource {
 public:
     // "Text Here", white, in the system font at 60 points, no box.
     EffectTextImage();
@@ -31,7 +32,7 @@ public:
     // The natural size of the text, each side at least 1 point.
     QSizeF size() const;
     // The rendered text: box, letters (solid, gradient or picture), outline.
-    QImage textSourceImage() const;
+    QImage textSourceImage() const override;
     // Draws the text once at the top left of `painter`: in textColor, or,
     // for the outline pass, as an outline in textOutlineColor.
     void drawTextStringImage(QPainter& painter, bool outline) const;
@@ -84,6 +85,12 @@ public:
     float backgroundCornerRadius() const;
     std::shared_ptr<DVDPageItem> media() const { return m_media.lock(); }
     void setMedia(const std::shared_ptr<DVDPageItem>& item) { m_media = item; }
+
+    // As a menu item's text source: the element is `media` (an element that
+    // is not a page item links nothing); a copy has this text and its style
+    // and no element.
+    void setMenuItem(const std::shared_ptr<Object>& menuItem) override;
+    std::shared_ptr<DVDMenuItemTextSource> copy() const override;
 
     QStringList allCoderKeys() const override;
     const PropertyTable& propertyTable() const override { return properties(); }

@@ -160,7 +160,7 @@ private:
 
 class TextSource : public DVDMenuItemTextSource {
 public:
-    QImage textSourceImage() override { return solid(30, 10, Qt::yellow); }
+    QImage textSourceImage() const override { return solid(30, 10, Qt::yellow); }
     void setMenuItem(const std::shared_ptr<Object>& item) override { menuItem = item; }
     std::shared_ptr<DVDMenuItemTextSource> copy() const override
     {

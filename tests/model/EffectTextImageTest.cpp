@@ -2,6 +2,8 @@
 #include <QPainter>
 
 #include "DVDResourceTestFixture.h"
+#include "corvane/DVDMenu.h"
+#include "corvane/DVDMenuItem.h"
 #include "model/DVDPage.h"
 #include "model/DVDPageItem.h"
 #include "model/EffectTextImage.h"
@@ -240,3 +242,38 @@ TEST_F(EffectTextImageTest, StyleCopyLeavesStringAndElement)
 }
 
 }  // namespace
+
+// The styled text serves a library menu item as its text source: the item
+// shows the text's picture, and a copied item holds a text of its own that
+// looks the same.
+TEST_F(EffectTextImageTest, ServesALibraryMenuItemAsItsTextSource)
+{
+    auto text = std::make_shared<EffectTextImage>();
+    text->setTextString("Chapters");
+    text->setTextColor(Qt::yellow);
+    text->setBackgroundType(1);
+    text->setBackgroundColor(Qt::darkBlue);
+
+    auto item = std::make_shared<DVDMenuItem>();
+    item->setFrame(QRectF(QPointF(0, 0), text->size()));
+    item->setTextSource(text);
+    item->useTextSource(true);
+    ASSERT_TRUE(item->isTextItem());
+    const QImage shown = item->imageAtTime(DVDMenu::menuThumbnailTime);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, text->textSourceImage());
+
+    const auto copied = item->copy();
+    const auto copiedText = std::dynamic_pointer_cast<EffectTextImage>(copied->textSource());
+    ASSERT_NE(copiedText, nullptr);
+    EXPECT_NE(copiedText, text);
+    EXPECT_EQ(copiedText->textString(), "Chapters");
+    EXPECT_EQ(copied->imageAtTime(DVDMenu::menuThumbnailTime), shown);
+    // A library item is no page item: the copy links no element back.
+    EXPECT_EQ(copiedText->media(), nullptr);
+
+    // Given a page item, the text links back to it.
+    const auto pageItem = std::make_shared<DVDPageItem>();
+    copiedText->setMenuItem(pageItem);
+    EXPECT_EQ(copiedText->media(), pageItem);
+}

@@ -1,8 +1,8 @@
 #pragma once
-// The walk from an application delegate to its main window controller and
-// every editor. The editors and dialogs do not use it: each is handed the
-// document host (and through it the open project and the other editors) when
-// it is made. Each accessor walks the chain from the delegate it is given at
+// Tests' walk from an application delegate to its main window controller and
+// every editor. The program itself does not use it: each editor and dialog is
+// handed the document host (and through it the open project and the other
+// editors) when it is made. Each accessor walks the chain from the delegate it is given at
 // the time of the call and answers null at any missing link (a null delegate
 // included); nothing is cached. Any thread; no locking beyond the delegate's
 // own.
