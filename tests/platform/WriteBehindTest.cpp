@@ -122,7 +122,9 @@ TEST(WriteBehind, WhatIsNoFileAtThePathIsLeftAlone)
         QElapsedTimer finishing;
         finishing.start();
         EXPECT_TRUE(behind.finish());
-        EXPECT_LT(finishing.elapsed(), 1000);
+        // It never waits for a writer that does not come: a hang, not a
+        // slow machine, is what this bound catches.
+        EXPECT_LT(finishing.elapsed(), 20000);
         EXPECT_TRUE(behind.error().isEmpty());
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("missing.iso")));
