@@ -52,21 +52,26 @@ bool inside(const QRectF& r, const QSizeF& canvas)
            r.right() <= canvas.width() && r.bottom() <= canvas.height();
 }
 
-// Every item with a target (titles and buttons) lies inside the canvas and
-// on no other; the offenders otherwise.
-std::string collisions(const DVDPage& page, const QSizeF& canvas)
+enum class Texts { Counted, Ignored };
+
+// Every item lies inside the canvas and on no other (the static texts
+// left out with Texts::Ignored); the offenders otherwise.
+std::string collisions(const DVDPage& page, const QSizeF& canvas, Texts texts = Texts::Counted)
 {
     QStringList found;
     const auto items = page.itemArray();
+    const auto looked = [&](qsizetype i) {
+        return texts == Texts::Counted || !items[i]->isStaticItem();
+    };
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items[i]->isStaticItem()) {
+        if (!looked(i)) {
             continue;
         }
         if (!inside(items[i]->frame(), canvas)) {
             found << QString("item %1 %2 outside").arg(i).arg(text(items[i]->frame()).c_str());
         }
         for (qsizetype j = i + 1; j < items.size(); ++j) {
-            if (!items[j]->isStaticItem() && overlap(items[i]->frame(), items[j]->frame())) {
+            if (looked(j) && overlap(items[i]->frame(), items[j]->frame())) {
                 found << QString("items %1 %2 and %3 %4")
                              .arg(i)
                              .arg(text(items[i]->frame()).c_str())
@@ -230,7 +235,9 @@ TEST_F(MenuPageLayoutTest, WhatTheUserPlacedStaysAndTheProgramMakesWay)
     EXPECT_EQ(text(cover->frame()), text({0, 0, 854, 480}));
     EXPECT_NE(made[1]->frame(), places[1]);
     EXPECT_NE(made[2]->frame(), places[2]);
-    EXPECT_EQ(collisions(*page, canvas), "");
+    // The text leaves no room off it: the program's items lie on it, apart
+    // from one another.
+    EXPECT_EQ(collisions(*page, canvas, Texts::Ignored), "");
 
     // Laid out, the page keeps still on the next reload.
     std::string before;
