@@ -31,6 +31,7 @@
 #include "dialogs/TitlePictureSource.h"
 #include "dialogs/TitleTextWndBgView.h"
 #include "dialogs/core/ItemZoomLimits.h"
+#include "menuedit/core/MenuPageLayout.h"
 #include "model/DVDPage.h"
 #include "model/DVDPageItem.h"
 #include "model/DVDResource.h"
@@ -442,8 +443,7 @@ void TitleTextEditWindowController::addTextMediaAction()
     item->setShadowBlursizeValue(4);
     item->setShadowOffsetValue(3.0f);
     item->setShadowColor(Qt::black);
-    const QPointF centre = CommonFunction::centerForRect(editor_.menuCanvasRect());
-    const QRectF frame = CommonFunction::rectForCenter(centre, text->size());
+    const QRectF frame = MenuPageLayout::textPlace(*page, text->size(), editor_.menuCanvasRect());
     item->setFrame(frame);
     item->setTitleOldFrame(frame);
 

@@ -229,7 +229,8 @@ TEST_F(TitleDialogTest, ApplyToAllCopiesTheStyleSetAndRefitsEachFrame)
 
 TEST_F(TitleDialogTest, NewStaticTextHasItsDefaultsAndIsNotSelected)
 {
-    auto title = item(1, QRectF(100, 100, 200, 150));
+    // Clear of the middle of the page, where the new text goes.
+    auto title = item(1, QRectF(40, 100, 200, 150));
     auto page = openPage({title});
     select({title});
     const auto before = page->itemArray();

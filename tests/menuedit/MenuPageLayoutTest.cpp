@@ -52,21 +52,26 @@ bool inside(const QRectF& r, const QSizeF& canvas)
            r.right() <= canvas.width() && r.bottom() <= canvas.height();
 }
 
-// Every item with a target (titles and buttons) lies inside the canvas and
-// on no other; the offenders otherwise.
-std::string collisions(const DVDPage& page, const QSizeF& canvas)
+enum class Texts { Counted, Ignored };
+
+// Every item lies inside the canvas and on no other (the static texts
+// left out with Texts::Ignored); the offenders otherwise.
+std::string collisions(const DVDPage& page, const QSizeF& canvas, Texts texts = Texts::Counted)
 {
     QStringList found;
     const auto items = page.itemArray();
+    const auto looked = [&](qsizetype i) {
+        return texts == Texts::Counted || !items[i]->isStaticItem();
+    };
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items[i]->isStaticItem()) {
+        if (!looked(i)) {
             continue;
         }
         if (!inside(items[i]->frame(), canvas)) {
             found << QString("item %1 %2 outside").arg(i).arg(text(items[i]->frame()).c_str());
         }
         for (qsizetype j = i + 1; j < items.size(); ++j) {
-            if (!items[j]->isStaticItem() && overlap(items[i]->frame(), items[j]->frame())) {
+            if (looked(j) && overlap(items[i]->frame(), items[j]->frame())) {
                 found << QString("items %1 %2 and %3 %4")
                              .arg(i)
                              .arg(text(items[i]->frame()).c_str())
@@ -126,6 +131,66 @@ TEST_F(MenuPageLayoutTest, PlacesAndButtonBandKeepClearOfEachOtherInsideTheCanva
     EXPECT_EQ(text(MenuPageLayout::titlePlaces(wide).first()), text({113.5, 285, 200, 150}));
     EXPECT_EQ(text(MenuPageLayout::titlePlaces(narrow).at(2)), text({60, 100, 200, 150}));
     EXPECT_EQ(text(MenuPageLayout::buttonPlace(13, narrow)), text({500, 10, 80, 70}));
+}
+
+// The free-room search every automatic placement uses: the largest scale
+// that finds room, nearest the wanted point, kept 8 off the edges and off
+// everything taken.
+TEST(MenuPageFreeRoom, FindsTheNearestFreeRoomAtTheLargestScale)
+{
+    const QRectF page(0, 0, 854, 480);
+    const QSizeF title(200, 150);
+    struct Case {
+        const char* name;
+        QRectF canvas;
+        QSizeF size;
+        QPointF near;
+        QList<QRectF> taken;
+        std::optional<QRectF> expected;
+    } cases[] = {
+        {"an empty page: centred on the point",
+         page,
+         title,
+         {427, 240},
+         {},
+         {{327, 165, 200, 150}}},
+        {"near a corner: the gap kept from the edges", page, title, {0, 0}, {}, {{8, 8, 200, 150}}},
+        {"the middle taken: beside it, the gap kept (no room below)",
+         page,
+         title,
+         {427, 240},
+         {{327, 165, 200, 150}},
+         {{119, 165, 200, 150}}},
+        {"beside a taken half, the gap kept",
+         page,
+         title,
+         {0, 240},
+         {{0, 0, 427, 480}},
+         {{435, 165, 200, 150}}},
+        {"too large: shrunk by 5 % steps until it fits",
+         {0, 0, 100, 100},
+         title,
+         {50, 50},
+         {},
+         {{10, 20, 80, 60}}},
+        {"the smallest scale fits exactly", {0, 0, 56, 46}, title, {28, 23}, {}, {{8, 8, 40, 30}}},
+        {"not even the smallest fits", {0, 0, 55, 46}, title, {28, 23}, {}, std::nullopt},
+        {"a full page", page, title, {427, 240}, {page}, std::nullopt},
+        {"a text between two thumbnails: room of its own",
+         page,
+         {120, 40},
+         {427, 240},
+         {{113.5, 285, 200, 150}, {540.5, 285, 200, 150}, {327, 165, 200, 150}},
+         {{367, 117, 120, 40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = MenuPageLayout::freeRect(c.size, c.near, c.canvas, c.taken);
+        ASSERT_EQ(found.has_value(), c.expected.has_value()) << (found ? text(*found) : "none");
+        if (found) {
+            EXPECT_EQ(text(*found), text(*c.expected));
+        }
+    }
 }
 
 // Fresh pages of every size, in both aspects: the places in order, then free
@@ -230,7 +295,9 @@ TEST_F(MenuPageLayoutTest, WhatTheUserPlacedStaysAndTheProgramMakesWay)
     EXPECT_EQ(text(cover->frame()), text({0, 0, 854, 480}));
     EXPECT_NE(made[1]->frame(), places[1]);
     EXPECT_NE(made[2]->frame(), places[2]);
-    EXPECT_EQ(collisions(*page, canvas), "");
+    // The text leaves no room off it: the program's items lie on it, apart
+    // from one another.
+    EXPECT_EQ(collisions(*page, canvas, Texts::Ignored), "");
 
     // Laid out, the page keeps still on the next reload.
     std::string before;
@@ -243,6 +310,110 @@ TEST_F(MenuPageLayoutTest, WhatTheUserPlacedStaysAndTheProgramMakesWay)
         after += text(i->frame());
     }
     EXPECT_EQ(after, before);
+}
+
+// A text the user put where the template has no item leaves the template's
+// layout alone.
+TEST_F(MenuPageLayoutTest, TextsAwayFromThePlacesLeaveTheTemplateAlone)
+{
+    for (const qint64 aspect : {1, 0}) {
+        setAspect(aspect);
+        const QSizeF canvas = disc().menuCanvasSize();
+        const QList<QRectF> places = MenuPageLayout::titlePlaces(canvas);
+        QList<ItemPtr> made;
+        auto page = pageOf(4, made);
+        DVDPage::ItemList items = page->itemArray();
+        auto corner = textItem(QRectF(8, 442, 80, 30));
+        items.append(corner);
+        page->setItemArray(items);
+        open({page});
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(text(made[i]->frame()), text(places[i])) << aspect << " title " << i;
+        }
+        for (const auto& button :
+             {page->preButtonItem(), page->nextButtonItem(), page->playButtonItem()}) {
+            EXPECT_TRUE(
+                inPlace(button->frame(), MenuPageLayout::buttonPlace(button->type(), canvas)));
+        }
+        EXPECT_EQ(collisions(*page, canvas), "") << aspect;
+    }
+}
+
+// New titles, the page's buttons and titles the user covered with a text go
+// to room off the user's texts; the texts stay, and a page laid out keeps
+// still.
+TEST_F(MenuPageLayoutTest, TheProgramsItemsKeepOffTheUsersTexts)
+{
+    for (const qint64 aspect : {1, 0}) {
+        setAspect(aspect);
+        const QSizeF canvas = disc().menuCanvasSize();
+        const QList<QRectF> places = MenuPageLayout::titlePlaces(canvas);
+        QList<ItemPtr> made;
+        auto page = pageOf(6, made);
+        open({page});
+
+        // A text along the foot of the page, over the button band, and one
+        // over the first title; then a seventh title.
+        const QRectF foot(20, 12, canvas.width() - 40, 60);
+        const QRectF onTitle = places[0].adjusted(20, 40, -20, -40);
+        auto band = textItem(foot);
+        auto label = textItem(onTitle);
+        auto seventh = item(1, QRectF());
+        DVDPage::ItemList items = page->itemArray();
+        items.insert(6, seventh);
+        items << band << label;
+        page->setItemArray(items);
+        open({page});
+        const QString where = QString("aspect %1").arg(aspect);
+        EXPECT_EQ(collisions(*page, canvas), "") << qPrintable(where);
+        EXPECT_EQ(text(band->frame()), text(foot));
+        EXPECT_EQ(text(label->frame()), text(onTitle));
+        EXPECT_NE(made[0]->frame(), places[0]) << "the covered title moved";
+        EXPECT_EQ(text(made[1]->frame()), text(places[1])) << "the others stay";
+        EXPECT_EQ(text(made[0]->lastTimeTitleFrame()), text(made[0]->frame()));
+
+        std::string before;
+        for (const auto& i : page->itemArray()) {
+            before += text(i->frame());
+        }
+        open({page});
+        std::string after;
+        for (const auto& i : page->itemArray()) {
+            after += text(i->frame());
+        }
+        EXPECT_EQ(after, before) << qPrintable(where);
+        testsupport::writeArtifact(
+            page->imageAtTime(0),
+            QString("menu-layout-%1-texts.png").arg(aspect != 0 ? "16x9" : "4x3"));
+    }
+}
+
+// A new text: the middle of the page when nothing lies there, else the
+// nearest free room, else the middle all the same.
+TEST_F(MenuPageLayoutTest, NewTextTakesTheMiddleOrTheNearestFreeRoom)
+{
+    const QRectF canvas(0, 0, 854, 480);
+    const QSizeF size(120, 40);
+    struct Case {
+        const char* name;
+        QList<QRectF> frames;
+        QRectF expected;
+    } cases[] = {
+        {"an empty page", {}, {367, 220, 120, 40}},
+        {"items away from the middle", {{8, 8, 80, 70}, {600, 300, 200, 150}}, {367, 220, 120, 40}},
+        {"a thumbnail in the middle", {{327, 165, 200, 150}}, {367, 117, 120, 40}},
+        {"a text covering the page", {{0, 0, 854, 480}}, {367, 220, 120, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = topPage(1);
+        DVDPage::ItemList items;
+        for (const QRectF& frame : c.frames) {
+            items.append(frame.width() > 800 ? textItem(frame) : item(1, frame));
+        }
+        page->setItemArray(items);
+        EXPECT_EQ(text(MenuPageLayout::textPlace(*page, size, canvas)), text(c.expected));
+    }
 }
 
 // A project laid out by the earlier defaults: titles by their index (the

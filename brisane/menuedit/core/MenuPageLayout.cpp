@@ -83,13 +83,15 @@ double distanceSquared(const QPointF& a, const QPointF& b)
     return d.x() * d.x() + d.y() * d.y();
 }
 
-// Where a rectangle of `size` may start along one axis: against the canvas
-// edges and against either side of every taken rectangle, gap kept.
-QList<double> starts(double low, double high, double length, const QList<double>& lows,
-                     const QList<double>& highs)
+// Where a rectangle of `length` may start along one axis: centred on the
+// point it is wanted nearest, against the canvas edges and against either
+// side of every taken rectangle, gap kept. The nearest free rectangle
+// starts at one of these on each axis.
+QList<double> starts(double low, double high, double length, double centre,
+                     const QList<double>& lows, const QList<double>& highs)
 {
     const double gap = MenuPageLayout::itemGap;
-    QList<double> values{low + gap, high - gap - length};
+    QList<double> values{centre - length / 2, low + gap, high - gap - length};
     for (const double value : highs) {
         values.append(value + gap);
     }
@@ -111,8 +113,10 @@ std::optional<QRectF> nearestAtSize(const QSizeF& size, const QPointF& near, con
         bottoms.append(rect.top());  // y up: top() is the lower edge
         tops.append(rect.bottom());
     }
-    const QList<double> xs = starts(canvas.left(), canvas.right(), size.width(), lefts, rights);
-    const QList<double> ys = starts(canvas.top(), canvas.bottom(), size.height(), bottoms, tops);
+    const QList<double> xs =
+        starts(canvas.left(), canvas.right(), size.width(), near.x(), lefts, rights);
+    const QList<double> ys =
+        starts(canvas.top(), canvas.bottom(), size.height(), near.y(), bottoms, tops);
     const QRectF room = canvas.adjusted(MenuPageLayout::itemGap, MenuPageLayout::itemGap,
                                         -MenuPageLayout::itemGap, -MenuPageLayout::itemGap);
     std::optional<QRectF> best;
@@ -132,6 +136,53 @@ std::optional<QRectF> nearestAtSize(const QSizeF& size, const QPointF& near, con
         }
     }
     return best;
+}
+
+// The first of `places` free of `obstacles`, else the room nearest the
+// middle of the canvas, clear of `reserved` too.
+std::optional<QRectF> placeOrRoom(const QList<QRectF>& places, const QRectF& canvas,
+                                  const QList<QRectF>& obstacles, const QList<QRectF>& reserved)
+{
+    for (const QRectF& place : places) {
+        if (isFreePlace(place, canvas, obstacles)) {
+            return place;
+        }
+    }
+    return MenuPageLayout::freeRect(MenuPageLayout::titleSize, canvas.center(), canvas,
+                                    obstacles + reserved);
+}
+
+// Where a title goes: off everything, the user's texts included. Only when
+// the texts leave no such room may one of them lie over it: a title keeps
+// its frame when nothing else lies there, else it goes where it would
+// without the texts.
+std::optional<QRectF> titleRoom(const QRectF& frame, const QList<QRectF>& places,
+                                const QRectF& canvas, const QList<QRectF>& taken,
+                                const QList<QRectF>& reserved, const QList<QRectF>& texts)
+{
+    if (const auto room = placeOrRoom(places, canvas, taken + texts, reserved)) {
+        return room;
+    }
+    if (frame != QRectF() && isFreePlace(frame, canvas, taken)) {
+        return frame;
+    }
+    return placeOrRoom(places, canvas, taken, reserved);
+}
+
+// Where a button whose place is not free goes: the room nearest its place
+// off everything; when the user's texts leave none, its place or the room
+// nearest it off everything else.
+std::optional<QRectF> buttonRoom(const QRectF& place, const QRectF& canvas,
+                                 const QList<QRectF>& taken, const QList<QRectF>& texts)
+{
+    const QSizeF size = MenuPageLayout::buttonSize;
+    if (const auto room = MenuPageLayout::freeRect(size, place.center(), canvas, taken + texts)) {
+        return room;
+    }
+    if (isFreePlace(place, canvas, taken)) {
+        return place;
+    }
+    return MenuPageLayout::freeRect(size, place.center(), canvas, taken);
 }
 
 }  // namespace
@@ -204,14 +255,19 @@ bool MenuPageLayout::isPlacedByProgram(const DVDPageItem& item)
 void MenuPageLayout::layOutPage(DVDPage& page, const QRectF& canvas)
 {
     const QSizeF size = canvas.size();
+    // What the program's items may never lie on, and the user's texts, which
+    // they keep off while the page has room elsewhere.
     QList<QRectF> taken;
+    QList<QRectF> texts;
     QList<ItemPtr> titles;
     QList<ItemPtr> buttons;
     for (const ItemPtr& item : page.itemArray()) {
-        if (!item || item->isStaticItem()) {
+        if (!item) {
             continue;
         }
-        if (!isPlacedByProgram(*item)) {
+        if (item->isStaticItem()) {
+            texts.append(item->frame());
+        } else if (!isPlacedByProgram(*item)) {
             taken.append(item->frame());
         } else if (item->isButtonItem()) {
             buttons.append(item);
@@ -224,7 +280,7 @@ void MenuPageLayout::layOutPage(DVDPage& page, const QRectF& canvas)
     QList<ItemPtr> titlesLeft;
     for (const ItemPtr& title : titles) {
         const QRectF frame = title->frame();
-        if (frame != QRectF() && isFreePlace(frame, canvas, taken)) {
+        if (frame != QRectF() && isFreePlace(frame, canvas, taken + texts)) {
             taken.append(frame);
         } else {
             titlesLeft.append(title);
@@ -233,7 +289,7 @@ void MenuPageLayout::layOutPage(DVDPage& page, const QRectF& canvas)
     QList<ItemPtr> buttonsLeft;
     for (const ItemPtr& button : buttons) {
         const QRectF place = buttonPlace(button->type(), size);
-        if (isFreePlace(place, canvas, taken)) {
+        if (isFreePlace(place, canvas, taken + texts)) {
             giveButton(*button, place);
             taken.append(place);
         } else {
@@ -246,21 +302,13 @@ void MenuPageLayout::layOutPage(DVDPage& page, const QRectF& canvas)
     QList<QRectF> reserved;
     for (const qint64 type : {12, 11, 13}) {
         const QRectF place = buttonPlace(type, size);
-        if (isFreePlace(place, canvas, taken)) {
+        if (isFreePlace(place, canvas, taken + texts)) {
             reserved.append(place);
         }
     }
     const QList<QRectF> places = titlePlaces(size);
     for (const ItemPtr& title : titlesLeft) {
-        const auto place = std::find_if(places.begin(), places.end(), [&](const QRectF& p) {
-            return isFreePlace(p, canvas, taken);
-        });
-        std::optional<QRectF> frame;
-        if (place != places.end()) {
-            frame = *place;
-        } else {
-            frame = freeRect(titleSize, canvas.center(), canvas, taken + reserved);
-        }
+        const auto frame = titleRoom(title->frame(), places, canvas, taken, reserved, texts);
         if (!frame) {
             qWarning() << "MenuPageLayout: no room left on the page for a title";
             continue;
@@ -269,8 +317,8 @@ void MenuPageLayout::layOutPage(DVDPage& page, const QRectF& canvas)
         taken.append(*frame);
     }
     for (const ItemPtr& button : buttonsLeft) {
-        const QPointF near = buttonPlace(button->type(), size).center();
-        const auto frame = freeRect(buttonSize, near, canvas, taken);
+        const QRectF place = buttonPlace(button->type(), size);
+        const auto frame = buttonRoom(place, canvas, taken, texts);
         if (!frame) {
             qWarning() << "MenuPageLayout: no room left on the page for a button";
             continue;
@@ -278,6 +326,22 @@ void MenuPageLayout::layOutPage(DVDPage& page, const QRectF& canvas)
         giveButton(*button, *frame);
         taken.append(*frame);
     }
+}
+
+QRectF MenuPageLayout::textPlace(const DVDPage& page, const QSizeF& size, const QRectF& canvas)
+{
+    QList<QRectF> taken;
+    for (const ItemPtr& item : page.itemArray()) {
+        if (item) {
+            taken.append(item->frame());
+        }
+    }
+    const QPointF centre = canvas.center();
+    const QRectF middle(centre - QPointF(size.width() / 2, size.height() / 2), size);
+    if (isFreePlace(middle, canvas, taken)) {
+        return middle;
+    }
+    return freeRect(size, centre, canvas, taken).value_or(middle);
 }
 
 std::optional<QRectF> MenuPageLayout::freeRect(const QSizeF& size, const QPointF& near,

@@ -11,8 +11,11 @@
 // button never laid out that still has the frame every new page gives it
 // (maybe refitted to its picture's shape, as a project load does). Any other
 // frame was set by the user (moved, resized) and is never changed here.
-// Static texts are decoration: they neither move nor take room. A button
-// laid out takes the shape of its picture, as large as fits in its room.
+// Static texts are the user's: they never move, and the program's items
+// keep off them while the page has room elsewhere (a page full of text may
+// have a text over a title or a button, never two of those on each other).
+// A button laid out takes the shape of its picture, as large as fits in its
+// room.
 //
 // Frames are in menu canvas units, origin at the lower left, y up. Pure model
 // work on the main thread, like the pages it changes.
@@ -58,12 +61,18 @@ public:
     static bool overlaps(const QRectF& a, const QRectF& b);
 
     // Lays the page out: the user's items stay; the program's titles keep
-    // their frames while they lie inside the canvas and clear of what was
-    // kept before them; its buttons take their places when free; the titles
-    // left over (new ones first of all) take the first free place, else room
-    // in the free space; the buttons left over take room nearest their
-    // places. Every frame given is also stored as the last title frame.
+    // their frames while they lie inside the canvas and clear of the texts
+    // and of what was kept before them; its buttons take their places when
+    // free; the titles left over (new ones first of all) take the first free
+    // place, else room in the free space; the buttons left over take room
+    // nearest their places. Every frame given is also stored as the last
+    // title frame.
     static void layOutPage(DVDPage& page, const QRectF& canvas);
+
+    // Where a new text of `size` goes on the page: the middle of the canvas
+    // when nothing lies there, else the room nearest it (freeRect); the
+    // middle all the same on a page without room.
+    static QRectF textPlace(const DVDPage& page, const QSizeF& size, const QRectF& canvas);
 
     // The largest rectangle of `size` scaled by 1, 0.95, ... down to
     // smallestScale that lies inside `canvas` and `itemGap` clear of its
