@@ -288,14 +288,18 @@ UsedSources sourcesOfProject(const ProjectRoots& roots)
 }
 
 // The clips an item shows and leads to: a title's clips or the item's clip,
-// each group clip with its members.
+// a group clip by its members, which are what the disc plays of it (a group
+// clip kept a section of its own in projects saved by earlier versions).
 ClipList clipsOfItem(const DVDPageItem& item)
 {
     ClipList clips;
     for (const auto& shown : item.getMovieMediasForItem()) {
         if (auto clip = std::dynamic_pointer_cast<MediaData>(shown)) {
-            clips.append(clip);
-            clips += clip->subMediaArray();
+            if (clip->hasSubMedia() || !clip->subMediaArray().isEmpty()) {
+                clips += clip->subMediaArray();
+            } else {
+                clips.append(clip);
+            }
         }
     }
     clips.removeAll(nullptr);

@@ -104,7 +104,13 @@ bool ChapterListWriter::writeChapters(ChapterApplyPlan::Kind kind,
 
     auto& sections = source->mediaSectionArray();
     if (plan.dropOwnSectionFirst) {
+        // The clip becomes the merged clip of the chapters: like any merged
+        // clip it plays its members and no section of its own. A section
+        // kept here would be saved with it, but a reopened project rebuilds
+        // media items only for the sections its sources list, so the
+        // merged clip would come back with a section and nothing to play.
         sections.removeAll(ownSection);
+        clip->setSectionItem(nullptr);
     }
     if (plan.reuseForFirstChapter) {
         ownSection->setStartTimeInMedia(markers[0]->markTime());

@@ -6,6 +6,7 @@
 
 #include "common/CommonFunction.h"
 #include "media/MoviePlayer.h"
+#include "media/VCMovie.h"
 
 VEMoviePlayerDisplayView::VEMoviePlayerDisplayView(QWidget* parent)
     : VEMoviePlayerDisplayView(parent, QColor::fromRgbF(0.2f, 0.2f, 0.2f, 1.0f))
@@ -29,6 +30,12 @@ void VEMoviePlayerDisplayView::setShowOrigin(bool show)
     update();
 }
 
+void VEMoviePlayerDisplayView::setShowDisplayAspect(bool show)
+{
+    m_showDisplayAspect = show;
+    update();
+}
+
 VEMoviePlayerDisplayView::Frame VEMoviePlayerDisplayView::currentFrame() const
 {
     if (!m_player) {
@@ -37,8 +44,19 @@ VEMoviePlayerDisplayView::Frame VEMoviePlayerDisplayView::currentFrame() const
     Frame frame{m_player->effectVideoRect(), m_player->effectImage()};
     if (m_showOrigin || frame.videoRect.isEmpty()) {
         frame = {m_player->originVideoRect(), m_player->originImage()};
+        const QSizeF shown = m_showDisplayAspect ? displaySize() : QSizeF();
+        if (!shown.isEmpty()) {
+            frame.videoRect = QRectF(QPointF(0, 0), shown);
+        }
     }
     return frame;
+}
+
+QSizeF VEMoviePlayerDisplayView::displaySize() const
+{
+    const IMovie::Ptr movie = m_player ? m_player->movie() : nullptr;
+    const auto item = m_player ? std::dynamic_pointer_cast<VCMovie>(m_player->vcMovie()) : nullptr;
+    return movie && item ? item->roatedSize(movie->shownVideoSize()) : QSizeF();
 }
 
 QRectF VEMoviePlayerDisplayView::pictureRect(const QRectF& videoRect, const QRectF& bounds)

@@ -24,8 +24,15 @@ public:
     void setPlayer(MoviePlayer* player);
     bool showOrigin() const { return m_showOrigin; }
     void setShowOrigin(bool show);
+    // Whether the frame before the edits is shown in the shape its source is
+    // seen in (its pixels widened or narrowed by the sample aspect: a
+    // camcorder's 1440 x 1080 at 4:3 shows 16:9) rather than in its pixels.
+    bool showDisplayAspect() const { return m_showDisplayAspect; }
+    void setShowDisplayAspect(bool show);
 
-    // What the view paints: the frame and its rectangle in frame pixels.
+    // What the view paints: the frame and its rectangle in frame pixels (in
+    // the source's display shape for the frame before the edits, with
+    // showDisplayAspect).
     struct Frame {
         QRectF videoRect;
         QImage image;
@@ -40,7 +47,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The source's display shape, turned with the picture; empty without
+    // a movie.
+    QSizeF displaySize() const;
+
     QColor m_background;
     QPointer<MoviePlayer> m_player;
     bool m_showOrigin = false;
+    bool m_showDisplayAspect = false;
 };

@@ -124,6 +124,41 @@ inline ReadBack readBack(const QString& path)
     return disc;
 }
 
+// The start of each chapter of title `number` (from 1) of the disc, in
+// seconds from the title's start; empty (with a failure) when it cannot be
+// read.
+inline QList<double> chapterStarts(const QString& path, int number)
+{
+    QList<double> starts;
+    dvd_reader_t* dvd = DVDOpen(QFile::encodeName(path).constData());
+    if (!dvd) {
+        ADD_FAILURE() << "libdvdread cannot open " << qPrintable(path);
+        return starts;
+    }
+    ifo_handle_t* vmg = ifoOpen(dvd, 0);
+    if (vmg && vmg->tt_srpt && number <= vmg->tt_srpt->nr_of_srpts) {
+        const title_info_t& title = vmg->tt_srpt->title[number - 1];
+        if (ifo_handle_t* vts = ifoOpen(dvd, title.title_set_nr)) {
+            const ttu_t& parts = vts->vts_ptt_srpt->title[title.vts_ttn - 1];
+            for (int k = 0; k < parts.nr_of_ptts; ++k) {
+                const pgc_t* pgc = vts->vts_pgcit->pgci_srp[parts.ptt[k].pgcn - 1].pgc;
+                const int firstCell = pgc->program_map[parts.ptt[k].pgn - 1];
+                double start = 0.0;
+                for (int cell = 1; cell < firstCell; ++cell) {
+                    start += secondsOf(pgc->cell_playback[cell - 1].playback_time);
+                }
+                starts << start;
+            }
+            ifoClose(vts);
+        }
+    }
+    if (vmg) {
+        ifoClose(vmg);
+    }
+    DVDClose(dvd);
+    return starts;
+}
+
 // The sectors of title `number` (from 1) copied into the file `out`, so its
 // sound and pictures can be measured on their own. False when nothing was read.
 inline bool extractTitle(const QString& path, int number, const QString& out)

@@ -8,10 +8,6 @@
 // 3 and 6 s, and only the top menu. Apply to Submenu: the title's chapter
 // page with a button for each of the three clips, each of which plays as a
 // title of its own, 3 s long.
-#include <dvdread/dvd_reader.h>
-#include <dvdread/ifo_read.h>
-#include <dvdread/ifo_types.h>
-
 #include <gtest/gtest.h>
 #include <QFile>
 
@@ -34,40 +30,6 @@ namespace {
 
 // A GOP of the PAL stream the converter writes is at most 15 frames.
 constexpr double kGopSeconds = 0.6;
-
-// The start of each chapter of title `number` (from 1) of the disc, in
-// seconds from the title's start.
-QList<double> chapterStarts(const QString& path, int number)
-{
-    QList<double> starts;
-    dvd_reader_t* dvd = DVDOpen(QFile::encodeName(path).constData());
-    if (!dvd) {
-        ADD_FAILURE() << "libdvdread cannot open " << qPrintable(path);
-        return starts;
-    }
-    ifo_handle_t* vmg = ifoOpen(dvd, 0);
-    if (vmg && vmg->tt_srpt && number <= vmg->tt_srpt->nr_of_srpts) {
-        const title_info_t& title = vmg->tt_srpt->title[number - 1];
-        if (ifo_handle_t* vts = ifoOpen(dvd, title.title_set_nr)) {
-            const ttu_t& parts = vts->vts_ptt_srpt->title[title.vts_ttn - 1];
-            for (int k = 0; k < parts.nr_of_ptts; ++k) {
-                const pgc_t* pgc = vts->vts_pgcit->pgci_srp[parts.ptt[k].pgcn - 1].pgc;
-                const int firstCell = pgc->program_map[parts.ptt[k].pgn - 1];
-                double start = 0.0;
-                for (int cell = 1; cell < firstCell; ++cell) {
-                    start += discreadback::secondsOf(pgc->cell_playback[cell - 1].playback_time);
-                }
-                starts << start;
-            }
-            ifoClose(vts);
-        }
-    }
-    if (vmg) {
-        ifoClose(vmg);
-    }
-    DVDClose(dvd);
-    return starts;
-}
 
 struct DiscMediaServices : mediatest::MediaServices {
     std::shared_ptr<DVDLibraryResource> library = disctest::templateLibrary();
@@ -165,7 +127,7 @@ TEST_F(ChapterDisc, AppliedToVideoTheClipIsOneTitleOfThreeChapters)
     EXPECT_EQ(read.menuButtons.size(), 1) << "one menu";
     ASSERT_EQ(read.titleSeconds.size(), 1);
     EXPECT_NEAR(read.titleSeconds[0], 9.0, kGopSeconds);
-    const QList<double> starts = chapterStarts(folder, 1);
+    const QList<double> starts = discreadback::chapterStarts(folder, 1);
     ASSERT_EQ(starts.size(), 3);
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(starts[k], 3.0 * k, kGopSeconds) << "chapter " << k + 1;

@@ -275,6 +275,9 @@ TEST_F(ChapterEditor, ApplyToVideoOnAPlainClipMakesItTheMergedClipOfTheChapters)
 
     EXPECT_EQ(shown(), "(A{*[0-2] *[2-3] *[3-6]}) | 0-2 2-3 3-6");
     EXPECT_TRUE(A->hasSubMedia());
+    // Like any merged clip it plays its members and keeps no section, which
+    // a save would keep but a reopen would give nothing to play.
+    EXPECT_EQ(A->sectionItem(), nullptr);
     for (const auto& member : A->subMediaArray()) {
         EXPECT_TRUE(member->isSubMedia());
         EXPECT_EQ(member->superMediaData(), A);
