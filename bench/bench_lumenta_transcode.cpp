@@ -1,12 +1,16 @@
 // Transcodes a 1080p H.264 clip to a PAL ".dvd" stream through Lumenta (the
 // direct path for unedited files: decoded frames to the writer, float audio
 // in 1024-frame blocks) and with the ffmpeg command line ("-target pal-dvd"),
-// and prints both times and their ratio (ours / command line) last.
+// and prints both times and their ratio (ours / command line) last. Then the
+// same for the clip made a phone's HDR clip (HEVC Main 10, BT.2020, HLG),
+// which Lumenta tone maps to the disc's SDR on the way: "hdr ratio:" beside
+// the SDR clip's "ratio:".
 //
 // Usage: bench_lumenta_transcode [seconds=20] [clip]
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -74,6 +78,66 @@ bool transcode(const QString& clip, const QString& out)
     return output.stopOutput();
 }
 
+// The SDR clip as a phone records HDR: its picture put into HLG with zscale
+// (white at the HDR reference white), HEVC Main 10, the sound copied.
+bool makeHlgClip(const QString& sdr, const QString& path)
+{
+    std::printf("making its HLG HEVC Main 10 twin...\n");
+    std::fflush(stdout);
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg",
+                 {"-v",
+                  "error",
+                  "-y",
+                  "-i",
+                  sdr,
+                  "-vf",
+                  "zscale=pin=709:tin=709:min=709:t=arib-std-b67:p=2020:m=2020_ncl:npl=203,"
+                  "format=yuv420p10le",
+                  "-c:v",
+                  "libx265",
+                  "-preset",
+                  "ultrafast",
+                  "-x265-params",
+                  "log-level=error",
+                  "-color_primaries",
+                  "bt2020",
+                  "-color_trc",
+                  "arib-std-b67",
+                  "-colorspace",
+                  "bt2020nc",
+                  "-c:a",
+                  "copy",
+                  path});
+    return ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0;
+}
+
+// The command line's and Lumenta's times for `clip`, or false.
+bool timeBoth(const QString& clip, const QTemporaryDir& dir, double* cli, double* ours)
+{
+    bench::RoadMeter cliMeter(false);
+    *cli = bench::timeFfmpegDvd(clip, dir.filePath("cli.mpg"));
+    const bench::Usage cliUsage = cliMeter.stop();
+    if (*cli < 0) {
+        std::fprintf(stderr, "ffmpeg failed\n");
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    bench::RoadMeter oursMeter(true);
+    if (!transcode(clip, dir.filePath("title0.dvd"))) {
+        std::fprintf(stderr, "Lumenta transcode failed\n");
+        return false;
+    }
+    const bench::Usage oursUsage = oursMeter.stop();
+    *ours = timer.elapsed() / 1000.0;
+    std::printf("written: %.2f s\n", bench::writtenLength(dir.filePath("title0.dvd")));
+    std::printf("ffmpeg -target pal-dvd: %.2f s; %s\n", *cli,
+                qPrintable(bench::describe(cliUsage)));
+    std::printf("lumenta: %.2f s; %s\n", *ours, qPrintable(bench::describe(oursUsage)));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -87,27 +151,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make the clip\n");
         return 1;
     }
-    bench::RoadMeter cliMeter(false);
-    const double cli = bench::timeFfmpegDvd(clip, dir.filePath("cli.mpg"));
-    const bench::Usage cliUsage = cliMeter.stop();
-    if (cli < 0) {
-        std::fprintf(stderr, "ffmpeg failed\n");
+    const QString hlg = dir.filePath("clip1080-hlg.mkv");
+    if (!makeHlgClip(clip, hlg)) {
+        std::fprintf(stderr, "cannot make the HLG clip\n");
         return 1;
     }
-    QElapsedTimer timer;
-    timer.start();
-    bench::RoadMeter oursMeter(true);
-    if (!transcode(clip, dir.filePath("title0.dvd"))) {
-        std::fprintf(stderr, "Lumenta transcode failed\n");
+    double cli = 0, ours = 0, hdrCli = 0, hdrOurs = 0;
+    std::printf("SDR (H.264):\n");
+    if (!timeBoth(clip, dir, &cli, &ours)) {
         return 1;
     }
-    const bench::Usage oursUsage = oursMeter.stop();
-    const double ours = timer.elapsed() / 1000.0;
-    std::printf("written: %.2f s of %d s\n", bench::writtenLength(dir.filePath("title0.dvd")),
-                seconds);
-    std::printf("ffmpeg -target pal-dvd: %.2f s; %s\n", cli, qPrintable(bench::describe(cliUsage)));
-    std::printf("lumenta: %.2f s; %s\n", ours, qPrintable(bench::describe(oursUsage)));
+    std::printf("HDR (HLG, HEVC Main 10):\n");
+    if (!timeBoth(hlg, dir, &hdrCli, &hdrOurs)) {
+        return 1;
+    }
     std::printf("ratio: %.2f\n", ours / cli);
+    std::printf("hdr ratio: %.2f\n", hdrOurs / hdrCli);
     std::printf("measured on %d cores, load average %s\n", QThread::idealThreadCount(),
                 qPrintable(bench::loadAverage()));
     return 0;

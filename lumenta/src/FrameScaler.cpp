@@ -1,13 +1,13 @@
 #include "FrameScaler.h"
 
+#include "PictureColours.h"
 #include "lumenta/LMFunctions.h"
 
 namespace lumenta {
 
 bool FrameScaler::scale(const AVFrame* source, AVFrame* target)
 {
-    if (!fit(source->width, source->height, source->format, target->width, target->height,
-             target->format)) {
+    if (!fit(source, source->height, target->width, target->height, target->format)) {
         return false;
     }
     return sws_scale_frame(m_sws.get(), target, source) >= 0;
@@ -16,8 +16,7 @@ bool FrameScaler::scale(const AVFrame* source, AVFrame* target)
 bool FrameScaler::scaleFields(const AVFrame* source, AVFrame* target)
 {
     if (source->height % 4 != 0 || target->height % 4 != 0 ||
-        !fit(source->width, source->height / 2, source->format, target->width, target->height / 2,
-             target->format)) {
+        !fit(source, source->height / 2, target->width, target->height / 2, target->format)) {
         return false;
     }
     for (int parity = 0; parity < 2; ++parity) {
@@ -43,12 +42,17 @@ bool FrameScaler::scaleFields(const AVFrame* source, AVFrame* target)
     return true;
 }
 
-bool FrameScaler::fit(int width, int height, int format, int targetWidth, int targetHeight,
+bool FrameScaler::fit(const AVFrame* source, int height, int targetWidth, int targetHeight,
                       int targetFormat)
 {
+    const int width = source->width;
+    const int format = source->format;
+    // A YUV picture is read in its own range (libswscale takes limited
+    // range unless told).
+    const bool fullRange = PictureColours::of(source).isFullRange();
     if (m_sws && m_width == width && m_height == height && m_format == format &&
-        m_targetWidth == targetWidth && m_targetHeight == targetHeight &&
-        m_targetFormat == targetFormat) {
+        m_fullRange == fullRange && m_targetWidth == targetWidth &&
+        m_targetHeight == targetHeight && m_targetFormat == targetFormat) {
         return true;
     }
     m_sws.reset(sws_alloc_context());
@@ -63,6 +67,7 @@ bool FrameScaler::fit(int width, int height, int format, int targetWidth, int ta
     av_opt_set_int(sws, "dsth", targetHeight, 0);
     av_opt_set_int(sws, "dst_format", targetFormat, 0);
     av_opt_set_int(sws, "sws_flags", m_flags, 0);
+    av_opt_set_int(sws, "src_range", fullRange ? 1 : 0, 0);
     av_opt_set_int(sws, "threads", lm_get_export_threads(), 0);
     if (sws_init_context(sws, nullptr, nullptr) < 0) {
         m_sws.reset();
@@ -71,6 +76,7 @@ bool FrameScaler::fit(int width, int height, int format, int targetWidth, int ta
     m_width = width;
     m_height = height;
     m_format = format;
+    m_fullRange = fullRange;
     m_targetWidth = targetWidth;
     m_targetHeight = targetHeight;
     m_targetFormat = targetFormat;

@@ -35,8 +35,9 @@ public:
     }
 
 private:
-    // The scaler for this shape, rebuilt when it changes.
-    bool fit(int width, int height, int format, int targetWidth, int targetHeight,
+    // The scaler for the source's width, format and range at `height` (a
+    // field's or the frame's), rebuilt when they change.
+    bool fit(const AVFrame* source, int height, int targetWidth, int targetHeight,
              int targetFormat);
 
     int m_flags;
@@ -44,6 +45,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_format = -1;
+    bool m_fullRange = false;
     int m_targetWidth = 0;
     int m_targetHeight = 0;
     int m_targetFormat = -1;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "PictureColours.h"
+
 namespace lumenta {
 
 namespace {
@@ -34,15 +36,10 @@ constexpr uint32_t Black = 0xff000000u;
 constexpr int LumaScale = 76309;  // 255 / 219 in 16.16
 constexpr int Rounding = (1 << 15) - 16 * LumaScale;
 
-// The matrix libavfilter's scaler takes for the frame: its own, or BT.601
-// where it names none that YUV can have. crv, cbu, cgu, cgv in 16.16.
+// The frame's matrix (see PictureColours): crv, cbu, cgu, cgv in 16.16.
 const int* coefficients(const AVFrame* frame)
 {
-    int colorspace = frame->colorspace;
-    if (colorspace < 1 || colorspace > 10 || colorspace == 8) {
-        colorspace = AVCOL_SPC_BT470BG;
-    }
-    return sws_getCoefficients(colorspace);
+    return PictureColours::of(frame).coefficients();
 }
 
 // The lines below are written for the compiler to turn into vector code;

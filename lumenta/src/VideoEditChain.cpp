@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "FrameFilter.h"
 #include "lumenta/EffectManager.h"
 
 namespace lumenta {
@@ -213,11 +214,11 @@ Zoom zoomLayout(const Shape& shape, const EditSettings& edits)
 }
 
 // The zoom at the output size, straight into BGRA.
-void addZoom(QStringList& chain, const Zoom& zoom)
+void addZoom(QStringList& chain, const Zoom& zoom, const PictureColours& colours)
 {
     const QSize& box = zoom.box;
     const QSize& scaled = zoom.scaled;
-    chain << QStringLiteral("scale=%1:%2,format=bgra").arg(scaled.width()).arg(scaled.height());
+    chain << colours.scaled(scaled, PictureColours::Target::Screen);
     if (zoom.fill) {
         chain << QStringLiteral("crop=%1:%2").arg(box.width()).arg(box.height());
     } else if (scaled != box) {
@@ -231,7 +232,8 @@ void addZoom(QStringList& chain, const Zoom& zoom)
 }
 
 // The 4:2:0 YUV a chain for a surface ends in (with alpha when the source
-// has it); SurfacePicture turns it into BGRA.
+// has it), in the disc's matrix once the chain has run (see
+// PictureColours); SurfacePicture turns it into BGRA.
 const QString SurfaceYuv = QStringLiteral("format=pix_fmts=yuv420p|yuva420p");
 
 // The zoom laid out in the output size and sampled at the surface's pixels:
@@ -240,13 +242,12 @@ const QString SurfaceYuv = QStringLiteral("format=pix_fmts=yuv420p|yuva420p");
 // its exact place, unless the chain goes on (subtitles are laid out in the
 // whole frame): then a pad or a crop does it here.
 SurfaceLayout addZoomOnSurface(QStringList& chain, const Zoom& zoom, const QSize& surface,
-                               bool whole)
+                               bool whole, const PictureColours& colours)
 {
     const SurfaceLayout layout = SurfaceLayout::of(zoom.box, zoom.scaled, surface);
-    chain << QStringLiteral("scale=%1:%2:flags=bicubic:out_range=tv")
-                 .arg(layout.scaled.width())
-                 .arg(layout.scaled.height())
-          << SurfaceYuv << QStringLiteral("setsar=1");
+    chain << colours.scaled(layout.scaled, PictureColours::Target::Disc, QStringLiteral("bicubic"),
+                            true)
+          << QStringLiteral("setsar=1");
     if (!whole || layout.covers()) {
         return layout;
     }
@@ -300,7 +301,7 @@ void addSubtitles(QStringList& chain, const QSize& output, const EditSettings& e
 
 QString VideoEditChain::describe(int width, int height, double sampleAspect,
                                  const EditSettings& edits, QSize* outputSize, const QSize& surface,
-                                 SurfaceLayout* layout)
+                                 SurfaceLayout* layout, const PictureColours& colours)
 {
     QStringList chain;
     Shape shape{static_cast<double>(width), static_cast<double>(height),
@@ -316,9 +317,9 @@ QString VideoEditChain::describe(int width, int height, double sampleAspect,
     const bool onSurface = surface.width() >= 2 && surface.height() >= 2;
     SurfaceLayout placed;
     if (onSurface) {
-        placed = addZoomOnSurface(chain, zoom, surface, !edits.subtitleFile.isEmpty());
+        placed = addZoomOnSurface(chain, zoom, surface, !edits.subtitleFile.isEmpty(), colours);
     } else {
-        addZoom(chain, zoom);
+        addZoom(chain, zoom, colours);
     }
     const QSize output = zoom.box;
     addSubtitles(chain, output, edits, onSurface ? SurfaceYuv : QStringLiteral("format=bgra"));
@@ -355,8 +356,9 @@ bool VideoEditChain::rebuild(const AVFrame* frame, AVRational sampleAspect,
     }
     QSize extent;
     SurfaceLayout layout;
+    const PictureColours colours = PictureColours::of(frame);
     const QString description = describe(frame->width, frame->height, av_q2d(sampleAspect), edits,
-                                         &extent, surface, &layout);
+                                         &extent, surface, &layout, colours);
     AVFilterInOut* outputs = avfilter_inout_alloc();
     AVFilterInOut* inputs = avfilter_inout_alloc();
     outputs->name = av_strdup("in");
@@ -388,6 +390,7 @@ bool VideoEditChain::rebuild(const AVFrame* frame, AVRational sampleAspect,
     m_format = frame->format;
     m_sar = sampleAspect;
     m_surface = surface;
+    m_colours = colours;
     m_extent = extent;
     m_layout = layout;
     return true;
@@ -419,7 +422,8 @@ QImage VideoEditChain::apply(const AVFrame* frame, AVRational sampleAspect,
     }
     if (!m_graph || m_version != edits.chainVersion || m_width != frame->width ||
         m_height != frame->height || m_format != frame->format ||
-        av_cmp_q(m_sar, sampleAspect) != 0 || m_surface != surface) {
+        av_cmp_q(m_sar, sampleAspect) != 0 || m_surface != surface ||
+        !(m_colours == PictureColours::of(frame))) {
         if (!rebuild(frame, sampleAspect, edits, surface)) {
             if (edits.subtitleFile.isEmpty()) {
                 return {};
@@ -458,6 +462,11 @@ QImage VideoEditChain::apply(const AVFrame* frame, AVRational sampleAspect,
             break;
         }
         output = std::move(next);
+    }
+    const bool discYuv =
+        output && (output->format == AV_PIX_FMT_YUV420P || output->format == AV_PIX_FMT_YUVA420P);
+    if (discYuv && !m_colours.toDiscMatrix(output.get())) {
+        output.reset();
     }
     if (surfaceFrame && output && output->format == AV_PIX_FMT_YUV420P && surface.isValid() &&
         output->width == surface.width() && output->height == surface.height() &&
@@ -506,12 +515,20 @@ QImage VideoEditChain::plainImage(const AVFrame* frame)
     if (!frame) {
         return {};
     }
+    const PictureColours colours = PictureColours::of(frame);
+    if (colours.isHdr()) {
+        FrameFilter filter;
+        return imageOfFrame(filter.apply(frame, colours.scaled(QSize(frame->width, frame->height),
+                                                               PictureColours::Target::Screen)));
+    }
     SwsPtr sws(sws_getContext(
         frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
         frame->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws) {
         return {};
     }
+    sws_setColorspaceDetails(sws.get(), colours.coefficients(), colours.isFullRange() ? 1 : 0,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     QImage image(frame->width, frame->height, QImage::Format_ARGB32);
     uint8_t* data[4] = {image.bits(), nullptr, nullptr, nullptr};
     int lines[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};

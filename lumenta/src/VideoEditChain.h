@@ -2,7 +2,8 @@
 // The libavfilter chain that applies a movie's edits to decoded frames:
 // an interlaced frame made one picture of its first field, the stream's own
 // display turn, then crop, rotation, flips, colour, effect,
-// zoom to the output size, subtitles, then BGRA. Rebuilt lazily when the
+// zoom to the output size (with the picture's colours brought to the
+// screen's or the disc's, see PictureColours), subtitles, then BGRA. Rebuilt lazily when the
 // edits, the input format or the surface change. The watermark is laid over
 // the result with QPainter. Not thread-safe.
 //
@@ -18,6 +19,7 @@
 
 #include "EditSettings.h"
 #include "FFmpeg.h"
+#include "PictureColours.h"
 #include "SurfacePicture.h"
 
 namespace lumenta {
@@ -43,7 +45,8 @@ public:
     // gives the output size (the extent, not the surface). Exposed for tests.
     static QString describe(int width, int height, double sampleAspect, const EditSettings& edits,
                             QSize* outputSize, const QSize& surface = QSize(),
-                            SurfaceLayout* layout = nullptr);
+                            SurfaceLayout* layout = nullptr,
+                            const PictureColours& colours = PictureColours());
 
     // The frame converted to BGRA without edits.
     static QImage plainImage(const AVFrame* frame);
@@ -65,6 +68,7 @@ private:
     int m_format = -1;
     AVRational m_sar{0, 1};
     QSize m_surface;
+    PictureColours m_colours;         // of the frames the chain was built for
     QSize m_extent;                   // the output size of the chain built
     SurfaceLayout m_layout;           // where the chain's picture goes on the surface
     SurfacePicture m_surfacePicture;  // BGRA memory of the pictures for a surface

@@ -93,6 +93,10 @@ bool VideoEncoder::open(LMFFMovieFileOutputFormat& f, bool fields, OutputMuxer& 
     enc->time_base = AVRational{f.frameTime, f.framerate};
     enc->framerate = AVRational{f.framerate, f.frameTime};
     enc->pix_fmt = AV_PIX_FMT_YUV420P;
+    // Every road brings its pictures to BT.601 of limited range (see
+    // PictureColours); the stream says so.
+    enc->colorspace = dvd && f.height == 480 ? AVCOL_SPC_SMPTE170M : AVCOL_SPC_BT470BG;
+    enc->color_range = AVCOL_RANGE_MPEG;
     if (codec->pix_fmts) {
         bool found = false;
         for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p) {
@@ -176,6 +180,7 @@ void VideoEncoder::release()
     m_contextScaler.release();
     m_itemScaler.release();
     m_fieldScaler.release();
+    m_hdrFilter.release();
     m_framePool.reset();
     m_contextPool.reset();
 }
@@ -263,12 +268,16 @@ FramePtr VideoEncoder::convert(Conversion& job)
         frame->sample_aspect_ratio = m_encoder->sample_aspect_ratio;
         return frame;
     }
+    const AVFrame* source = job.source.get();
+    const PictureColours colours = PictureColours::of(source);
+    if (!job.context && colours.isHdr()) {
+        return convertHdr(source, colours);
+    }
     frame = poolFrame();
     if (!frame) {
         m_failure.fail(QStringLiteral("no memory for a frame"), 0);
         return nullptr;
     }
-    const AVFrame* source = job.source.get();
     // A frame of fields keeps them apart (a height that does not split into
     // two 4:2:0 fields is scaled whole).
     const bool keepFields = m_fields && !job.context && source->interlaced_frame &&
@@ -277,7 +286,7 @@ FramePtr VideoEncoder::convert(Conversion& job)
     frame->top_field_first = keepFields ? source->top_field_first : 1;
     FrameScaler& scaler = job.context ? m_contextScaler : m_itemScaler;
     const bool scaled = keepFields || scaler.scale(source, frame.get());
-    if (!scaled) {
+    if (!scaled || (!job.context && !colours.toDiscMatrix(frame.get()))) {
         m_failure.fail(
             job.context ? QStringLiteral("colour conversion") : QStringLiteral("scaling"), 0);
         return nullptr;
@@ -286,6 +295,26 @@ FramePtr VideoEncoder::convert(Conversion& job)
         m_lastItemFrame.reset(av_frame_clone(frame.get()));
         m_lastItemHeld = false;
     }
+    return frame;
+}
+
+FramePtr VideoEncoder::convertHdr(const AVFrame* source, const PictureColours& colours)
+{
+    const QSize size(m_encoder->width, m_encoder->height);
+    FramePtr frame = m_hdrFilter.apply(
+        source, colours.scaled(size, PictureColours::Target::Disc, QStringLiteral("bicubic")));
+    if (!frame || frame->format != m_encoder->pix_fmt || frame->width != size.width() ||
+        frame->height != size.height()) {
+        m_failure.fail(QStringLiteral("colour conversion"), 0);
+        return nullptr;
+    }
+    // Its fields are not kept apart: the light of a picture is brought to
+    // SDR whole.
+    frame->interlaced_frame = 0;
+    frame->top_field_first = 1;
+    frame->sample_aspect_ratio = m_encoder->sample_aspect_ratio;
+    m_lastItemFrame.reset(av_frame_clone(frame.get()));
+    m_lastItemHeld = false;
     return frame;
 }
 

@@ -25,11 +25,14 @@
 #include <thread>
 
 #include "FFmpeg.h"
+#include "FrameFilter.h"
 #include "FrameScaler.h"
 #include "KeyFramePlan.h"
 #include "OutputMuxer.h"
+#include "PictureColours.h"
 #include "WriterFailure.h"
 #include "lumenta/LMFormats.h"
+#include "lumenta/LMFunctions.h"
 
 namespace lumenta {
 
@@ -87,6 +90,8 @@ private:
     // The frame of the encoder's shape that `job` becomes; null when it is
     // left out.
     FramePtr convert(Conversion& job);
+    // A decoded HDR frame brought to the encoder's shape and to SDR.
+    FramePtr convertHdr(const AVFrame* source, const PictureColours& colours);
     // A repeated frame of fields shows its field shown last in both, so that
     // a still after moving fields never steps back.
     void holdLastField();
@@ -110,6 +115,7 @@ private:
     FrameScaler m_contextScaler{SWS_AREA};
     FrameScaler m_itemScaler{SWS_BICUBIC};
     FrameScaler m_fieldScaler{SWS_BICUBIC};
+    FrameFilter m_hdrFilter{lm_get_export_threads()};
     // Memory of the frames handed to the encoder, reused once it lets go,
     // and of the copies of drawing contexts.
     BufferPoolPtr m_framePool;
