@@ -80,7 +80,7 @@ QStringList firstTime(const QString& leftover)
 
 QStringList SaveLeftovers::removeFor(const QString& project)
 {
-    const QFileInfo target(QDir::cleanPath(project));
+    const QFileInfo target(SaveWorkFolder::realProjectPath(project));
     const QString name = target.fileName();
     const QDir parent(target.absolutePath());
     const QString working = SaveWorkFolder::workingPrefix(name);

@@ -21,8 +21,8 @@ class SaveLeftovers {
 public:
     SaveLeftovers() = delete;
 
-    // Removes the leftovers of the project folder `project` (its real path,
-    // see SaveWorkFolder::realProjectPath). Answers those that could not be
+    // Removes the leftovers of the project folder `project` (where it leads
+    // when it is a symbolic link). Answers those that could not be
     // removed, each only the first time it is met in this run, so that the
     // user is told of it once.
     static QStringList removeFor(const QString& project);
