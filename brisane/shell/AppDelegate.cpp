@@ -27,12 +27,14 @@
 #include "shell/HelperExtention.h"
 #include "shell/MainWindowController.h"
 #include "shell/ProjectPanels.h"
+#include "shell/SaveAlerts.h"
 #include "shell/core/FileLogger.h"
 #include "shell/core/HelperFunction.h"
 #include "shell/core/IListEditViewController.h"
 #include "shell/core/IMenuEditViewController.h"
 #include "shell/core/OpenProject.h"
 #include "shell/core/ProjectDocument.h"
+#include "shell/core/SaveLeftovers.h"
 
 namespace {
 // Runs `action` on the main thread after the current event (a sheet's end).
@@ -72,6 +74,12 @@ MainWindowController* AppDelegate::mainController() const
 {
     QMutexLocker lock(&m_lock);
     return mainController_.get();
+}
+
+QWidget* AppDelegate::mainWindow()
+{
+    MainWindowController* controller = mainController();
+    return controller ? controller->window() : nullptr;
 }
 
 void AppDelegate::setMainController(std::unique_ptr<MainWindowController> controller)
@@ -533,12 +541,14 @@ void AppDelegate::openExistProject()
         QString error;
         auto roots = ProjectDocument::loadDocumentAtPath(folder, &error);
         QList<MissingSource> missing;
+        QStringList leftovers;
         if (roots) {
             missing = ProjectSourceCheck::missingSources(*roots);
+            leftovers = SaveLeftovers::removeFor(folder);
         }
         QMetaObject::invokeMethod(
             this,
-            [this, folder, error, roots = std::move(roots), missing] {
+            [this, folder, error, roots = std::move(roots), missing, leftovers] {
                 if (m_worker.joinable()) {
                     m_worker.join();
                 }
@@ -551,6 +561,7 @@ void AppDelegate::openExistProject()
                     return;
                 }
                 installProject(*roots, folder, missing);
+                SaveAlerts::showLeftovers(leftovers, mainWindow());
             },
             Qt::QueuedConnection);
     });
@@ -558,9 +569,7 @@ void AppDelegate::openExistProject()
 
 void AppDelegate::setMainWindowBusy(bool busy)
 {
-    MainWindowController* controller = mainController();
-    QWidget* window = controller ? controller->window() : nullptr;
-    if (window) {
+    if (QWidget* window = mainWindow()) {
         window->setEnabled(!busy);
     }
 }
@@ -585,6 +594,7 @@ bool AppDelegate::loadDocumentAtPath(const QString& path)
         return false;
     }
     installProject(*roots, path, ProjectSourceCheck::missingSources(*roots));
+    SaveAlerts::showLeftovers(SaveLeftovers::removeFor(path), mainWindow());
     return true;
 }
 
@@ -619,8 +629,7 @@ void AppDelegate::alertMissingSources(const QString& path, const QList<MissingSo
                       "\n\nTheir clips are marked in the list. The project cannot "
                       "be made into a DVD until the files are back.");
     alert.defaultButton = QStringLiteral("OK");
-    MainWindowController* controller = mainController();
-    AlertService::current()->beginAlertSheet(alert, controller ? controller->window() : nullptr);
+    AlertService::current()->beginAlertSheet(alert, mainWindow());
 }
 
 void AppDelegate::loadFileSourceWithProject(const QString& path)
@@ -642,7 +651,8 @@ void AppDelegate::reloadProject()
     controller->clearDocumentChangedStatus();
 }
 
-void AppDelegate::saveAndLoadDocumentAtPath(const QString& path)
+void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
+                                            ProjectDocument::MissingFiles missing)
 {
     if (m_busy) {
         return;
@@ -653,21 +663,40 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path)
         controller->showSaveWindow();
     }
     const ProjectRoots roots{dateResource(), dvd()};
-    runInBackground([this, roots, path] {
+    runInBackground([this, roots, path, missing] {
+        const QStringList absent = missing == ProjectDocument::MissingFiles::Refuse
+                                       ? ProjectDocument::missingSourceFiles(roots)
+                                       : QStringList();
         QString error;
-        const bool saved = ProjectDocument::saveAndReplace(roots, path, &error);
+        QStringList leftovers;
+        const bool saved = absent.isEmpty() && ProjectDocument::saveAndReplace(roots, path, &error,
+                                                                               missing, &leftovers);
         if (saved) {
             ProjectDocument::loadFileSourceWithProject(roots, path);
         }
         QMetaObject::invokeMethod(
             this,
-            [this, saved, error] {
+            [this, saved, error, absent, leftovers] {
                 m_saveSucceeded = saved;
                 m_saveError = error;
+                m_saveMissing = absent;
+                m_saveLeftovers = leftovers;
                 doSomethingAfterSave();
             },
             Qt::QueuedConnection);
     });
+}
+
+void AppDelegate::askToSaveWithoutMissingFiles(const QString& path, const QStringList& missing)
+{
+    AlertService::current()->beginAlertSheet(
+        SaveAlerts::missingFiles(missing), mainWindow(), [this, path](int returnCode) {
+            if (returnCode == AlertService::AlternateReturn) {
+                saveAndLoadDocumentAtPath(path, ProjectDocument::MissingFiles::Allow);
+            } else {
+                clearAfterSaveFlags();
+            }
+        });
 }
 
 void AppDelegate::doSomethingAfterSave()
@@ -679,6 +708,10 @@ void AppDelegate::doSomethingAfterSave()
     MainWindowController* controller = mainController();
     if (controller) {
         controller->closeSaveWindow();
+    }
+    if (!m_saveMissing.isEmpty()) {
+        askToSaveWithoutMissingFiles(m_saveDestination, std::exchange(m_saveMissing, {}));
+        return;
     }
     if (!m_saveSucceeded) {
         clearAfterSaveFlags();
@@ -693,6 +726,7 @@ void AppDelegate::doSomethingAfterSave()
     if (controller) {
         controller->clearDocumentChangedStatus();
     }
+    SaveAlerts::showLeftovers(std::exchange(m_saveLeftovers, {}), mainWindow());
     if (closeWindowAfterSave()) {
         setCloseWindowAfterSave(false);
         if (controller && controller->window()) {
@@ -716,8 +750,7 @@ void AppDelegate::alertProjectFailure(const QString& message, const QString& rea
     alert.message = message;
     alert.informativeText = reason;
     alert.defaultButton = QStringLiteral("OK");
-    MainWindowController* controller = mainController();
-    AlertService::current()->beginAlertSheet(alert, controller ? controller->window() : nullptr);
+    AlertService::current()->beginAlertSheet(alert, mainWindow());
 }
 
 // --- Title -------------------------------------------------------------------

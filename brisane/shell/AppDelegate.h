@@ -18,6 +18,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "model/ProjectSourceCheck.h"
 #include "shell/HelpDocuments.h"
 #include "shell/ProjectPanels.h"
+#include "shell/core/ProjectDocument.h"
 
 class DataResource;
 class DVDLibraryResource;
@@ -146,8 +148,12 @@ public:
     // disabled behind a busy sheet until the loaded project is installed.
     void openExistProject();
     // The whole save of the open project into `path` on a background
-    // thread, behind the save sheet; doSomethingAfterSave ends it.
-    void saveAndLoadDocumentAtPath(const QString& path);
+    // thread, behind the save sheet; doSomethingAfterSave ends it. When
+    // files the project uses are missing (and `missing` is Refuse), the
+    // sheet closes and the user is asked, naming them, whether to save
+    // without them; nothing pending runs unless the save is made.
+    void saveAndLoadDocumentAtPath(const QString& path, ProjectDocument::MissingFiles missing =
+                                                            ProjectDocument::MissingFiles::Refuse);
     // Loads the project folder `path` on the calling thread and installs
     // it. A folder that is not a complete project is refused with an alert
     // and the open project stays as it was. Answers whether it was loaded.
@@ -199,6 +205,10 @@ private:
                         const QList<MissingSource>& missing);
     void alertMissingSources(const QString& path, const QList<MissingSource>& missing);
     void alertProjectFailure(const QString& message, const QString& reason);
+    // The question of a save that finds `missing` files of the project.
+    void askToSaveWithoutMissingFiles(const QString& path, const QStringList& missing);
+    // The main window, or null before it is made.
+    QWidget* mainWindow();
     void clearAfterSaveFlags();
     // The save question; its answer runs `afterSave` ("Save") or
     // `withoutSaving` ("Don't Save") after the sheet has ended.
@@ -221,5 +231,7 @@ private:
     bool m_saveSucceeded = false;
     QString m_saveError;
     QString m_saveDestination;
+    QStringList m_saveMissing;
+    QStringList m_saveLeftovers;
     std::thread m_worker;
 };

@@ -31,10 +31,12 @@ void setModified(const QString& path, const QDateTime& time)
     ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
-void save(const Project& project, const QString& folder)
+void save(const Project& project, const QString& folder,
+          ProjectDocument::MissingFiles missing = ProjectDocument::MissingFiles::Refuse)
 {
     QString error;
-    ASSERT_TRUE(ProjectDocument::saveDocumentAtPath({project.media, project.disc}, folder, &error))
+    ASSERT_TRUE(
+        ProjectDocument::saveDocumentAtPath({project.media, project.disc}, folder, &error, missing))
         << error.toStdString();
 }
 
@@ -187,8 +189,13 @@ TEST_F(ProjectSaveTest, MissingSourceKeepsTheClipsEditsThroughAnotherSave)
     EXPECT_EQ(clip->vcmovie(), nullptr);
     EXPECT_EQ(clip->movieAttributes(), snapshot);
 
+    // Saved again: refused naming the missing file unless the user lets
+    // it go.
     const QString second = path("Second");
-    save(back, second);
+    QString error;
+    EXPECT_FALSE(ProjectDocument::saveDocumentAtPath({back.media, back.disc}, second, &error));
+    EXPECT_TRUE(error.contains(first + "/dvd-file/")) << qPrintable(error);
+    save(back, second, ProjectDocument::MissingFiles::Allow);
     const Project again = reopen(second);
     const auto clip2 =
         again.media->dvdPageArray().first()->titleDataArray().first()->mediaDataArray().first();

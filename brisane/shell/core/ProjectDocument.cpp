@@ -10,7 +10,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +28,9 @@
 #include "platform/BoundedFile.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "shell/core/CarriedEntries.h"
+#include "shell/core/SaveLeftovers.h"
+#include "shell/core/SaveWorkFolder.h"
 
 namespace {
 
@@ -106,12 +108,18 @@ void setError(QString* error, const QString& text)
     }
 }
 
-// A name in `parent` that nothing uses yet, beginning with `prefix`.
+void appendLeftovers(QStringList* leftovers, const QStringList& more)
+{
+    if (leftovers) {
+        leftovers->append(more);
+    }
+}
+
+// A name in `parent` that nothing uses yet: `prefix` and a number.
 QString freeSiblingPath(const QString& parent, const QString& prefix)
 {
     for (int attempt = 0;; ++attempt) {
-        const QString candidate =
-            QDir(parent).filePath(QStringLiteral("%1-%2").arg(prefix).arg(attempt));
+        const QString candidate = QDir(parent).filePath(prefix + QString::number(attempt));
         if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) {
             return candidate;
         }
@@ -255,8 +263,14 @@ bool writeProject(const SavedObjects& saved, const QList<std::shared_ptr<MediaDa
     }
     for (const auto& slideshow : saved.slideshows) {
         if (!slideshow->saveSourceAtPath(folder)) {
-            setError(error, QStringLiteral("The slideshow's files could not be copied."));
-            return false;
+            // Only a file that is there and was not copied fails the save:
+            // the missing ones were refused or let go before.
+            for (const PlannedCopy& copy : plannedCopies({{}, {slideshow}}, folder)) {
+                if (QFileInfo(copy.source).isFile() && !QFileInfo(copy.target).isFile()) {
+                    setError(error, QStringLiteral("\"%1\" could not be copied.").arg(copy.source));
+                    return false;
+                }
+            }
         }
     }
     const QString dataPath = QDir(folder).filePath(ProjectDocument::DataFileName);
@@ -340,8 +354,15 @@ QByteArray ProjectDocument::archivedProject(const ProjectRoots& roots)
 }
 
 bool ProjectDocument::saveDocumentAtPath(const ProjectRoots& roots, const QString& folder,
-                                         QString* error)
+                                         QString* error, MissingFiles missing)
 {
+    if (missing == MissingFiles::Refuse) {
+        const QStringList absent = missingSourceFiles(roots);
+        if (!absent.isEmpty()) {
+            setError(error, missingFilesText(absent));
+            return false;
+        }
+    }
     const bool madeFolder = !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink();
     if (madeFolder && !QDir().mkpath(folder)) {
         setError(error, QStringLiteral("The folder could not be created."));
@@ -372,57 +393,73 @@ bool ProjectDocument::saveDocumentAtPath(const ProjectRoots& roots, const QStrin
 }
 
 bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& destination,
-                                     QString* error)
+                                     QString* error, MissingFiles missing, QStringList* leftovers)
 {
-    const QFileInfo target(QDir::cleanPath(destination));
+    // Through a link the real project is saved, never the link replaced.
+    const QFileInfo target(SaveWorkFolder::realProjectPath(destination));
     const QString parent = target.absolutePath();
     if (!QFileInfo(parent).isDir()) {
         setError(error, QStringLiteral("The folder \"%1\" does not exist.").arg(parent));
         return false;
     }
-    QTemporaryDir fresh(QDir(parent).filePath(QStringLiteral(".") + target.fileName() +
-                                              QStringLiteral(".saving-XXXXXX")));
-    if (!fresh.isValid()) {
-        setError(error, QStringLiteral("No folder can be made in \"%1\".").arg(parent));
-        return false;
-    }
-    QFile::setPermissions(fresh.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                            QFile::ExeOther);
-    if (!saveDocumentAtPath(roots, fresh.path(), error)) {
+    const QString finalPath = target.absoluteFilePath();
+    // The earlier saves' leftovers first: their room may be needed.
+    appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
+    const std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
+    if (!fresh || !saveDocumentAtPath(roots, fresh->path(), error, missing)) {
         return false;
     }
     QString readBack;
-    if (!readDocumentAtPath(fresh.path(), &readBack)) {
+    if (!readDocumentAtPath(fresh->path(), &readBack)) {
         setError(error,
                  QStringLiteral("The saved project could not be read back: %1").arg(readBack));
         return false;
     }
-    const QString finalPath = target.absoluteFilePath();
     const bool hadPrevious = target.exists() || target.isSymLink();
-    const QString backup =
-        freeSiblingPath(parent, QStringLiteral(".") + target.fileName() + QStringLiteral(".old"));
+    if (target.isDir() && !CarriedEntries::carry(finalPath, fresh->path(), error)) {
+        return false;
+    }
+    const QString backup = freeSiblingPath(parent, SaveWorkFolder::asidePrefix(target.fileName()));
     if (hadPrevious && !QDir().rename(finalPath, backup)) {
         setError(error, QStringLiteral("The previous project could not be moved aside."));
         return false;
     }
-    if (!QDir().rename(fresh.path(), finalPath)) {
+    if (!fresh->moveTo(finalPath)) {
         if (hadPrevious) {
             QDir().rename(backup, finalPath);
         }
         setError(error, QStringLiteral("The new project could not be moved into place."));
         return false;
     }
-    fresh.setAutoRemove(false);
-    if (hadPrevious) {
-        const QFileInfo old(backup);
-        if (old.isDir() && !old.isSymLink()) {
-            QDir(backup).removeRecursively();
-        } else {
-            QFile::remove(backup);
+    if (hadPrevious && !QFileInfo(backup).isDir()) {
+        QFile::remove(backup);  // a file or a link was there
+    }
+    appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
+    return true;
+}
+
+QStringList ProjectDocument::missingSourceFiles(const ProjectRoots& roots)
+{
+    QSet<QString> fromText;
+    for (const auto& clip : clipsKeepingSubtitleText(roots)) {
+        fromText.insert(clip->subtitleFileSource()->path());
+    }
+    QStringList missing;
+    for (const PlannedCopy& copy : plannedCopies(savedObjects(roots), QString())) {
+        if (!QFileInfo(copy.source).isFile() && !fromText.contains(copy.source) &&
+            !missing.contains(copy.source)) {
+            missing << copy.source;
         }
     }
-    return true;
+    return missing;
+}
+
+QString ProjectDocument::missingFilesText(const QStringList& missing)
+{
+    return QStringLiteral(
+               "These files of the project are missing, so the save cannot copy "
+               "them (moved or removed while the project was open?):\n") +
+           missing.join(QLatin1Char('\n'));
 }
 
 void ProjectDocument::loadFileSourceWithProject(const ProjectRoots& roots, const QString& folder)

@@ -14,11 +14,13 @@
 //
 // A save never touches the previous folder until the new one is complete:
 // the whole project is written into a fresh sibling folder and read back,
-// then swapped in by renames (see saveAndReplace). A load decodes into local
+// then swapped in by renames (see saveAndReplace); the hidden folders it
+// keeps beside the project meanwhile are SaveWorkFolder's. A load decodes into local
 // objects and refuses anything that is not a complete project.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,15 +48,29 @@ public:
     // A volume without room for the copies that cannot be hard links and
     // the archive is refused before anything is written, and a save that
     // ran out of room says that the disk is full and how much it needs.
-    static bool saveDocumentAtPath(const ProjectRoots& roots, const QString& folder,
-                                   QString* error);
-    // The whole save into `destination`: a fresh sibling folder in the same
-    // parent is written and its "project.data" read back; then the previous
-    // folder (if any) is renamed aside, the new one renamed into place and
-    // the old one removed. On any failure the previous folder is left as it
-    // was and nothing else remains. The roots' sources are not re-pointed.
+    //
+    // A source file that is missing (moved or removed since it was chosen)
+    // cannot be copied: the save is refused naming it, unless `missing` is
+    // Allow (the user chose to save without it), when its copy is left out.
+    enum class MissingFiles { Refuse, Allow };
+    static bool saveDocumentAtPath(const ProjectRoots& roots, const QString& folder, QString* error,
+                                   MissingFiles missing = MissingFiles::Refuse);
+    // The whole save into `destination` (where it leads, when it is a
+    // symbolic link): a fresh sibling folder in the same parent is written
+    // and its "project.data" read back, whatever else the previous folder
+    // holds is carried into it (CarriedEntries); then the previous folder
+    // (if any) is renamed aside, the new one renamed into place and the old
+    // one removed. On any failure the previous folder is left as it was and
+    // nothing else remains. The leftovers of earlier saves that ended before
+    // their time are removed (SaveLeftovers); those that cannot be are added
+    // to `leftovers`. The roots' sources are not re-pointed.
     static bool saveAndReplace(const ProjectRoots& roots, const QString& destination,
-                               QString* error);
+                               QString* error, MissingFiles missing = MissingFiles::Refuse,
+                               QStringList* leftovers = nullptr);
+    // The files a save would copy that are not there, each once.
+    static QStringList missingSourceFiles(const ProjectRoots& roots);
+    // The refusal of a save for `missing` files.
+    static QString missingFilesText(const QStringList& missing);
     // Points every saved object at its copy in `folder` (not checked).
     static void loadFileSourceWithProject(const ProjectRoots& roots, const QString& folder);
     // Decodes "project.data" of `folder` into new roots; nullopt with `error`

@@ -1,0 +1,132 @@
+#include "shell/core/SaveWorkFolder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// A digest of the whole name, to tell shortened names apart.
+QByteArray digestOf(const QByteArray& name)
+{
+    return QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(8);
+}
+
+// `bytes` cut to at most `limit` bytes without splitting a UTF-8 character.
+QByteArray cutOnCharacter(const QByteArray& bytes, qsizetype limit)
+{
+    qsizetype end = std::min(limit, bytes.size());
+    while (end > 0 && end < bytes.size() && (static_cast<uchar>(bytes[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return bytes.left(end);
+}
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+}  // namespace
+
+QString SaveWorkFolder::stem(const QString& projectFileName)
+{
+    const QByteArray whole = QFile::encodeName(projectFileName);
+    if (whole.size() <= MaximumStemBytes) {
+        return projectFileName;
+    }
+    const QByteArray digest = digestOf(whole);
+    const QByteArray kept = cutOnCharacter(whole, MaximumStemBytes - digest.size() - 1);
+    return QFile::decodeName(kept + '~' + digest);
+}
+
+QString SaveWorkFolder::workingPrefix(const QString& projectFileName)
+{
+    return QLatin1Char('.') + stem(projectFileName) + QStringLiteral(".saving-");
+}
+
+QString SaveWorkFolder::asidePrefix(const QString& projectFileName)
+{
+    return QLatin1Char('.') + stem(projectFileName) + QStringLiteral(".old-");
+}
+
+QString SaveWorkFolder::realProjectPath(const QString& destination)
+{
+    QFileInfo info(QDir::cleanPath(destination));
+    // A loop of links ends somewhere: the last link reached is written over.
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops) {
+        info = QFileInfo(info.symLinkTarget());
+    }
+    return QDir::cleanPath(info.absoluteFilePath());
+}
+
+std::unique_ptr<SaveWorkFolder> SaveWorkFolder::create(const QString& project, QString* error)
+{
+    const QFileInfo target(project);
+    const QString parent = target.absolutePath();
+    QByteArray pattern = QFile::encodeName(
+        QDir(parent).filePath(workingPrefix(target.fileName()) + QStringLiteral("XXXXXX")));
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        if (error) {
+            *error =
+                QStringLiteral("No folder can be made in \"%1\": %2.").arg(parent, systemReason());
+        }
+        return nullptr;
+    }
+    ::chmod(pattern.constData(), 0755);
+    const QString path = QFile::decodeName(pattern);
+    const QByteArray owner = QFile::encodeName(QDir(path).filePath(OwnerFileName));
+    const int file = ::open(owner.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0 || ::flock(file, LOCK_EX | LOCK_NB) != 0) {
+        const QString reason = systemReason();
+        if (file >= 0) {
+            ::close(file);
+        }
+        QDir(path).removeRecursively();
+        if (error) {
+            *error = QStringLiteral("No folder can be made in \"%1\": %2.").arg(parent, reason);
+        }
+        return nullptr;
+    }
+    const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+    // The lock marks the owner; the number is only for a person looking.
+    if (::write(file, pid.constData(), static_cast<size_t>(pid.size())) != pid.size()) {
+        qWarning().noquote() << "cannot note the save's process in" << path;
+    }
+    return std::unique_ptr<SaveWorkFolder>(new SaveWorkFolder(path, file));
+}
+
+SaveWorkFolder::SaveWorkFolder(QString path, int ownerFile)
+    : m_path(std::move(path)), m_ownerFile(ownerFile)
+{
+}
+
+SaveWorkFolder::~SaveWorkFolder()
+{
+    if (m_ownerFile < 0) {
+        return;
+    }
+    // Removed while still locked: no cleanup of another copy takes it meanwhile.
+    QDir(m_path).removeRecursively();
+    ::close(m_ownerFile);
+}
+
+bool SaveWorkFolder::moveTo(const QString& target)
+{
+    if (m_ownerFile < 0 || !QDir().rename(m_path, target)) {
+        return false;
+    }
+    m_path = target;
+    QFile::remove(QDir(m_path).filePath(OwnerFileName));
+    ::close(m_ownerFile);
+    m_ownerFile = -1;
+    return true;
+}

@@ -1,0 +1,364 @@
+// What a save of a project folder must never do, through the launched
+// shell's Save and open: drop what the user put in the folder, replace a
+// link instead of the project it leads to, report a save without the files
+// the project uses as done, leave its working folders behind when killed,
+// or fail on a long project name.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+#include <thread>
+
+#include "ChildTestRun.h"
+#include "RecordingServices.h"
+#include "ShellLaunch.h"
+#include "TestSupport.h"
+#include "model/CustomButtonImageResource.h"
+#include "model/DVDFileSource.h"
+#include "model/DVDResource.h"
+#include "shell/AppDelegate.h"
+#include "shell/core/ProjectDocument.h"
+
+namespace {
+
+const char* const ChildProjectVariable = "BRISANE_TEST_STOPPED_SAVE_PROJECT";
+const char* const ChildMarkerVariable = "BRISANE_TEST_STOPPED_SAVE_MARKER";
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& data)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// Every entry of `folder`, hidden ones too, sorted.
+QStringList entriesOf(const QString& folder)
+{
+    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                 QDir::NoDotAndDotDot);
+    entries.sort();
+    return entries;
+}
+
+class ProjectSaveSafetyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppDelegate::setProjectChooser([this](AppDelegate::ProjectPanel, QWidget*) {
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        });
+    }
+    void TearDown() override
+    {
+        AppDelegate::setProjectChooser(nullptr);
+        ProjectDocument::setArchiveWriter(nullptr);
+    }
+
+    AppDelegate* delegate() const { return shell.delegate.get(); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    testsupport::RecordingAlertService& alerts() const { return *shell.services.alerts; }
+    void waitIdle() const { QTRY_VERIFY_WITH_TIMEOUT(!delegate()->isBusy(), 60000); }
+
+    // A project of one user button picture, saved through the panel into
+    // `folder`.
+    void saveNewProject(const QString& folder)
+    {
+        delegate()->openNewProject();
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        ASSERT_TRUE(image.save(path("button.png")));
+        auto button =
+            CustomButtonImageResource::createCustomButtonResourceWithPath(path("button.png"));
+        ASSERT_TRUE(button);
+        delegate()->dvd()->setCustomButtonImageResourceArray({button});
+        answers.append(folder);
+        saveAgain();
+        ASSERT_TRUE(QFileInfo(folder + "/project.data").isFile());
+    }
+    // The Save command on the open project, after a change.
+    void saveAgain()
+    {
+        shell.controller()->setDocumentEdited(true);
+        delegate()->saveProjectAction();
+        waitIdle();
+    }
+    // The copy of the button picture in the open project.
+    QString buttonCopy() const
+    {
+        const auto button = std::dynamic_pointer_cast<CustomButtonImageResource>(
+            delegate()->dvd()->customButtonImageResourceArray().first());
+        return button ? button->fileSource()->path() : QString();
+    }
+
+    QTemporaryDir dir = testsupport::makeTempDir();
+    testsupport::ShellLaunch shell;
+    QStringList answers;
+};
+
+// Notes, a disc folder, hidden files, links and closed folders the user
+// keeps in the project folder are all there after the next save, as hard
+// links of the same files (no copy made).
+TEST_F(ProjectSaveSafetyTest, SaveKeepsWhatTheUserPutInTheProjectFolder)
+{
+    const QString folder = path("Kept.brisane");
+    saveNewProject(folder);
+    struct Entry {
+        const char* name;
+        QByteArray data;
+    };
+    const std::vector<Entry> files{
+        {"notes.txt", "call the printer"},
+        {".hidden", "mine"},
+        {"My Disc/VIDEO_TS/VTS_01_1.VOB", QByteArray(200000, 'v')},
+        {"closed/inside.txt", "in a folder closed to writing"},
+    };
+    std::map<QString, ino_t> inodes;
+    for (const Entry& entry : files) {
+        write(folder + "/" + entry.name, entry.data);
+        inodes[entry.name] = inodeOf(folder + "/" + entry.name);
+    }
+    ASSERT_EQ(::symlink("notes.txt", QFile::encodeName(folder + "/notes link").constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/closed").constData(), 0555), 0);
+
+    saveAgain();
+    ASSERT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    for (const Entry& entry : files) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(readAll(folder + "/" + entry.name), entry.data);
+        EXPECT_EQ(inodeOf(folder + "/" + entry.name), inodes[entry.name]);
+    }
+    EXPECT_EQ(QFileInfo(folder + "/notes link").symLinkTarget(), folder + "/notes.txt");
+    EXPECT_EQ(QFileInfo(folder + "/closed").permissions() & QFile::WriteOwner, 0);
+    EXPECT_TRUE(QFileInfo(buttonCopy()).isFile());
+    EXPECT_EQ(entriesOf(dir.path()).filter("Kept").size(), 1);
+    ::chmod(QFile::encodeName(folder + "/closed").constData(), 0755);
+}
+
+// A project opened through a link to its folder is saved where the link
+// leads: the link stays a link and the real project gets the new version.
+TEST_F(ProjectSaveSafetyTest, SaveThroughALinkWritesTheRealProject)
+{
+    ASSERT_TRUE(QDir().mkpath(path("synced")));
+    const QString real = path("synced/Real.brisane");
+    saveNewProject(real);
+    const QString link = path("Link.brisane");
+    ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(link).constData()),
+              0);
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(link));
+    const QByteArray before = readAll(real + "/project.data");
+    delegate()->dvd()->setCustomButtonImageResourceArray({});
+    saveAgain();
+
+    ASSERT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_NE(readAll(real + "/project.data"), before);
+    EXPECT_EQ(readAll(link + "/project.data"), readAll(real + "/project.data"));
+    EXPECT_EQ(entriesOf(path("synced")), QStringList{"Real.brisane"});
+    EXPECT_EQ(entriesOf(dir.path()).filter("Link"), QStringList{"Link.brisane"});
+}
+
+// A save that cannot copy a file the project uses (its copy removed, or
+// the whole folder moved away while the project was open) names it and
+// asks; Cancel writes nothing, "Save Without Them" saves.
+TEST_F(ProjectSaveSafetyTest, MissingFilesAreNamedAndTheUserAsked)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& folder)> lose;
+    };
+    const std::vector<Case> cases{
+        {"copy removed", [this](const QString&) { QFile::remove(buttonCopy()); }},
+        {"folder moved",
+         [this](const QString& folder) { QDir().rename(folder, folder + ".moved"); }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString("Lost%1.brisane").arg(number++));
+        saveNewProject(folder);
+        const QString lost = buttonCopy();
+        c.lose(folder);
+        const QStringList before = entriesOf(dir.path());
+        alerts().alerts.clear();
+        saveAgain();
+        ASSERT_EQ(alerts().alerts.size(), 1);
+        const AlertContent asked = alerts().alerts.first().content;
+        EXPECT_TRUE(asked.message.contains("missing")) << qPrintable(asked.message);
+        EXPECT_TRUE(asked.informativeText.contains(lost)) << qPrintable(asked.informativeText);
+        EXPECT_EQ(asked.alternateButton, "Save Without Them");
+
+        alerts().endSheet(alerts().sheets.size() - 1, AlertService::DefaultReturn);  // Cancel
+        waitIdle();
+        EXPECT_EQ(entriesOf(dir.path()), before);
+        EXPECT_TRUE(shell.controller()->isDocumentEdited());
+
+        alerts().alerts.clear();
+        saveAgain();
+        ASSERT_EQ(alerts().alerts.size(), 1);
+        alerts().endSheet(alerts().sheets.size() - 1, AlertService::AlternateReturn);
+        waitIdle();
+        EXPECT_EQ(alerts().alerts.size(), 1) << alerts().messages().join("|").toStdString();
+        EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+        EXPECT_FALSE(shell.controller()->isDocumentEdited());
+    }
+}
+
+// Names of up to 255 bytes save and save again, whatever their characters:
+// the hidden folders beside them stay within the limit too.
+TEST_F(ProjectSaveSafetyTest, LongProjectNamesSaveAndSaveAgain)
+{
+    const QString cjk = QString(82, QChar(0x8282));  // 246 bytes in UTF-8
+    const std::vector<QString> names{
+        cjk + ".brisane",
+        QString(247, 'a') + ".brisane",
+        QString(240, 'a') + QString(2, QChar(0x8282)) + "b.brisane",
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_LE(QFile::encodeName(name).size(), 255);
+        const QString folder = path(name);
+        saveNewProject(folder);
+        saveAgain();
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+        EXPECT_TRUE(QFileInfo(buttonCopy()).isFile());
+        EXPECT_EQ(entriesOf(dir.path()).filter(name.left(40)).size(), 1);
+        QDir(folder).removeRecursively();
+    }
+}
+
+// Run only as the child of the test below: opens the project, starts its
+// save and stops it once the copies are made (before "project.data"),
+// marking that it got there, until it is killed.
+TEST_F(ProjectSaveSafetyTest, DISABLED_ChildStopsInItsSave)
+{
+    const QString project = qEnvironmentVariable(ChildProjectVariable);
+    const QString marker = qEnvironmentVariable(ChildMarkerVariable);
+    ASSERT_FALSE(project.isEmpty());
+    QString error;
+    const auto roots = ProjectDocument::loadDocumentAtPath(project, &error);
+    ASSERT_TRUE(roots) << qPrintable(error);
+    ProjectDocument::setArchiveWriter([marker](const QString&, const QByteArray&) {
+        QFile(marker).open(QIODevice::WriteOnly);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        return false;
+    });
+    ProjectDocument::saveAndReplace(*roots, project, &error);
+}
+
+// A save killed while it writes leaves its working folder; while it still
+// runs nothing touches that folder, and once it is gone the next open or
+// save of the project removes it, long name or not.
+TEST_F(ProjectSaveSafetyTest, KilledSaveLeavesNothingAfterTheNextOpenOrSave)
+{
+    struct Case {
+        const char* name;
+        int signal;
+        bool byOpen;
+        QString project;
+    };
+    const std::vector<Case> cases{
+        {"kill -9, then open", SIGKILL, true, "Killed.brisane"},
+        {"SIGTERM, then save", SIGTERM, false, "Stopped.brisane"},
+        {"kill -9 of a long name, then save", SIGKILL, false,
+         QString(82, QChar(0x8282)) + ".brisane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(c.project);
+        saveNewProject(folder);
+        const QString marker = path("stopped");
+        QFile::remove(marker);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(ChildProjectVariable, folder);
+        environment.insert(ChildMarkerVariable, marker);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_also_run_disabled_tests",
+                     "--gtest_filter=ProjectSaveSafetyTest.DISABLED_ChildStopsInItsSave"});
+        ASSERT_TRUE(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker) || child.state() == QProcess::NotRunning,
+                                 120000);
+        ASSERT_TRUE(QFileInfo::exists(marker)) << "the child did not reach its save";
+        const QStringList working = entriesOf(dir.path()).filter(".saving-");
+        ASSERT_EQ(working.size(), 1);
+        EXPECT_FALSE(entriesOf(path(working.first()) + "/dvd-file").isEmpty());
+
+        // Still running: an open leaves its folder alone.
+        ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+        EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), working);
+
+        ::kill(static_cast<pid_t>(child.processId()), c.signal);
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), working);
+        if (c.byOpen) {
+            ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+        } else {
+            saveAgain();
+        }
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), QStringList());
+        EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+    }
+}
+
+// A previous folder a save set aside and could not remove (files of
+// another account, here a folder closed to the saving user) is named to the
+// user once; the removable ones go, and other projects' are not touched.
+TEST_F(ProjectSaveSafetyTest, LeftoversThatCannotBeRemovedAreNamedOnce)
+{
+    if (::geteuid() == 0) {
+        testsupport::rerunUnprivileged(
+            "ProjectSaveSafetyTest.LeftoversThatCannotBeRemovedAreNamedOnce");
+        return;
+    }
+    const QString folder = path("Left.brisane");
+    saveNewProject(folder);
+    const QString stuck = path(".Left.brisane.old-7");
+    write(stuck + "/closed/file", "held");
+    ASSERT_EQ(::chmod(QFile::encodeName(stuck + "/closed").constData(), 0555), 0);
+    write(path(".Left.brisane.old-8/project.data"), "old");
+    write(path(".Other.brisane.old-1/project.data"), "another project's");
+    write(path(".Left.brisane.saving-x1y2z3/project.data"), "unfinished");
+
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+    ASSERT_EQ(alerts().alerts.size(), 1);
+    EXPECT_TRUE(alerts().alerts.first().content.informativeText.contains(stuck));
+    EXPECT_EQ(entriesOf(dir.path()).filter("brisane"),
+              (QStringList{".Left.brisane.old-7", ".Other.brisane.old-1", "Left.brisane"}));
+
+    // Named once: neither the next open nor a save names it again.
+    alerts().alerts.clear();
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+    saveAgain();
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    ::chmod(QFile::encodeName(stuck + "/closed").constData(), 0755);
+}
+
+}  // namespace
