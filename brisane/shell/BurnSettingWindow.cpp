@@ -217,6 +217,14 @@ void BurnSettingWindow::setStatusString(const QString& text)
     QPalette palette = m_statusLabel->palette();
     palette.setColor(QPalette::WindowText, text == ReadyToBurn ? ReadyColor : ProblemColor);
     m_statusLabel->setPalette(palette);
+    // A long status wraps onto more lines: the sheet grows to show them all.
+    if (QLayout* sheetLayout = layout(); sheetLayout && sheetLayout->hasHeightForWidth()) {
+        sheetLayout->activate();
+        const int needed = sheetLayout->totalHeightForWidth(width());
+        if (needed > height()) {
+            resize(width(), needed);
+        }
+    }
 }
 
 QString BurnSettingWindow::statusString() const
