@@ -4,7 +4,9 @@
 // marker controls (Add, the time field, Previous and Next, Delete, the arrow
 // keys, a drag on the timeline), and both applies on plain clips and on
 // sub-clips, down to the list, the source's sections and the one reload.
-// Declining the question, Cancel and a refused apply change nothing.
+// Declining the question, Cancel and a refused apply change nothing; so does
+// Apply to Video on markers that would make a title of more chapters than a
+// DVD title holds, which is told in an alert.
 //
 // When BRISANE_TEST_ARTIFACTS names a folder, a picture of the sheet with
 // two chapter markers, one selected, is written there.
