@@ -19,6 +19,7 @@
 #include "corvane/DVDMenuPage.h"
 #include "corvane/DVDTitleVideo.h"
 #include "corvane/DVDToolInputs.h"
+#include "model/DiscLimitCheck.h"
 #include "model/ProjectSourceCheck.h"
 #include "platform/TreeRemoval.h"
 #include "production/DVDTitleCount.h"
@@ -293,6 +294,9 @@ ProductionResult BurnDVDWorkflow::make(const std::shared_ptr<DVDLibrary>& dvd, c
                                           ProjectSourceCheck::describe(missing));
     } else if (!dvd || dvd->titles().isEmpty()) {
         result = ProductionResult::failed(QStringLiteral("The disc has no titles to play."));
+    } else if (const QStringList over = DiscLimitCheck::problems(*dvd); !over.isEmpty()) {
+        result = ProductionResult::failed(DiscLimitCheck::refusalHeading() + QLatin1Char('\n') +
+                                          over.join(QLatin1Char('\n')));
     } else if (!ProductionFiles::isPlaceholder(media)) {
         result = ProductionResult::failed(
             QStringLiteral("Something is already at %1; it was left alone.").arg(media));

@@ -83,8 +83,9 @@ public:
 
     // make:media: renders and authors the disc into a DVD folder at `media`.
     // Fails before anything is made when a source the disc plays is missing
-    // or cannot be played (ProjectSourceCheck), naming every such file, and
-    // when the disc has no titles.
+    // or cannot be played (ProjectSourceCheck), naming every such file,
+    // when the disc has no titles, and when it holds more than a DVD can
+    // (DiscLimitCheck), naming each page or title.
     ProductionResult make(const std::shared_ptr<DVDLibrary>& dvd, const QString& media);
     // make:iso:name: an ISO image of the DVD folder `media` at `iso`, with the
     // volume name `name` ("My DVD" when empty). Fails before anything is

@@ -18,6 +18,7 @@
 #include "common/widgets/AlertService.h"
 #include "model/DVDFileSource.h"
 #include "model/DVDResource.h"
+#include "model/DiscLimitCheck.h"
 #include "model/MediaData.h"
 #include "model/MediaSectionItem.h"
 #include "model/ProjectSourceCheck.h"
@@ -28,6 +29,7 @@
 #include "shell/MainWindowController.h"
 #include "shell/core/BurnSettingRules.h"
 #include "shell/core/DVDBurnerState.h"
+#include "shell/core/DiscModelBuilder.h"
 #include "shell/core/IBurnerState.h"
 #include "shell/core/OpenProject.h"
 
@@ -138,6 +140,7 @@ void BurnSettingWindow::buildWindow()
     folderRow->addWidget(chooseButton);
 
     m_statusLabel = new QLabel;
+    m_statusLabel->setWordWrap(true);
 
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"));
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancelBurnAction(); });
@@ -214,6 +217,14 @@ void BurnSettingWindow::setStatusString(const QString& text)
     QPalette palette = m_statusLabel->palette();
     palette.setColor(QPalette::WindowText, text == ReadyToBurn ? ReadyColor : ProblemColor);
     m_statusLabel->setPalette(palette);
+    // A long status wraps onto more lines: the sheet grows to show them all.
+    if (QLayout* sheetLayout = layout(); sheetLayout && sheetLayout->hasHeightForWidth()) {
+        sheetLayout->activate();
+        const int needed = sheetLayout->totalHeightForWidth(width());
+        if (needed > height()) {
+            resize(width(), needed);
+        }
+    }
 }
 
 QString BurnSettingWindow::statusString() const
@@ -271,9 +282,38 @@ void BurnSettingWindow::burnTypeChangedAction()
         updateDVDBurnStatus();
         return;
     }
-    const QString status = fileStatus(hasMediaInList(), QFileInfo(selectedDir()).isDir());
+    const bool hasMedia = hasMediaInList();
+    const QString folder = selectedDir();
+    QString status = hasMedia ? discLimitStatus() : QString();
+    if (status.isEmpty()) {
+        status = fileStatus(hasMedia, QFileInfo(folder).isDir());
+    }
+    if (status == ReadyToBurn) {
+        const QString problem = outputFolderProblem(folder, projectFolder());
+        status = problem.isEmpty() ? status : problem;
+    }
     setCanBurn(status == ReadyToBurn);
     setStatusString(status);
+}
+
+QString BurnSettingWindow::discLimitStatus() const
+{
+    const std::shared_ptr<DVDLibrary> model = DiscModelBuilder(dvd()).getDVDObj();
+    const QStringList problems = model ? DiscLimitCheck::problems(*model) : QStringList();
+    constexpr qsizetype Shown = 3;
+    if (problems.size() <= Shown) {
+        return problems.join(QLatin1Char('\n'));
+    }
+    return problems.first(Shown).join(QLatin1Char('\n')) + QLatin1Char('\n') +
+           QStringLiteral("And %1 more.").arg(problems.size() - Shown);
+}
+
+QString BurnSettingWindow::projectFolder() const
+{
+    if (m_projectFolder) {
+        return m_projectFolder();
+    }
+    return m_owner ? m_owner->projectFolder() : QString();
 }
 
 void BurnSettingWindow::updateDVDBurnStatus()
@@ -282,11 +322,12 @@ void BurnSettingWindow::updateDVDBurnStatus()
         return;
     }
     setCanBurn(false);
-    if (!m_burner) {
-        setStatusString(hasMediaInList() ? NoDevice : NoMedia);
-        return;
+    const bool hasMedia = hasMediaInList();
+    QString status = hasMedia ? discLimitStatus() : QString();
+    if (status.isEmpty()) {
+        status = m_burner ? discStatus(hasMedia, *m_burner, totalUsedSpace())
+                          : (hasMedia ? NoDevice : NoMedia);
     }
-    const QString status = discStatus(hasMediaInList(), *m_burner, totalUsedSpace());
     setStatusString(status);
     setCanBurn(status == ReadyToBurn);
     writeDiagnostics();
@@ -432,8 +473,14 @@ std::optional<ProductionResult> BurnSettingWindow::startBurnAction()
     if (auto refused = refuseClipsLeftOut()) {
         return refused;
     }
+    if (auto refused = refuseDiscLimits(dvd)) {
+        return refused;
+    }
     const QString folder = selectedDir();
     FileManagerExtention::createDirectoryAtPathIfCan(folder);
+    if (auto refused = refuseOutputFolder(folder)) {
+        return refused;
+    }
     if (!confirmFreeSpace(folder, neededSpace(totalUsedSpace()))) {
         return std::nullopt;
     }
@@ -466,6 +513,29 @@ std::optional<ProductionResult> BurnSettingWindow::refuseClipsLeftOut()
                          .arg(clip->name(), file ? file->path() : clip->path()));
     }
     return refuseProduction(QStringLiteral("These clips have nothing to play:"), lines.join('\n'));
+}
+
+std::optional<ProductionResult> BurnSettingWindow::refuseDiscLimits(
+    const std::shared_ptr<DVDLibrary>& dvd)
+{
+    const QStringList problems = dvd ? DiscLimitCheck::problems(*dvd) : QStringList();
+    if (problems.isEmpty()) {
+        return std::nullopt;
+    }
+    return refuseProduction(DiscLimitCheck::refusalHeading(), problems.join(QLatin1Char('\n')));
+}
+
+std::optional<ProductionResult> BurnSettingWindow::refuseOutputFolder(const QString& folder)
+{
+    // The disc road writes its image into the video folder, not here.
+    if (burnType() == BurnDisc) {
+        return std::nullopt;
+    }
+    const QString problem = outputFolderProblem(folder, projectFolder());
+    if (problem.isEmpty()) {
+        return std::nullopt;
+    }
+    return refuseProduction(QStringLiteral("The output folder cannot take the disc:"), problem);
 }
 
 ProductionResult BurnSettingWindow::refuseProduction(const QString& heading, const QString& details)

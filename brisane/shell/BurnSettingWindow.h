@@ -3,6 +3,11 @@
 // kind (a disc, a DVD folder, a ".dvdmedia" package or an ISO image), the
 // drive or the output folder, and the TV standard. A status line says why
 // the project cannot be burnt yet; Start is enabled exactly when canBurn().
+// Besides the tests of each output kind, the status tells, before anything
+// is encoded, when the disc would hold more than a DVD can (DiscLimitCheck,
+// on a disc model built for it), and, for a file output, when the output
+// folder cannot be written or lies inside the open project's folder
+// (BurnSettingRules::outputFolderProblem).
 //
 // awakeDVDBurnSettingWindow prepares it again at every opening. Drive and
 // disc events (devicesDidChanged, deviceStatusDidChanged) re-run the disc
@@ -12,8 +17,9 @@
 // builds the disc model, closes the sheet and starts the chosen road in a new
 // production window (BurnDVDCtrl); it returns at once, and productionEnded
 // tells how the road ended. A
-// project whose files are missing or unreadable, or whose disc model would
-// leave a clip out, is refused before anything is made, with an alert that
+// project whose files are missing or unreadable, whose disc model would
+// leave a clip out or hold more than a DVD can, or whose output folder cannot
+// take the result, is refused before anything is made, with an alert that
 // names them. The disc road
 // burns with the main window's DVDBurn (setDVDBurn): the drive chosen in the
 // pop-up is the one that burns.
@@ -51,6 +57,7 @@ class BurnSettingWindow : public QDialog,
 public:
     using FreeSpaceFunction = std::function<std::optional<qint64>(const QString& path)>;
     using FolderChooser = std::function<QString(QWidget* parent)>;
+    using ProjectFolderFunction = std::function<QString()>;
 
     // `owner` gives the size estimate and the disc model; `parent` is the
     // main window the sheet belongs to. The sheet works on `project`, or on
@@ -67,6 +74,11 @@ public:
     void setBurnerState(std::shared_ptr<IBurnerState> burner);
     void setFreeSpaceFunction(FreeSpaceFunction function) { m_freeSpace = std::move(function); }
     void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
+    // The open project's folder (empty: none); the owner's by default.
+    void setProjectFolderFunction(ProjectFolderFunction function)
+    {
+        m_projectFolder = std::move(function);
+    }
     void setBurnIntervals(const BurnDVDWorkflow::BurnIntervals& intervals)
     {
         m_burnIntervals = intervals;
@@ -126,6 +138,12 @@ private:
     // left out; nothing when there are none.
     std::optional<ProductionResult> refuseMissingSources();
     std::optional<ProductionResult> refuseClipsLeftOut();
+    std::optional<ProductionResult> refuseDiscLimits(const std::shared_ptr<DVDLibrary>& dvd);
+    std::optional<ProductionResult> refuseOutputFolder(const QString& folder);
+    // The first limit of the DVD format the project's disc goes past, in
+    // words; empty when it fits.
+    QString discLimitStatus() const;
+    QString projectFolder() const;
     ProductionResult refuseProduction(const QString& heading, const QString& details);
     // Begins the chosen road; answers a failure when it cannot begin.
     std::optional<ProductionResult> runRoad(const std::shared_ptr<DVDLibrary>& dvd,
@@ -139,6 +157,7 @@ private:
     std::shared_ptr<IBurnerState> m_burner;
     FreeSpaceFunction m_freeSpace;
     FolderChooser m_folderChooser;
+    ProjectFolderFunction m_projectFolder;
     DVDBurn* m_dvdBurn = nullptr;
     BurnDVDWorkflow::BurnIntervals m_burnIntervals;
     std::function<qint64()> m_estimate;

@@ -666,6 +666,12 @@ double MainWindowController::totalMediaDataTime(const std::shared_ptr<MediaData>
     return media ? CapacityEstimate::totalMediaDataTime(*media) : 0.0;
 }
 
+QString MainWindowController::projectFolder() const
+{
+    return m_delegate && m_delegate->isExistedProject() ? m_delegate->existedProjectPath()
+                                                        : QString();
+}
+
 std::shared_ptr<DVDLibrary> MainWindowController::getDVDObj()
 {
     const DiscModelBuilder builder(dvd());

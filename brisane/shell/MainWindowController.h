@@ -78,6 +78,9 @@ public:
     void setOpenProject(std::shared_ptr<OpenProject> project);
     std::shared_ptr<DVDResource> dvd() const override;
     std::shared_ptr<DataResource> dateResource() const override;
+    // The folder the open project was opened from or last saved to; empty
+    // while it has none (a new project).
+    QString projectFolder() const;
     std::shared_ptr<DVDLibraryResource> dvdLibSource() const override;
 
     static QString windowNibName() { return QStringLiteral("MainWindowController"); }

@@ -16,6 +16,7 @@
 #include "common/NamedImage.h"
 #include "common/widgets/AlertService.h"
 #include "common/widgets/CommonFunctionThreads.h"
+#include "corvane/DVDFormatLimits.h"
 #include "media/MoviePlayer.h"
 #include "model/MediaSectionItem.h"
 #include "model/SectionDataResource.h"
@@ -600,13 +601,43 @@ bool ClipEditWindowController::confirmApply(ChapterApplyPlan::Kind kind)
     return AlertService::current()->runAlert(alert, this) == AlertService::DefaultReturn;
 }
 
+bool ClipEditWindowController::refuseTooManyChapters(ChapterApplyPlan::Kind kind)
+{
+    if (kind != ChapterApplyPlan::Kind::Video) {
+        return false;
+    }
+    // The new chapters join the members of the merged clip that play other
+    // sources (those of this source are replaced).
+    qsizetype chapters = m_markerArray.size() - 1;
+    const MediaData::Ptr opened = importMedia();
+    if (const MediaData::Ptr group = opened ? opened->superMediaData() : nullptr) {
+        chapters += std::count_if(
+            group->subMediaArray().cbegin(), group->subMediaArray().cend(),
+            [this](const MediaData::Ptr& member) { return !m_oldMediaArray.contains(member); });
+    }
+    if (chapters <= DVDFormatLimits::MaximumChapters) {
+        return false;
+    }
+    qWarning() << "chapter edit:" << chapters << "chapters in one title; nothing applied";
+    const AlertContent alert{
+        QStringLiteral("A DVD title holds at most %1 chapters.")
+            .arg(DVDFormatLimits::MaximumChapters),
+        QStringLiteral("These markers would make a title of %1 chapters. Delete markers until "
+                       "there are %2 chapters or fewer.")
+            .arg(chapters)
+            .arg(DVDFormatLimits::MaximumChapters),
+        QStringLiteral("OK"), QString(), QString()};
+    AlertService::current()->runAlert(alert, this);
+    return true;
+}
+
 bool ClipEditWindowController::applyChapters(ChapterApplyPlan::Kind kind)
 {
     if (!applyButtonEnable()) {
         qWarning() << "chapter edit: every chapter must last a second or more; nothing applied";
         return false;
     }
-    if (!confirmApply(kind)) {
+    if (refuseTooManyChapters(kind) || !confirmApply(kind)) {
         return false;
     }
     if (!m_writer.writeChapters(kind, sourceResource(), importMedia(), m_markerArray,

@@ -19,7 +19,9 @@
 // of the source's last section), in ascending time (ClipMarkerRules). Only
 // the chapter markers can be selected, stepped to with Previous and Next,
 // moved or deleted. The apply buttons, and the applies themselves, refuse
-// markers that do not make chapters of at least one second.
+// markers that do not make chapters of at least one second; Apply to Video
+// also refuses, with an alert and before its question, markers that would
+// give its title more chapters than a DVD title holds (99).
 //
 // The sheet is a window-modal dialog on the main window, made once and kept:
 // showWindowWithMediaData() opens it and returns at once (open()). Controls
@@ -209,6 +211,9 @@ private:
     void flushMarkerDependents();
     bool applyChapters(ChapterApplyPlan::Kind kind);
     bool confirmApply(ChapterApplyPlan::Kind kind);
+    // Apply to Video makes the chapters of one DVD title: more than the
+    // format allows are refused with an alert that says so.
+    bool refuseTooManyChapters(ChapterApplyPlan::Kind kind);
 
     IDocumentHost* const m_host;
     const ChapterListWriter m_writer;

@@ -102,4 +102,14 @@ bool mountSmallTmpfs(const QString& path, qint64 bytes)
     return true;
 }
 
+bool mountReadOnlyTmpfs(const QString& path)
+{
+    if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", MS_RDONLY, "size=1m") != 0) {
+        ADD_FAILURE() << "cannot mount a read-only tmpfs at " << qPrintable(path) << ": "
+                      << std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace testsupport

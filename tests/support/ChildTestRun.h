@@ -21,6 +21,9 @@ bool isOwnMountsChild();
 
 // Mounts a tmpfs of `bytes` at the folder `path` (in the child above).
 bool mountSmallTmpfs(const QString& path, qint64 bytes);
+// Mounts an empty, read-only tmpfs at the folder `path` (in the child
+// above): nothing can be written there, not even by the superuser.
+bool mountReadOnlyTmpfs(const QString& path);
 
 // With its address space limited to `bytes` (prlimit, from util-linux), so
 // that a reader that never stops ends the child instead of filling the

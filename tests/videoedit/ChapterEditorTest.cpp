@@ -4,7 +4,9 @@
 // marker controls (Add, the time field, Previous and Next, Delete, the arrow
 // keys, a drag on the timeline), and both applies on plain clips and on
 // sub-clips, down to the list, the source's sections and the one reload.
-// Declining the question, Cancel and a refused apply change nothing.
+// Declining the question, Cancel and a refused apply change nothing; so does
+// Apply to Video on markers that would make a title of more chapters than a
+// DVD title holds, which is told in an alert.
 //
 // When BRISANE_TEST_ARTIFACTS names a folder, a picture of the sheet with
 // two chapter markers, one selected, is written there.
@@ -433,4 +435,53 @@ TEST_F(ChapterEditorSubClip, ApplyToSubmenuPutsEveryChapterAfterTheMergedClipAnd
     }
     EXPECT_TRUE(listShowsTheModel());
     EXPECT_EQ(mainCalls().count("initDvdResource"), 2);
+}
+
+namespace {
+
+// One clip over the whole of a source of 101 s, in a title of its own.
+class ChapterEditorLongSource : public ChapterEditor {
+protected:
+    void SetUp() override
+    {
+        ChapterEditorTest::SetUp();
+        source = SectionDataResource::resourceWithPath(clip("long.mp4", 101.0, 64, 48));
+        project()->addSectionDataResourceToArray(source);
+        A = cut(source, "A", 0.0, 101.0);
+        ASSERT_TRUE(A);
+        T1 = title({A});
+        showList();
+    }
+};
+
+}  // namespace
+
+TEST_F(ChapterEditorLongSource, ApplyToVideoRefusesATitleOfMoreChaptersThanADVDHolds)
+{
+    open(A);
+    for (int second = 1; second <= 99; ++second) {
+        seekTo(second);
+        sheet->addMarkButtonAction();
+    }
+    ASSERT_EQ(sheet->markerArray().size(), 101) << "100 chapters";
+    const std::string before = shown();
+    EXPECT_FALSE(sheet->applyToVideoAction());
+    settle();
+    const auto& alerts = services_.alerts->alerts;
+    ASSERT_EQ(alerts.size(), 1) << "no question after the refusal";
+    EXPECT_EQ(alerts[0].content.message, "A DVD title holds at most 99 chapters.");
+    EXPECT_TRUE(alerts[0].content.informativeText.contains("a title of 100 chapters"))
+        << qPrintable(alerts[0].content.informativeText);
+    EXPECT_EQ(shown(), before);
+    EXPECT_TRUE(sheet->isVisible());
+
+    // One marker fewer: 99 chapters, asked and applied.
+    sheet->setSelectedMarker(marker(99));
+    sheet->removeSelectedMarker();
+    ASSERT_TRUE(sheet->applyToVideoAction());
+    settle();
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts[1].content.message, "Do you want to apply the chapter markers to Video ?");
+    EXPECT_EQ(A->subMediaArray().size(), 99);
+    EXPECT_FALSE(sheet->isVisible());
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "model/DVDPageData.h"
@@ -55,6 +56,35 @@ QString fileStatus(bool hasMedia, bool folderExists)
         return NoMedia;
     }
     return folderExists ? ReadyToBurn : NoDirectory;
+}
+
+bool isInsideFolder(const QString& path, const QString& folder)
+{
+    const QString inner = QFileInfo(path).canonicalFilePath();
+    const QString outer = QFileInfo(folder).canonicalFilePath();
+    if (inner.isEmpty() || outer.isEmpty()) {
+        return false;
+    }
+    return inner == outer ||
+           inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
+}
+
+QString outputFolderProblem(const QString& folder, const QString& projectFolder)
+{
+    if (!projectFolder.isEmpty() && isInsideFolder(folder, projectFolder)) {
+        return QStringLiteral(
+                   "%1 is inside the open project, whose folder each save writes anew. "
+                   "Please choose an output Directory outside the project.")
+            .arg(QDir::toNativeSeparators(folder));
+    }
+    const QTemporaryDir probe(QDir(folder).filePath(QStringLiteral(".brisane-output-XXXXXX")));
+    if (!probe.isValid()) {
+        return QStringLiteral(
+                   "Nothing can be written into %1 (%2). Please choose another "
+                   "output Directory.")
+            .arg(QDir::toNativeSeparators(folder), probe.errorString());
+    }
+    return {};
 }
 
 QString discName(const QString& typed)

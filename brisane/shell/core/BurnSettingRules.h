@@ -35,6 +35,18 @@ QString discStatus(bool hasMedia, const IBurnerState& burner, qint64 totalUsedSp
 // The file-output status.
 QString fileStatus(bool hasMedia, bool folderExists);
 
+// Why a file output cannot be made in the existing folder `folder`, in
+// words; empty when it can. The folder must take new files and folders:
+// that is tried for real (a folder is made in it and removed at once), so a
+// read-only volume or another account's folder is found whatever its
+// permission bits say. It must not be the open project's folder
+// `projectFolder` (empty: none) nor lie inside it, since each save of the
+// project writes that folder anew.
+QString outputFolderProblem(const QString& folder, const QString& projectFolder);
+// `path` is `folder` or lies inside it, symbolic links followed; false when
+// either does not exist.
+bool isInsideFolder(const QString& path, const QString& folder);
+
 // The typed name, or "My Disc" when empty.
 QString discName(const QString& typed);
 bool isNameTooLong(const QString& name);

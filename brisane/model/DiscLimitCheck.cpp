@@ -1,0 +1,120 @@
+#include "model/DiscLimitCheck.h"
+
+#include "corvane/DVDChapterVideo.h"
+#include "corvane/DVDFormatLimits.h"
+#include "corvane/DVDMenuElement.h"
+#include "corvane/DVDTitleVideo.h"
+#include "model/DVDPage.h"
+#include "model/DVDPageData.h"
+#include "model/DVDPageItem.h"
+#include "model/DVDTitleData.h"
+#include "model/MediaData.h"
+
+namespace {
+
+using Excess = DVDFormatLimits::Excess;
+
+QString quoted(const QString& name)
+{
+    return QStringLiteral("\"%1\"").arg(name);
+}
+
+QString listPageName(const std::shared_ptr<DVDPageData>& page)
+{
+    return page && !page->name().isEmpty() ? quoted(page->name()) : QString();
+}
+
+// `"Title_2" on "Menu Page_0"`, or what of it is known.
+QString listTitleName(const std::shared_ptr<DVDTitleData>& title)
+{
+    if (!title || title->name().isEmpty()) {
+        return {};
+    }
+    const QString page = listPageName(title->superPage());
+    return page.isEmpty() ? quoted(title->name())
+                          : QStringLiteral("%1 on %2").arg(quoted(title->name()), page);
+}
+
+QString pageSubject(const Excess& excess)
+{
+    const auto page = std::dynamic_pointer_cast<DVDPage>(excess.object);
+    const ObjectPtr media = page ? page->media() : nullptr;
+    if (const auto listPage = std::dynamic_pointer_cast<DVDPageData>(media)) {
+        if (const QString name = listPageName(listPage); !name.isEmpty()) {
+            return QStringLiteral("Menu page %1").arg(name);
+        }
+    }
+    if (const auto title = std::dynamic_pointer_cast<DVDTitleData>(media)) {
+        if (const QString name = listTitleName(title); !name.isEmpty()) {
+            return QStringLiteral("The chapter page of %1").arg(name);
+        }
+    }
+    return QStringLiteral("Menu %1").arg(excess.position + 1);
+}
+
+// The list title or clip whose menu item leads to the title's chapters.
+QString titleSubject(const Excess& excess, bool noMenu)
+{
+    if (noMenu) {
+        return QStringLiteral(
+            "The disc's one title (without menus, every clip is a chapter of it)");
+    }
+    const auto title = std::dynamic_pointer_cast<DVDTitleVideo>(excess.object);
+    const auto chapters = title ? title->chapters() : QList<std::shared_ptr<DVDChapterVideo>>();
+    QList<std::shared_ptr<DVDMenuElement>> leading;
+    if (!chapters.isEmpty() && chapters.first()) {
+        leading = chapters.first()->titles();
+    }
+    for (const auto& element : leading) {
+        const auto item = std::dynamic_pointer_cast<DVDPageItem>(element);
+        const ObjectPtr media = item ? item->media() : nullptr;
+        if (const QString name = listTitleName(std::dynamic_pointer_cast<DVDTitleData>(media));
+            !name.isEmpty()) {
+            return QStringLiteral("Title %1").arg(name);
+        }
+        const auto clip = std::dynamic_pointer_cast<MediaData>(media);
+        if (clip && !clip->name().isEmpty()) {
+            const QString owner = listTitleName(clip->superTitleData());
+            return owner.isEmpty()
+                       ? QStringLiteral("Clip %1").arg(quoted(clip->name()))
+                       : QStringLiteral("Clip %1 of %2").arg(quoted(clip->name()), owner);
+        }
+    }
+    return QStringLiteral("Title %1").arg(excess.position + 1);
+}
+
+QString describe(const Excess& excess, bool noMenu)
+{
+    switch (excess.kind) {
+        case Excess::Kind::Titles:
+            return QStringLiteral(
+                       "The disc would hold %1 titles, more than the %2 a DVD can hold (every "
+                       "title of a menu page and every clip of a chapter page is a title).")
+                .arg(excess.count)
+                .arg(excess.limit);
+        case Excess::Kind::Chapters:
+            return QStringLiteral(
+                       "%1 would have %2 chapters, more than the %3 a DVD title can "
+                       "hold.")
+                .arg(titleSubject(excess, noMenu))
+                .arg(excess.count)
+                .arg(excess.limit);
+        case Excess::Kind::Buttons:
+            return QStringLiteral("%1 would have %2 buttons, more than the %3 a DVD menu can hold.")
+                .arg(pageSubject(excess))
+                .arg(excess.count)
+                .arg(excess.limit);
+    }
+    return excess.description();
+}
+
+}  // namespace
+
+QStringList DiscLimitCheck::problems(const DVDLibrary& dvd)
+{
+    QStringList lines;
+    for (const Excess& excess : DVDFormatLimits::excesses(dvd)) {
+        lines.append(describe(excess, dvd.noMenu()));
+    }
+    return lines;
+}
