@@ -27,7 +27,7 @@
 // over anything there: while the name is taken (another run's image, also
 // one that appeared meanwhile) it takes the next free one, N_1.iso, N_2.iso
 // ..., which the result names (ProductionResult::output); after a failure or
-// a cancel no image is left anywhere. A step
+// a cancel no image of the step is left anywhere. A step
 // that fails where less room is free than it needs (its partial files
 // removed) says the disk is full, what it needs and what is free.
 //
