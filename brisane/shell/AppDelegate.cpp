@@ -243,6 +243,7 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationWillTerminate()
 {
     HelperFunction::saveUserConfig();
+    m_guard.closed();
     FileManagerExtention::releaseTempRoot();
 }
 
@@ -470,6 +471,7 @@ void AppDelegate::clearAfterSaveFlags()
 void AppDelegate::openNewProject()
 {
     setIsExistedProject(false);
+    m_guard.closed();
     resetWindowWhenOpenNewProject();
     setDvd(std::make_shared<DVDResource>());
     setDateResource(std::make_shared<DataResource>());
@@ -531,6 +533,7 @@ void AppDelegate::openExistProject()
     setMainWindowBusy(true);
     runInBackground([this, folder] {
         QString error;
+        const ProjectChangeCheck::Stamp stamp = ProjectChangeCheck::stampOf(folder);
         auto roots = ProjectDocument::loadDocumentAtPath(folder, &error);
         QList<MissingSource> missing;
         if (roots) {
@@ -538,7 +541,7 @@ void AppDelegate::openExistProject()
         }
         QMetaObject::invokeMethod(
             this,
-            [this, folder, error, roots = std::move(roots), missing] {
+            [this, folder, error, roots = std::move(roots), missing, stamp] {
                 if (m_worker.joinable()) {
                     m_worker.join();
                 }
@@ -550,7 +553,7 @@ void AppDelegate::openExistProject()
                         error);
                     return;
                 }
-                installProject(*roots, folder, missing);
+                installProject(*roots, folder, missing, stamp);
             },
             Qt::QueuedConnection);
     });
@@ -578,18 +581,20 @@ void AppDelegate::runInBackground(std::function<void()> work)
 bool AppDelegate::loadDocumentAtPath(const QString& path)
 {
     QString error;
+    const ProjectChangeCheck::Stamp stamp = ProjectChangeCheck::stampOf(path);
     const auto roots = ProjectDocument::loadDocumentAtPath(path, &error);
     if (!roots) {
         alertProjectFailure(QStringLiteral("The project \"%1\" could not be opened.").arg(path),
                             error);
         return false;
     }
-    installProject(*roots, path, ProjectSourceCheck::missingSources(*roots));
+    installProject(*roots, path, ProjectSourceCheck::missingSources(*roots), stamp);
     return true;
 }
 
 void AppDelegate::installProject(const ProjectRoots& roots, const QString& path,
-                                 const QList<MissingSource>& missing)
+                                 const QList<MissingSource>& missing,
+                                 const ProjectChangeCheck::Stamp& stamp)
 {
     resetWindowWhenOpenNewProject();
     setDvd(roots.disc);
@@ -599,6 +604,8 @@ void AppDelegate::installProject(const ProjectRoots& roots, const QString& path,
     changeProjectName(ProjectDocument::projectName(path));
     ProjectSourceCheck::markClips(roots, missing);
     reloadProject();
+    MainWindowController* controller = mainController();
+    m_guard.opened(path, stamp, controller ? controller->window() : nullptr);
     if (!missing.isEmpty()) {
         alertMissingSources(path, missing);
     }
@@ -642,7 +649,7 @@ void AppDelegate::reloadProject()
     controller->clearDocumentChangedStatus();
 }
 
-void AppDelegate::saveAndLoadDocumentAtPath(const QString& path)
+void AppDelegate::saveAndLoadDocumentAtPath(const QString& path, bool replaceChanged)
 {
     if (m_busy) {
         return;
@@ -653,16 +660,18 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path)
         controller->showSaveWindow();
     }
     const ProjectRoots roots{dateResource(), dvd()};
-    runInBackground([this, roots, path] {
+    const auto expected = replaceChanged ? std::nullopt : m_guard.expectedFor(path);
+    runInBackground([this, roots, path, expected] {
         QString error;
-        const bool saved = ProjectDocument::saveAndReplace(roots, path, &error);
-        if (saved) {
+        const ProjectChangeCheck::Result saved = ProjectChangeCheck::saveUnlessChanged(
+            path, expected, [&] { return ProjectDocument::saveAndReplace(roots, path, &error); });
+        if (saved.outcome == ProjectChangeCheck::Outcome::Saved) {
             ProjectDocument::loadFileSourceWithProject(roots, path);
         }
         QMetaObject::invokeMethod(
             this,
             [this, saved, error] {
-                m_saveSucceeded = saved;
+                m_saveResult = saved;
                 m_saveError = error;
                 doSomethingAfterSave();
             },
@@ -680,7 +689,22 @@ void AppDelegate::doSomethingAfterSave()
     if (controller) {
         controller->closeSaveWindow();
     }
-    if (!m_saveSucceeded) {
+    if (m_saveResult.outcome == ProjectChangeCheck::Outcome::ChangedOnDisk) {
+        // A pending close, New or Open waits for the answer.
+        const QPointer<AppDelegate> self(this);
+        ProjectGuard::askToReplaceChanged(
+            m_saveDestination, controller ? controller->window() : nullptr,
+            [self, path = m_saveDestination](bool replace) {
+                queueOnMainThread([self, path, replace] {
+                    if (self) {
+                        replace ? self->saveAndLoadDocumentAtPath(path, true)
+                                : self->clearAfterSaveFlags();
+                    }
+                });
+            });
+        return;
+    }
+    if (m_saveResult.outcome != ProjectChangeCheck::Outcome::Saved) {
         clearAfterSaveFlags();
         alertProjectFailure(
             QStringLiteral("The project could not be saved to \"%1\".").arg(m_saveDestination),
@@ -689,6 +713,7 @@ void AppDelegate::doSomethingAfterSave()
     }
     setIsExistedProject(true);
     setExistedProjectPath(m_saveDestination);
+    m_guard.saved(m_saveDestination, m_saveResult.stamp);
     changeProjectName(ProjectDocument::projectName(m_saveDestination));
     if (controller) {
         controller->clearDocumentChangedStatus();

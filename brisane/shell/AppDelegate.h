@@ -24,6 +24,7 @@
 
 #include "model/ProjectSourceCheck.h"
 #include "shell/HelpDocuments.h"
+#include "shell/ProjectGuard.h"
 #include "shell/ProjectPanels.h"
 
 class DataResource;
@@ -146,13 +147,17 @@ public:
     // disabled behind a busy sheet until the loaded project is installed.
     void openExistProject();
     // The whole save of the open project into `path` on a background
-    // thread, behind the save sheet; doSomethingAfterSave ends it.
-    void saveAndLoadDocumentAtPath(const QString& path);
+    // thread, behind the save sheet; doSomethingAfterSave ends it. A
+    // project folder saved by someone else since this copy opened or saved
+    // it is replaced only once the user says so (ProjectGuard), or with
+    // `replaceChanged`.
+    void saveAndLoadDocumentAtPath(const QString& path, bool replaceChanged = false);
     // Loads the project folder `path` on the calling thread and installs
     // it. A folder that is not a complete project is refused with an alert
     // and the open project stays as it was. Answers whether it was loaded.
     // Both loads name the project's missing or unreadable files in one
-    // sheet once the project is installed (ProjectSourceCheck).
+    // sheet once the project is installed (ProjectSourceCheck), and tell
+    // when another running copy has it open (ProjectGuard).
     bool loadDocumentAtPath(const QString& path);
     // Points every saved object of the open project at its copy in `path`.
     void loadFileSourceWithProject(const QString& path);
@@ -195,8 +200,10 @@ private:
     void displayMenuCanvasOnMainThread();
     // Installs loaded roots; sources that are missing are marked on their
     // clips and named in one sheet.
+    // `stamp`: what "project.data" held before it was read.
     void installProject(const ProjectRoots& roots, const QString& path,
-                        const QList<MissingSource>& missing);
+                        const QList<MissingSource>& missing,
+                        const ProjectChangeCheck::Stamp& stamp);
     void alertMissingSources(const QString& path, const QList<MissingSource>& missing);
     void alertProjectFailure(const QString& message, const QString& reason);
     void clearAfterSaveFlags();
@@ -218,7 +225,8 @@ private:
     bool m_finishedLaunching = false;
     bool m_terminated = false;
     bool m_busy = false;
-    bool m_saveSucceeded = false;
+    ProjectChangeCheck::Result m_saveResult;
+    ProjectGuard m_guard;
     QString m_saveError;
     QString m_saveDestination;
     std::thread m_worker;
