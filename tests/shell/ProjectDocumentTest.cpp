@@ -529,8 +529,9 @@ TEST_F(ProjectDocumentTest, FullDiskSaySoAndLeaveNothing)
     EXPECT_TRUE(told.contains("The disk is full")) << qPrintable(told);
     EXPECT_TRUE(told.contains("needs")) << qPrintable(told);
     EXPECT_EQ(readAll(disk + "/Small.brisane/project.data"), original);
+    // Beside the open project's mark (ProjectLock).
     EXPECT_EQ(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"Existing", "Small.brisane"}));
+              (QStringList{".~lock.Small.brisane#", "Existing", "Small.brisane"}));
     EXPECT_TRUE(shell.controller()->isDocumentEdited());
 }
 
