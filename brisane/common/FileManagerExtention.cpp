@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -62,6 +63,41 @@ void removeItemAtPath(const QString& path)
         TreeRemoval::removeRecursively(path);
     } else if (existsAtPath(path)) {
         QFile::remove(path);
+    }
+}
+
+// Whether a process of that id is running (or may be: one of another user
+// that cannot be signalled counts as running).
+bool isProcessRunning(qint64 pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Removes the roots of this user's other copies that are no longer running
+// ("<shared root>-<pid>"): a copy that crashed or was killed never removed
+// its own. A folder of another user, a link, or a root whose process (or one
+// that took its id since) still runs is left alone.
+void removeRootsOfEndedCopies()
+{
+    const QString shared = sharedTempRoot();
+    const QFileInfo sharedInfo(shared);
+    const QString prefix = sharedInfo.fileName() + QLatin1Char('-');
+    const QStringList names = QDir(sharedInfo.absolutePath())
+                                  .entryList({prefix + QLatin1Char('*')},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        bool isNumber = false;
+        const qint64 pid = name.mid(prefix.size()).toLongLong(&isNumber);
+        if (!isNumber || pid <= 0 || pid == QCoreApplication::applicationPid() ||
+            isProcessRunning(pid)) {
+            continue;
+        }
+        const QString root = shared + QLatin1Char('-') + QString::number(pid);
+        struct stat st {};
+        if (lstat(QFile::encodeName(root).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            st.st_uid == getuid()) {
+            TreeRemoval::removeRecursively(root);
+        }
     }
 }
 
@@ -144,6 +180,7 @@ bool FileManagerExtention::claimTempRoot()
         }
     }
     removeTempFiles();
+    removeRootsOfEndedCopies();
     QMutexLocker locker(&state.mutex);
     return !state.ownRoot;
 }

@@ -12,7 +12,9 @@
 // The instance that holds the lock file "<root>.lock" (claimTempRoot) owns
 // it and wipes it at launch. Another instance running at the same time works
 // in "<root>-<pid>" instead and removes that at quit (releaseTempRoot), so it
-// never touches the first one's work.
+// never touches the first one's work. Every launch also removes the roots
+// "<root>-<pid>" of this user's copies that are no longer running (a copy
+// that crashed or was killed leaves its root behind).
 //
 // Failures: removals ignore errors; creations log a line; tempFilePath
 // answers an empty path (and logs why) when no file could be made.
@@ -33,7 +35,8 @@ public:
     // At launch: takes the lock beside the temporary root and, holding it,
     // empties the root. When another instance holds the lock, this process
     // switches to a root of its own and empties that. Answers whether this
-    // process owns the shared root.
+    // process owns the shared root. Then removes the roots of this user's
+    // other copies whose process is no longer running.
     static bool claimTempRoot();
     // At quit: a root of its own is removed; the lock is let go.
     static void releaseTempRoot();

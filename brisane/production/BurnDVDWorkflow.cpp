@@ -396,7 +396,7 @@ ProductionResult BurnDVDWorkflow::placeDVDFolder(const QString& folder, const QS
         return ProductionResult::failed(
             QStringLiteral("The DVD folder cannot be moved to %1: %2").arg(media, error));
     }
-    return made;
+    return ProductionResult::succeeded(media);
 }
 
 // --- The ISO image ---
@@ -505,25 +505,26 @@ ProductionResult BurnDVDWorkflow::placeImage(const QString& image, const QString
     QDir().mkpath(folder);
     log(QStringLiteral("iso dir:%1 %2").arg(QFileInfo(folder).isWritable() ? 1 : 0).arg(folder));
 
-    // A file at the ISO path is replaced; a folder only when it is empty.
+    // Nothing at the ISO path is replaced: an empty placeholder goes, and
+    // while anything else is there (another run's image of the same name,
+    // also one that appears meanwhile) the image takes the next free name.
     QString error;
-    const QFileInfo target(iso);
-    if (target.isFile() && !target.isSymLink()) {
-        QFile::remove(iso);
-    } else if (!ProductionFiles::removePlaceholder(iso)) {
-        error = QStringLiteral("something that is not an image is at %1").arg(iso);
+    QString placed;
+    if (made.isSucceeded()) {
+        ProductionFiles::removePlaceholder(iso);
+        placed = ProductionFiles::moveToFreeName(image, iso, &error);
+        if (!placed.isEmpty() && placed != iso) {
+            log(QStringLiteral("iso taken, image at %1").arg(placed));
+        }
     }
-    if (made.isSucceeded() && error.isEmpty()) {
-        ProductionFiles::moveItem(image, iso, &error);
-    }
-    const bool isoExists = made.isSucceeded() && error.isEmpty() && QFileInfo::exists(iso);
+    const bool isoExists = !placed.isEmpty() && QFileInfo::exists(placed);
     const QString state = QStringLiteral("iso:%1 temp:%2 err:%3")
                               .arg(isoExists ? 1 : 0)
                               .arg(temp ? 1 : 0)
                               .arg(errorText(error));
     log(state);
-    if (made.isSucceeded() && error.isEmpty() && temp && isoExists) {
-        return made;
+    if (made.isSucceeded() && temp && isoExists) {
+        return ProductionResult::succeeded(placed);
     }
     const QFileInfo info(folder);
     log(QStringLiteral("dir attr %1")

@@ -23,8 +23,11 @@
 // moved to its path only after every step succeeded, and only when that path
 // holds nothing or an empty placeholder (an empty file or folder), which is
 // then removed; anything else there fails the step and is left alone. The
-// image is moved to the ISO path only after mkisofs succeeded (a file there is
-// replaced); after a failure or a cancel no image is left anywhere. A step
+// image is moved to the ISO path only after mkisofs succeeded, and never
+// over anything there: while the name is taken (another run's image, also
+// one that appeared meanwhile) it takes the next free one, N_1.iso, N_2.iso
+// ..., which the result names (ProductionResult::output); after a failure or
+// a cancel no image of the step is left anywhere. A step
 // that fails where less room is free than it needs (its partial files
 // removed) says the disk is full, what it needs and what is free.
 //
@@ -81,7 +84,8 @@ public:
     BurnDVDWorkflow(const BurnDVDWorkflow&) = delete;
     BurnDVDWorkflow& operator=(const BurnDVDWorkflow&) = delete;
 
-    // make:media: renders and authors the disc into a DVD folder at `media`.
+    // make:media: renders and authors the disc into a DVD folder at `media`
+    // (the result's output).
     // Fails before anything is made when a source the disc plays is missing
     // or cannot be played (ProjectSourceCheck), naming every such file,
     // when the disc has no titles, and when it holds more than a DVD can
@@ -92,7 +96,8 @@ public:
     // made (imageRefusal) when the name is longer than mkisofs takes, when
     // `media` is no DVD folder of regular files, when `iso` lies inside it,
     // and when something other than a file or an empty placeholder is at
-    // `iso`.
+    // `iso`. The image is at the result's output: `iso`, or the next free
+    // name when `iso` was taken.
     //
     // With MediaAfterImage::Removed the DVD folder is a temporary one the
     // caller has no more use for: it is removed when the step ends, however

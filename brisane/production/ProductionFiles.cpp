@@ -4,11 +4,85 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStorageInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/TreeRemoval.h"
 
 namespace {
+
+bool existsAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Renames `from` to `to` unless something is at `to`, in one step: 0, or
+// the error (EEXIST or ENOTEMPTY when the name is taken).
+int renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system that does not take the flag: a hard link of a file
+    // fails on a taken name just as well.
+    struct stat status {};
+    if (::lstat(source.constData(), &status) != 0) {
+        return errno;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        if (::link(source.constData(), target.constData()) == 0) {
+            ::unlink(source.constData());
+            return 0;
+        }
+        if (errno != EPERM && errno != EOPNOTSUPP) {
+            return errno;
+        }
+    }
+    // Neither: a folder is never renamed over one that holds anything.
+    if (existsAt(to)) {
+        return EEXIST;
+    }
+    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+bool isTaken(int error)
+{
+    return error == EEXIST || error == ENOTEMPTY;
+}
+
+QString takenMessage(const QString& to)
+{
+    return QStringLiteral("something is already at %1").arg(to);
+}
+
+// A hidden name beside `to` that nothing uses yet.
+QString hiddenSibling(const QString& to)
+{
+    const QFileInfo target(to);
+    for (;;) {
+        const QString candidate =
+            target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+            QStringLiteral(".moving-%1")
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!existsAt(candidate)) {
+            return candidate;
+        }
+    }
+}
 
 bool copyTree(const QString& from, const QString& to, QString* error)
 {
@@ -33,6 +107,54 @@ bool copyTree(const QString& from, const QString& to, QString* error)
         }
     }
     return true;
+}
+
+enum class Moved { Yes, Taken, Failed };
+
+// ProductionFiles::moveItem, telling a taken name apart.
+Moved move(const QString& from, const QString& to, QString& message)
+{
+    const QFileInfo source(from);
+    if (!source.exists()) {
+        message = QStringLiteral("%1 does not exist").arg(from);
+        return Moved::Failed;
+    }
+    if (existsAt(to)) {
+        message = takenMessage(to);
+        return Moved::Taken;
+    }
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    const int renamed = renameNoReplace(from, to);
+    if (renamed == 0) {
+        return Moved::Yes;
+    }
+    if (isTaken(renamed)) {
+        message = takenMessage(to);
+        return Moved::Taken;
+    }
+    // Another file system: a copy under a hidden name, then into place.
+    const QString copy = hiddenSibling(to);
+    message.clear();
+    const bool copied = source.isDir() ? copyTree(from, copy, &message) : QFile::copy(from, copy);
+    const int placed = copied ? renameNoReplace(copy, to) : 0;
+    if (copied && placed == 0) {
+        ProductionFiles::removeItem(from);
+        return Moved::Yes;
+    }
+    ProductionFiles::removeItem(copy);
+    if (!copied) {
+        if (message.isEmpty()) {
+            message = QStringLiteral("cannot copy %1 to %2").arg(from, to);
+        }
+        return Moved::Failed;
+    }
+    if (isTaken(placed)) {
+        message = takenMessage(to);
+        return Moved::Taken;
+    }
+    message = QStringLiteral("cannot move %1 to %2: %3")
+                  .arg(from, to, QString::fromLocal8Bit(std::strerror(placed)));
+    return Moved::Failed;
 }
 
 }  // namespace
@@ -70,30 +192,43 @@ bool ProductionFiles::removePlaceholder(const QString& path)
 bool ProductionFiles::moveItem(const QString& from, const QString& to, QString* error)
 {
     QString ignored;
+    return move(from, to, error ? *error : ignored) == Moved::Yes;
+}
+
+QString ProductionFiles::moveToFreeName(const QString& from, const QString& to, QString* error)
+{
+    QString ignored;
     QString& message = error ? *error : ignored;
-    const QFileInfo source(from);
-    if (!source.exists()) {
-        message = QStringLiteral("%1 does not exist").arg(from);
-        return false;
-    }
-    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
-        message = QStringLiteral("something is already at %1").arg(to);
-        return false;
-    }
-    if (QDir().rename(from, to)) {
-        return true;
-    }
-    // Another file system: copy, then remove the source.
-    const bool copied = source.isDir() ? copyTree(from, to, &message) : QFile::copy(from, to);
-    if (!copied) {
-        if (message.isEmpty()) {
-            message = QStringLiteral("cannot copy %1 to %2").arg(from, to);
+    for (int number = 0;; ++number) {
+        const QString candidate = number == 0 ? to : numberedPath(to, number);
+        if (existsAt(candidate)) {
+            continue;
         }
-        removeItem(to);
-        return false;
+        // Taken meanwhile: the next name; any other failure ends it.
+        switch (move(from, candidate, message)) {
+            case Moved::Yes:
+                return candidate;
+            case Moved::Taken:
+                continue;
+            case Moved::Failed:
+                return {};
+        }
     }
-    removeItem(from);
-    return true;
+}
+
+QString ProductionFiles::numberedPath(const QString& path, int number)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    QString base = info.fileName();
+    if (!suffix.isEmpty()) {
+        base.chop(suffix.size() + 1);
+    }
+    QString name = base + QLatin1Char('_') + QString::number(number);
+    if (!suffix.isEmpty()) {
+        name += QLatin1Char('.') + suffix;
+    }
+    return QDir(info.path()).filePath(name);
 }
 
 QStringList ProductionFiles::entryNames(const QString& folder)

@@ -18,10 +18,20 @@ public:
     // Anything else is left alone and answers false.
     static bool removePlaceholder(const QString& path);
 
-    // Moves a file or a folder with everything in it to `to` (nothing may be
-    // there). A rename when it can; else a copy, then the source is removed.
-    // A failed copy leaves nothing at `to`. False with `error` set on failure.
+    // Moves a file or a folder with everything in it to `to`, which is made
+    // with its parents. Never replaces anything at `to`, also what appears
+    // there while the move runs: the name is taken in one step (a rename
+    // that refuses a taken name; across file systems a copy under a hidden
+    // name beside `to`, renamed the same way). A failed move leaves nothing
+    // new behind. False with `error` set on failure ("something is already
+    // at <to>" when the name was taken).
     static bool moveItem(const QString& from, const QString& to, QString* error);
+    // moveItem to `to` or, while the name is taken, to the next free
+    // numbered name before its extension: N.iso, N_1.iso, N_2.iso ... The
+    // path it got; empty with `error` set on failure.
+    static QString moveToFreeName(const QString& from, const QString& to, QString* error);
+    // `path` numbered `number` before its extension ("N.iso", 2 -> "N_2.iso").
+    static QString numberedPath(const QString& path, int number);
 
     // The names directly inside a folder, sorted; empty when it cannot be read.
     static QStringList entryNames(const QString& folder);

@@ -24,7 +24,8 @@ QString ProductionResult::toString() const
 {
     switch (m_status) {
         case Status::Succeeded:
-            return QStringLiteral("succeeded");
+            return m_output.isEmpty() ? QStringLiteral("succeeded")
+                                      : QStringLiteral("succeeded at ") + m_output;
         case Status::Cancelled:
             return QStringLiteral("cancelled");
         case Status::Failed:

@@ -34,6 +34,7 @@
 #include "shell/core/IMenuEditViewController.h"
 #include "shell/core/OpenProject.h"
 #include "shell/core/ProjectDocument.h"
+#include "shell/core/ProjectSaveRun.h"
 #include "shell/core/SaveLeftovers.h"
 
 namespace {
@@ -251,6 +252,7 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationWillTerminate()
 {
     HelperFunction::saveUserConfig();
+    m_guard.closed();
     FileManagerExtention::releaseTempRoot();
 }
 
@@ -478,6 +480,7 @@ void AppDelegate::clearAfterSaveFlags()
 void AppDelegate::openNewProject()
 {
     setIsExistedProject(false);
+    m_guard.closed();
     resetWindowWhenOpenNewProject();
     setDvd(std::make_shared<DVDResource>());
     setDateResource(std::make_shared<DataResource>());
@@ -539,6 +542,7 @@ void AppDelegate::openExistProject()
     setMainWindowBusy(true);
     runInBackground([this, folder] {
         QString error;
+        const ProjectChangeCheck::Stamp stamp = ProjectChangeCheck::stampOf(folder);
         auto roots = ProjectDocument::loadDocumentAtPath(folder, &error);
         QList<MissingSource> missing;
         QStringList leftovers;
@@ -548,7 +552,7 @@ void AppDelegate::openExistProject()
         }
         QMetaObject::invokeMethod(
             this,
-            [this, folder, error, roots = std::move(roots), missing, leftovers] {
+            [this, folder, error, roots = std::move(roots), missing, leftovers, stamp] {
                 if (m_worker.joinable()) {
                     m_worker.join();
                 }
@@ -560,7 +564,7 @@ void AppDelegate::openExistProject()
                         error);
                     return;
                 }
-                installProject(*roots, folder, missing);
+                installProject(*roots, folder, missing, stamp);
                 SaveAlerts::showLeftovers(leftovers, mainWindow());
             },
             Qt::QueuedConnection);
@@ -587,19 +591,21 @@ void AppDelegate::runInBackground(std::function<void()> work)
 bool AppDelegate::loadDocumentAtPath(const QString& path)
 {
     QString error;
+    const ProjectChangeCheck::Stamp stamp = ProjectChangeCheck::stampOf(path);
     const auto roots = ProjectDocument::loadDocumentAtPath(path, &error);
     if (!roots) {
         alertProjectFailure(QStringLiteral("The project \"%1\" could not be opened.").arg(path),
                             error);
         return false;
     }
-    installProject(*roots, path, ProjectSourceCheck::missingSources(*roots));
+    installProject(*roots, path, ProjectSourceCheck::missingSources(*roots), stamp);
     SaveAlerts::showLeftovers(SaveLeftovers::removeFor(path), mainWindow());
     return true;
 }
 
 void AppDelegate::installProject(const ProjectRoots& roots, const QString& path,
-                                 const QList<MissingSource>& missing)
+                                 const QList<MissingSource>& missing,
+                                 const ProjectChangeCheck::Stamp& stamp)
 {
     resetWindowWhenOpenNewProject();
     setDvd(roots.disc);
@@ -609,6 +615,8 @@ void AppDelegate::installProject(const ProjectRoots& roots, const QString& path,
     changeProjectName(ProjectDocument::projectName(path));
     ProjectSourceCheck::markClips(roots, missing);
     reloadProject();
+    MainWindowController* controller = mainController();
+    m_guard.opened(path, stamp, controller ? controller->window() : nullptr);
     if (!missing.isEmpty()) {
         alertMissingSources(path, missing);
     }
@@ -616,20 +624,8 @@ void AppDelegate::installProject(const ProjectRoots& roots, const QString& path,
 
 void AppDelegate::alertMissingSources(const QString& path, const QList<MissingSource>& missing)
 {
-    const QString message =
-        QStringLiteral("%1 file(s) of the project \"%2\" are missing or cannot be read.")
-            .arg(missing.size())
-            .arg(ProjectDocument::projectName(path));
-    const QString details = ProjectSourceCheck::describe(missing);
-    FileLogger::writeLine(message + QLatin1Char('\n') + details);
-    AlertContent alert;
-    alert.message = message;
-    alert.informativeText =
-        details + QStringLiteral(
-                      "\n\nTheir clips are marked in the list. The project cannot "
-                      "be made into a DVD until the files are back.");
-    alert.defaultButton = QStringLiteral("OK");
-    AlertService::current()->beginAlertSheet(alert, mainWindow());
+    AlertService::current()->beginAlertSheet(
+        SaveAlerts::missingSources(ProjectDocument::projectName(path), missing), mainWindow());
 }
 
 void AppDelegate::loadFileSourceWithProject(const QString& path)
@@ -652,7 +648,8 @@ void AppDelegate::reloadProject()
 }
 
 void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
-                                            ProjectDocument::MissingFiles missing)
+                                            ProjectDocument::MissingFiles missing,
+                                            bool replaceChanged)
 {
     if (m_busy) {
         return;
@@ -663,40 +660,47 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
         controller->showSaveWindow();
     }
     const ProjectRoots roots{dateResource(), dvd()};
-    runInBackground([this, roots, path, missing] {
-        const QStringList absent = missing == ProjectDocument::MissingFiles::Refuse
-                                       ? ProjectDocument::missingSourceFiles(roots)
-                                       : QStringList();
-        QString error;
-        QStringList leftovers;
-        const bool saved = absent.isEmpty() && ProjectDocument::saveAndReplace(roots, path, &error,
-                                                                               missing, &leftovers);
-        if (saved) {
-            ProjectDocument::loadFileSourceWithProject(roots, path);
-        }
+    const auto expected = replaceChanged ? std::nullopt : m_guard.expectedFor(path);
+    m_saveMissingFiles = missing;
+    runInBackground([this, roots, path, missing, expected] {
+        ProjectSaveRun save = ProjectSaveRun::run(roots, path, missing, expected);
         QMetaObject::invokeMethod(
             this,
-            [this, saved, error, absent, leftovers] {
-                m_saveSucceeded = saved;
-                m_saveError = error;
-                m_saveMissing = absent;
-                m_saveLeftovers = leftovers;
+            [this, save = std::move(save)] {
+                m_saveRun = save;
                 doSomethingAfterSave();
             },
             Qt::QueuedConnection);
     });
 }
 
-void AppDelegate::askToSaveWithoutMissingFiles(const QString& path, const QStringList& missing)
+bool AppDelegate::askBeforeSavingAgain()
 {
-    AlertService::current()->beginAlertSheet(
-        SaveAlerts::missingFiles(missing), mainWindow(), [this, path](int returnCode) {
-            if (returnCode == AlertService::AlternateReturn) {
-                saveAndLoadDocumentAtPath(path, ProjectDocument::MissingFiles::Allow);
-            } else {
-                clearAfterSaveFlags();
+    const QPointer<AppDelegate> self(this);
+    auto again = [self, path = m_saveDestination](ProjectDocument::MissingFiles missing,
+                                                  bool replaceChanged, bool yes) {
+        queueOnMainThread([=] {
+            if (self) {
+                yes ? self->saveAndLoadDocumentAtPath(path, missing, replaceChanged)
+                    : self->clearAfterSaveFlags();
             }
         });
+    };
+    if (!m_saveRun.missing.isEmpty()) {
+        AlertService::current()->beginAlertSheet(
+            SaveAlerts::missingFiles(m_saveRun.missing), mainWindow(), [again](int returnCode) {
+                again(ProjectDocument::MissingFiles::Allow, false,
+                      returnCode == AlertService::AlternateReturn);
+            });
+        return true;
+    }
+    if (m_saveRun.result.outcome == ProjectChangeCheck::Outcome::ChangedOnDisk) {
+        ProjectGuard::askToReplaceChanged(
+            m_saveDestination, mainWindow(),
+            [again, missing = m_saveMissingFiles](bool replace) { again(missing, true, replace); });
+        return true;
+    }
+    return false;
 }
 
 void AppDelegate::doSomethingAfterSave()
@@ -709,24 +713,25 @@ void AppDelegate::doSomethingAfterSave()
     if (controller) {
         controller->closeSaveWindow();
     }
-    if (!m_saveMissing.isEmpty()) {
-        askToSaveWithoutMissingFiles(m_saveDestination, std::exchange(m_saveMissing, {}));
+    // A pending close, New or Open waits for the answer.
+    if (askBeforeSavingAgain()) {
         return;
     }
-    if (!m_saveSucceeded) {
+    if (m_saveRun.result.outcome != ProjectChangeCheck::Outcome::Saved) {
         clearAfterSaveFlags();
         alertProjectFailure(
             QStringLiteral("The project could not be saved to \"%1\".").arg(m_saveDestination),
-            m_saveError);
+            m_saveRun.error);
         return;
     }
     setIsExistedProject(true);
     setExistedProjectPath(m_saveDestination);
+    m_guard.saved(m_saveDestination, m_saveRun.result.stamp);
     changeProjectName(ProjectDocument::projectName(m_saveDestination));
     if (controller) {
         controller->clearDocumentChangedStatus();
     }
-    SaveAlerts::showLeftovers(std::exchange(m_saveLeftovers, {}), mainWindow());
+    SaveAlerts::showLeftovers(std::exchange(m_saveRun.leftovers, {}), mainWindow());
     if (closeWindowAfterSave()) {
         setCloseWindowAfterSave(false);
         if (controller && controller->window()) {
@@ -745,12 +750,7 @@ void AppDelegate::doSomethingAfterSave()
 
 void AppDelegate::alertProjectFailure(const QString& message, const QString& reason)
 {
-    FileLogger::writeLine(message + QLatin1Char(' ') + reason);
-    AlertContent alert;
-    alert.message = message;
-    alert.informativeText = reason;
-    alert.defaultButton = QStringLiteral("OK");
-    AlertService::current()->beginAlertSheet(alert, mainWindow());
+    AlertService::current()->beginAlertSheet(SaveAlerts::failure(message, reason), mainWindow());
 }
 
 // --- Title -------------------------------------------------------------------

@@ -25,8 +25,10 @@
 
 #include "model/ProjectSourceCheck.h"
 #include "shell/HelpDocuments.h"
+#include "shell/ProjectGuard.h"
 #include "shell/ProjectPanels.h"
 #include "shell/core/ProjectDocument.h"
+#include "shell/core/ProjectSaveRun.h"
 
 class DataResource;
 class DVDLibraryResource;
@@ -151,14 +153,20 @@ public:
     // thread, behind the save sheet; doSomethingAfterSave ends it. When
     // files the project uses are missing (and `missing` is Refuse), the
     // sheet closes and the user is asked, naming them, whether to save
-    // without them; nothing pending runs unless the save is made.
-    void saveAndLoadDocumentAtPath(const QString& path, ProjectDocument::MissingFiles missing =
-                                                            ProjectDocument::MissingFiles::Refuse);
+    // without them; nothing pending runs unless the save is made. A project
+    // folder saved by someone else since this copy opened or saved it is
+    // replaced only once the user says so (ProjectGuard), or with
+    // `replaceChanged`.
+    void saveAndLoadDocumentAtPath(
+        const QString& path,
+        ProjectDocument::MissingFiles missing = ProjectDocument::MissingFiles::Refuse,
+        bool replaceChanged = false);
     // Loads the project folder `path` on the calling thread and installs
     // it. A folder that is not a complete project is refused with an alert
     // and the open project stays as it was. Answers whether it was loaded.
     // Both loads name the project's missing or unreadable files in one
-    // sheet once the project is installed (ProjectSourceCheck).
+    // sheet once the project is installed (ProjectSourceCheck), and tell
+    // when another running copy has it open (ProjectGuard).
     bool loadDocumentAtPath(const QString& path);
     // Points every saved object of the open project at its copy in `path`.
     void loadFileSourceWithProject(const QString& path);
@@ -201,12 +209,15 @@ private:
     void displayMenuCanvasOnMainThread();
     // Installs loaded roots; sources that are missing are marked on their
     // clips and named in one sheet.
+    // `stamp`: what "project.data" held before it was read.
     void installProject(const ProjectRoots& roots, const QString& path,
-                        const QList<MissingSource>& missing);
+                        const QList<MissingSource>& missing,
+                        const ProjectChangeCheck::Stamp& stamp);
     void alertMissingSources(const QString& path, const QList<MissingSource>& missing);
     void alertProjectFailure(const QString& message, const QString& reason);
-    // The question of a save that finds `missing` files of the project.
-    void askToSaveWithoutMissingFiles(const QString& path, const QStringList& missing);
+    // After a save that stopped to ask (files it cannot copy, a project
+    // changed on disk): asks, and saves again with the answer. Whether it asked.
+    bool askBeforeSavingAgain();
     // The main window, or null before it is made.
     QWidget* mainWindow();
     void clearAfterSaveFlags();
@@ -228,10 +239,9 @@ private:
     bool m_finishedLaunching = false;
     bool m_terminated = false;
     bool m_busy = false;
-    bool m_saveSucceeded = false;
-    QString m_saveError;
+    ProjectSaveRun m_saveRun;
+    ProjectGuard m_guard;
     QString m_saveDestination;
-    QStringList m_saveMissing;
-    QStringList m_saveLeftovers;
+    ProjectDocument::MissingFiles m_saveMissingFiles = ProjectDocument::MissingFiles::Refuse;
     std::thread m_worker;
 };

@@ -356,7 +356,8 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& is
         [this, iso](const ProductionResult& result, const BurnDVDWorkflow&) {
             FileManagerExtention::removeTempFile(TmpDVDPathKey);
             if (result.isSucceeded()) {
-                selectOutputDVDFile(iso);
+                // The next free name when another image took `iso` meanwhile.
+                selectOutputDVDFile(result.output().isEmpty() ? iso : result.output());
             }
         },
         dvd ? roadStages(*dvd, 0.9, 0.1, 0.0) : QList<RemainingTimeEstimate::Stage>());
@@ -397,8 +398,11 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd,
     if (old.isFile() || old.isSymLink()) {
         QFile::remove(image);
     }
-    const auto road = [dvd, burner, name, temporary, image](BurnDVDWorkflow& flow,
-                                                            Weights& weights) {
+    // Where the image step put the image: `image`, or the next free name when
+    // another run's image was there.
+    const auto placed = std::make_shared<QString>(image);
+    const auto road = [dvd, burner, name, temporary, image, placed](BurnDVDWorkflow& flow,
+                                                                    Weights& weights) {
         weights.setWeights(0.0, 0.5);
         const ProductionResult folder = flow.make(dvd, temporary);
         weights.setWeights(0.5, 0.05);
@@ -410,18 +414,21 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd,
         const ProductionResult imaged =
             flow.isCancelled() ? ProductionResult::cancelled() : flow.make(temporary, image, name);
         weights.setWeights(0.55, 0.45);
+        if (!imaged.output().isEmpty()) {
+            *placed = imaged.output();
+        }
         if (flow.isCancelled()) {
             return ProductionResult::cancelled();
         }
         // Only an image the image step finished is ever burned.
-        if (!imaged.isSucceeded() || !QFileInfo(image).isFile()) {
-            const AlertContent alert = isoErrorAlert(image, temporary);
+        if (!imaged.isSucceeded() || !QFileInfo(*placed).isFile()) {
+            const AlertContent alert = isoErrorAlert(*placed, temporary);
             flow.showAlert({alert.message, alert.informativeText});
             return ProductionResult::failedAndShown(
                 imaged.isSucceeded() ? QStringLiteral("The disc image is missing.")
                                      : imaged.reason());
         }
-        return flow.burn(image, burner);
+        return flow.burn(*placed, burner);
     };
     burnDVDWithBlock(
         [road](BurnDVDWorkflow& flow, Weights& weights) {
@@ -429,11 +436,11 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd,
             removeTemporaryDVDFolder();
             return result;
         },
-        [this, image](const ProductionResult&, const BurnDVDWorkflow& flow) {
-            if (flow.burnSuccess() || !existsAt(image)) {
-                QFile::remove(image);
+        [this, placed](const ProductionResult&, const BurnDVDWorkflow& flow) {
+            if (flow.burnSuccess() || !existsAt(*placed)) {
+                QFile::remove(*placed);
             } else {
-                selectOutputDVDFile(image);
+                selectOutputDVDFile(*placed);
             }
             FileManagerExtention::removeTempFile(TmpDVDPathKey);
         },

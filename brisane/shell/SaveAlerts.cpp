@@ -4,6 +4,34 @@
 #include "shell/core/FileLogger.h"
 #include "shell/core/SaveLeftovers.h"
 
+AlertContent SaveAlerts::failure(const QString& message, const QString& reason)
+{
+    FileLogger::writeLine(message + QLatin1Char(' ') + reason);
+    AlertContent alert;
+    alert.message = message;
+    alert.informativeText = reason;
+    alert.defaultButton = QStringLiteral("OK");
+    return alert;
+}
+
+AlertContent SaveAlerts::missingSources(const QString& name, const QList<MissingSource>& missing)
+{
+    const QString message =
+        QStringLiteral("%1 file(s) of the project \"%2\" are missing or cannot be read.")
+            .arg(missing.size())
+            .arg(name);
+    const QString details = ProjectSourceCheck::describe(missing);
+    FileLogger::writeLine(message + QLatin1Char('\n') + details);
+    AlertContent alert;
+    alert.message = message;
+    alert.informativeText =
+        details + QStringLiteral(
+                      "\n\nTheir clips are marked in the list. The project cannot "
+                      "be made into a DVD until the files are back.");
+    alert.defaultButton = QStringLiteral("OK");
+    return alert;
+}
+
 AlertContent SaveAlerts::missingFiles(const QStringList& missing)
 {
     AlertContent alert;

@@ -1,12 +1,15 @@
 #pragma once
-// The texts of the alerts a save or an open shows beside its outcome: the
-// question of a save that finds files of the project missing, and the
-// leftovers of earlier saves that could not be removed. Each is also written
-// to the log when made.
+// The texts of the alerts a save or an open shows beside its outcome: a
+// project that could not be saved or opened, the sources an opened project
+// misses, the question of a save that finds files of the project missing,
+// and the leftovers of earlier saves that could not be removed. Each is also
+// written to the log when made.
 
+#include <QList>
 #include <QStringList>
 
 #include "common/widgets/AlertSheet.h"
+#include "model/ProjectSourceCheck.h"
 
 class QWidget;
 
@@ -14,6 +17,10 @@ class SaveAlerts {
 public:
     SaveAlerts() = delete;
 
+    // "OK": `message`, and `reason` as its details.
+    static AlertContent failure(const QString& message, const QString& reason);
+    // "OK": the sources of the project `name` that are missing or unreadable.
+    static AlertContent missingSources(const QString& name, const QList<MissingSource>& missing);
     // "Cancel" (default) or "Save Without Them" (alternate).
     static AlertContent missingFiles(const QStringList& missing);
     // "OK".

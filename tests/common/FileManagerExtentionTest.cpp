@@ -257,15 +257,30 @@ void runSecondInstance()
     FileManagerExtention::releaseTempRoot();
 }
 
+// A copy that starts while another holds the shared root, keeps a work file
+// in its own root and runs until the test lets it go (or kills it).
+void runStayingInstance()
+{
+    report("owns", FileManagerExtention::claimTempRoot() ? "yes" : "no");
+    report("root", FileManagerExtention::tempUsedFileDirectory());
+    report("work", FileManagerExtention::tempFilePath("TmpDVDPath---Key", "dvdmedia"));
+    char line[16];
+    (void)!fgets(line, sizeof line, stdin);
+    FileManagerExtention::releaseTempRoot();
+}
+
 class Instance {
 public:
-    explicit Instance(const QString& role)
+    // Runs `test` of this executable again with the role.
+    explicit Instance(
+        const QString& role,
+        const QString& test = "TempRootInstances.secondInstanceLeavesTheFirstOnesWorkIntact")
     {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kRole, role);
         process.setProcessEnvironment(environment);
         process.setProgram(QCoreApplication::applicationFilePath());
-        process.setArguments({"--gtest_filter=TempRootInstances.*"});
+        process.setArguments({"--gtest_filter=" + test});
         process.start();
     }
     // Waits until the child has reported `key`.
@@ -329,6 +344,69 @@ TEST(TempRootInstances, secondInstanceLeavesTheFirstOnesWorkIntact)
     EXPECT_TRUE(third.finish());
     EXPECT_EQ(reported(third.output, "owns"), "yes");
     EXPECT_FALSE(QFileInfo::exists(firstWork));
+}
+
+// A copy that was killed leaves its own root behind; the next launch removes
+// it, and leaves alone the root of a copy still running and a folder of
+// another user's copy.
+TEST(TempRootInstances, aLaunchRemovesTheRootsOfCopiesNoLongerRunning)
+{
+    const QString test = "TempRootInstances.aLaunchRemovesTheRootsOfCopiesNoLongerRunning";
+    const QString role = qEnvironmentVariable(kRole);
+    if (role == "first") {
+        runFirstInstance();
+        return;
+    }
+    if (role == "stays") {
+        runStayingInstance();
+        return;
+    }
+    if (role == "second") {
+        runSecondInstance();
+        return;
+    }
+
+    testsupport::UserFolders folders;
+    ASSERT_TRUE(folders.isValid());
+    const QString sharedRoot = FileManagerExtention::tempUsedFileDirectory();
+    Instance first("first", test);
+    ASSERT_EQ(first.waitFor("owns"), "yes");
+
+    Instance killed("stays", test);
+    const QString killedRoot = killed.waitFor("root");
+    const QString killedWork = killed.waitFor("work");
+    ASSERT_TRUE(killedWork.startsWith(killedRoot + "/")) << killedWork.toStdString();
+    const qint64 killedPid = killed.process.processId();
+    killed.process.kill();  // SIGKILL: it never lets go of its root
+    ASSERT_TRUE(killed.process.waitForFinished(30000));
+    ASSERT_TRUE(QFileInfo::exists(killedWork));
+
+    Instance running("stays", test);
+    const QString runningWork = running.waitFor("work");
+    ASSERT_FALSE(runningWork.isEmpty());
+    // Another user's copy of the same id, no longer running, and a name
+    // that is no copy's.
+    const QString otherUsers =
+        QStringLiteral("%1/%2-%3-%4")
+            .arg(QFileInfo(sharedRoot).absolutePath(), FileManagerExtention::bundleIdentifier())
+            .arg(getuid() + 1)
+            .arg(killedPid);
+    const QString notACopy = sharedRoot + "-notes";
+    for (const QString& folder : {otherUsers, notACopy}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(writeFile(folder + "/kept"));
+    }
+
+    Instance launch("second", test);
+    EXPECT_TRUE(launch.finish()) << launch.output.toStdString();
+    EXPECT_EQ(reported(launch.output, "owns"), "no");
+    EXPECT_FALSE(QFileInfo::exists(killedRoot)) << killedRoot.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(runningWork));
+    EXPECT_TRUE(QFileInfo::exists(otherUsers + "/kept"));
+    EXPECT_TRUE(QFileInfo::exists(notACopy + "/kept"));
+
+    EXPECT_TRUE(running.finish()) << running.output.toStdString();
+    EXPECT_TRUE(first.finish()) << first.output.toStdString();
 }
 
 }  // namespace

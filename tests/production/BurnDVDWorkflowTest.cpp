@@ -21,6 +21,7 @@
 #include "corvane/DVDLibrary.h"
 #include "corvane/DVDToolLocator.h"
 #include "production/BurnDVDWorkflow.h"
+#include "production/ProductionFiles.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ TEST_F(Workflow, FolderStepRefusesWhatItMustNotReplaceAndDiscsWithoutTitles)
     EXPECT_EQ(flow.task(), nullptr);
 }
 
+// A failed image step leaves no image of its own anywhere; an image of
+// another run at the path is not its to remove.
 TEST_F(Workflow, FailingImageToolLeavesNoImageAnywhere)
 {
     testsupport::StandInTool mkisofs("mkisofs", "echo partial > dvd.iso\nexit 3");
@@ -123,7 +126,11 @@ TEST_F(Workflow, FailingImageToolLeavesNoImageAnywhere)
     const ProductionResult result = flow.make(media, iso, "My Disc");
     ASSERT_TRUE(result.isFailed());
     EXPECT_TRUE(result.reason().contains("mkisofs")) << qPrintable(result.reason());
-    EXPECT_FALSE(QFileInfo::exists(iso));
+    EXPECT_EQ(ProductionFiles::entryNames(QFileInfo(iso).absolutePath()),
+              QStringList{QFileInfo(iso).fileName()});
+    QFile earlier(iso);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "an image of an earlier run");
     EXPECT_TRUE(workFolders().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(media + "/VIDEO_TS/VIDEO_TS.IFO"));
     EXPECT_EQ(flow.convertedLength(), 0.0);  // reset for the next step
@@ -195,6 +202,7 @@ TEST_F(Workflow, ATemporaryDVDFolderGoesWithTheImageStep)
         EXPECT_FALSE(QFileInfo::exists(media));
     }
     ASSERT_TRUE(remake());
+    const QStringList imagesBefore = ProductionFiles::entryNames(QFileInfo(iso).absolutePath());
     testsupport::StandInTool mkisofs(
         "mkisofs",
         "for last; do :; done\n"
@@ -215,7 +223,7 @@ TEST_F(Workflow, ATemporaryDVDFolderGoesWithTheImageStep)
     EXPECT_FALSE(QFileInfo::exists(media));
     EXPECT_TRUE(QFileInfo::exists(mkisofs.tracePath("mkisofs.saw-it-gone")));
     EXPECT_FALSE(QFileInfo::exists(mkisofs.tracePath("mkisofs.saw-it")));
-    EXPECT_FALSE(QFileInfo::exists(iso));
+    EXPECT_EQ(ProductionFiles::entryNames(QFileInfo(iso).absolutePath()), imagesBefore);
     EXPECT_TRUE(workFolders().isEmpty());
 }
 

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <thread>
+#include <vector>
 
 #include "TestSupport.h"
 #include "production/ProductionFiles.h"
@@ -76,6 +79,72 @@ TEST(ProductionFiles, MoveNeverReplacesAndKeepsTheTree)
     ProductionFiles::removeItem(root + "/out");
     ProductionFiles::removeItem(root + "/missing");
     EXPECT_FALSE(QFileInfo::exists(root + "/out"));
+}
+
+TEST(ProductionFiles, NumberedNamesGoBeforeTheExtension)
+{
+    const struct {
+        const char* path;
+        int number;
+        const char* numbered;
+    } cases[] = {
+        {"/out/Same.iso", 1, "/out/Same_1.iso"},
+        {"/out/My.Disc.iso", 2, "/out/My.Disc_2.iso"},
+        {"/out/My Disc", 1, "/out/My Disc_1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProductionFiles::numberedPath(c.path, c.number), c.numbered) << c.path;
+    }
+}
+
+// Six images of one name placed at once, as six runs of the same disc name
+// into one folder end together: each gets a name of its own, none replaces
+// another, and a file that was there before stays as it was.
+TEST(ProductionFiles, ImagesPlacedAtOnceNeverReplaceEachOther)
+{
+    QTemporaryDir dir = testsupport::makeTempDir();
+    const QString root = dir.path();
+    ASSERT_TRUE(QDir().mkpath(root + "/out"));
+    ASSERT_TRUE(writeFile(root + "/out/Same.iso", "there before"));
+    constexpr int Runs = 6;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        QStringList images;
+        for (int run = 0; run < Runs; ++run) {
+            images << QStringLiteral("%1/work-%2.iso").arg(root).arg(run);
+            ASSERT_TRUE(writeFile(images.last(), QByteArray::number(run)));
+        }
+        std::vector<QString> placed(Runs);
+        std::vector<QString> errors(Runs);
+        std::vector<std::thread> threads;
+        for (int run = 0; run < Runs; ++run) {
+            threads.emplace_back([&, run] {
+                placed[run] = ProductionFiles::moveToFreeName(images[run], root + "/out/Same.iso",
+                                                              &errors[run]);
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+        QSet<QString> names;
+        for (int run = 0; run < Runs; ++run) {
+            ASSERT_FALSE(placed[run].isEmpty()) << qPrintable(errors[run]);
+            names.insert(placed[run]);
+            QFile image(placed[run]);
+            ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+            EXPECT_EQ(image.readAll(), QByteArray::number(run));
+            EXPECT_FALSE(QFileInfo::exists(images[run]));
+        }
+        EXPECT_EQ(names.size(), Runs);
+        EXPECT_FALSE(names.contains(root + "/out/Same.iso"));
+        QFile before(root + "/out/Same.iso");
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        EXPECT_EQ(before.readAll(), "there before");
+        for (const QString& name : names) {
+            QFile::remove(name);
+        }
+    }
+    EXPECT_EQ(ProductionFiles::entryNames(root + "/out"), QStringList{"Same.iso"});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -90,6 +91,32 @@ TEST_F(BurnRoads, EveryFileKindTwiceGivesFreshReadableOutputs)
     }
     EXPECT_EQ(installed.reveal->revealed.size(), 6);
     EXPECT_TRUE(installed.alerts->alerts.isEmpty());
+}
+
+// Another run of the same disc name (another copy of the program) puts its
+// image at the name the sheet chose while this run makes its own: that
+// image stays, and this one takes the next free name, which is revealed.
+TEST_F(BurnRoads, AnImageOfTheSameNameMadeMeanwhileIsKeptAndTheNextNameTaken)
+{
+    const QString mkisofs = QStandardPaths::findExecutable("mkisofs");
+    ASSERT_FALSE(mkisofs.isEmpty()) << "mkisofs (genisoimage) is needed";
+    const QString same = out + "/Same.iso";
+    testsupport::StandInTool otherRun(
+        "mkisofs", QString("printf 'the other run' > '%1'\nexec '%2' \"$@\"").arg(same, mkisofs));
+    ASSERT_TRUE(otherRun.isValid());
+
+    const auto result = start(BurnSettingRules::BurnIso, "Same");
+    ASSERT_TRUE(result.has_value());
+    ASSERT_TRUE(result->isSucceeded()) << qPrintable(result->toString());
+    EXPECT_EQ(result->output(), out + "/Same_1.iso");
+    QFile other(same);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "the other run");
+    EXPECT_TRUE(readBack(out + "/Same_1.iso").opened);
+    EXPECT_EQ(installed.reveal->revealed, QStringList{out + "/Same_1.iso"});
+    EXPECT_TRUE(installed.alerts->alerts.isEmpty());
+    EXPECT_EQ(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              (QStringList{"Same.iso", "Same_1.iso"}));
 }
 
 TEST_F(BurnRoads, CancelInEitherIsoStepLeavesNothing)

@@ -171,12 +171,18 @@ protected:
         EXPECT_TRUE(shell.controller()->isDocumentEdited());
         ASSERT_EQ(shell.services.alerts->alerts.size(), 1);
         EXPECT_TRUE(shell.services.alerts->messages().first().contains(folder));
-        const QString name = QFileInfo(folder).completeBaseName();
-        EXPECT_EQ(QDir(dir.path())
-                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                      .filter(name)
-                      .size(),
-                  1);
+        EXPECT_EQ(entriesBeside(QFileInfo(folder).completeBaseName()).size(), 1);
+    }
+
+    // The entries of the test folder whose names hold `name`, but for the
+    // mark of the open project (ProjectLock), which is there while it is open.
+    QStringList entriesBeside(const QString& name) const
+    {
+        QStringList entries = QDir(dir.path())
+                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                  .filter(name);
+        entries.removeIf([](const QString& entry) { return entry.startsWith(".~lock."); });
+        return entries;
     }
 
     QTemporaryDir dir = testsupport::makeTempDir();
@@ -218,11 +224,8 @@ TEST_F(ProjectDocumentTest, RoundTripKeepsLinkedCopiesAndEdits)
     EXPECT_TRUE(shell.services.alerts->alerts.isEmpty());
     EXPECT_NE(inodeOf(folder), before);
     EXPECT_EQ(inodeOf(source->fileSource()->path()), inodeOf(path("holiday.mp4")));
-    EXPECT_EQ(QDir(dir.path())
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                  .filter("Holiday")
-                  .size(),
-              1);
+    EXPECT_EQ(entriesBeside("Holiday").size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(path(".~lock.Holiday.brisane#")));
 
     // Reopened from the desktop, over an edited project, without a question.
     delegate()->openNewProject();
@@ -526,8 +529,9 @@ TEST_F(ProjectDocumentTest, FullDiskSaySoAndLeaveNothing)
     EXPECT_TRUE(told.contains("The disk is full")) << qPrintable(told);
     EXPECT_TRUE(told.contains("needs")) << qPrintable(told);
     EXPECT_EQ(readAll(disk + "/Small.brisane/project.data"), original);
+    // Beside the open project's mark (ProjectLock).
     EXPECT_EQ(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"Existing", "Small.brisane"}));
+              (QStringList{".~lock.Small.brisane#", "Existing", "Small.brisane"}));
     EXPECT_TRUE(shell.controller()->isDocumentEdited());
 }
 

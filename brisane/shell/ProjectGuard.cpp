@@ -1,0 +1,76 @@
+#include "shell/ProjectGuard.h"
+
+#include <QDir>
+
+#include "common/widgets/AlertService.h"
+#include "shell/core/FileLogger.h"
+#include "shell/core/ProjectDocument.h"
+
+namespace {
+
+void alertOpenElsewhere(const QString& folder, const ProjectLock::Owner& owner, QWidget* window)
+{
+    AlertContent alert;
+    alert.message = QStringLiteral("The project \"%1\" is open in another copy of Brisane.")
+                        .arg(ProjectDocument::projectName(folder));
+    alert.informativeText =
+        QStringLiteral(
+            "It was opened by process %1 on %2. You can read it here. Both copies may save it; a "
+            "save asks first when the other copy has saved meanwhile.")
+            .arg(owner.pid)
+            .arg(owner.hostName);
+    alert.defaultButton = QStringLiteral("OK");
+    FileLogger::writeLine(alert.message + QLatin1Char(' ') + alert.informativeText);
+    AlertService::current()->beginAlertSheet(alert, window);
+}
+
+}  // namespace
+
+void ProjectGuard::opened(const QString& folder, const ProjectChangeCheck::Stamp& stamp,
+                          QWidget* window)
+{
+    m_folder = QDir::cleanPath(folder);
+    m_stamp = stamp;
+    if (const std::optional<ProjectLock::Owner> owner = m_lock.claim(folder)) {
+        alertOpenElsewhere(folder, *owner, window);
+    }
+}
+
+void ProjectGuard::saved(const QString& folder, const ProjectChangeCheck::Stamp& stamp)
+{
+    m_folder = QDir::cleanPath(folder);
+    m_stamp = stamp;
+    m_lock.claimIfFree(folder);
+}
+
+void ProjectGuard::closed()
+{
+    m_lock.release();
+    m_folder.clear();
+    m_stamp.reset();
+}
+
+std::optional<ProjectChangeCheck::Stamp> ProjectGuard::expectedFor(const QString& folder) const
+{
+    return QDir::cleanPath(folder) == m_folder ? m_stamp : std::nullopt;
+}
+
+void ProjectGuard::askToReplaceChanged(const QString& folder, QWidget* window,
+                                       std::function<void(bool replace)> answered)
+{
+    AlertContent alert;
+    alert.message =
+        QStringLiteral("The project \"%1\" was changed on disk since it was opened or saved here.")
+            .arg(ProjectDocument::projectName(folder));
+    alert.informativeText = QStringLiteral(
+        "Another copy of Brisane or another program saved it. If you save, its changes will be "
+        "lost.");
+    alert.defaultButton = QStringLiteral("Cancel");
+    alert.alternateButton = QStringLiteral("Save Anyway");
+    AlertService::current()->beginAlertSheet(
+        alert, window, [answered = std::move(answered)](int returnCode) {
+            if (answered) {
+                answered(returnCode == AlertService::AlternateReturn);
+            }
+        });
+}

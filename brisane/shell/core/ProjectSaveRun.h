@@ -1,0 +1,28 @@
+#pragma once
+// One save of the open project into a folder, on any thread: it writes
+// nothing and names the files it cannot copy unless told to save without
+// them, leaves alone a "project.data" that someone else changed since
+// `expected` (ProjectChangeCheck), and names the leftovers of earlier
+// interrupted saves it could not remove. After a save, the project's
+// sources are those of the saved folder.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "model/ProjectRoots.h"
+#include "shell/core/ProjectChangeCheck.h"
+#include "shell/core/ProjectDocument.h"
+
+struct ProjectSaveRun {
+    ProjectChangeCheck::Result result;
+    // Why the save failed, when it did.
+    QString error;
+    // The files the save could not copy; nothing was written.
+    QStringList missing;
+    QStringList leftovers;
+
+    static ProjectSaveRun run(const ProjectRoots& roots, const QString& path,
+                              ProjectDocument::MissingFiles missing,
+                              const std::optional<ProjectChangeCheck::Stamp>& expected);
+};

@@ -1,0 +1,272 @@
+// Two copies of the program on one project: the project is marked open
+// beside its folder while a copy has it open, another copy says so when it
+// opens it (also from another process, until that one is killed), and a save
+// asks before it replaces what another copy saved meanwhile; saves at once
+// never both pass.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <cstdio>
+#include <thread>
+
+#include "ShellLaunch.h"
+#include "TestSupport.h"
+#include "common/widgets/WidgetAlertService.h"
+#include "model/DVDPage.h"
+#include "model/DVDResource.h"
+#include "model/DataResource.h"
+#include "shell/AppDelegate.h"
+#include "shell/core/ProjectChangeCheck.h"
+#include "shell/core/ProjectDocument.h"
+#include "shell/core/ProjectLock.h"
+
+namespace {
+
+const char* const HolderVariable = "BRISANE_TEST_PROJECT_HOLDER";
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The process id written in a project's lock file; 0 when there is none.
+qint64 lockHolder(const QString& folder)
+{
+    const QString path = ProjectLock::lockPathFor(folder);
+    if (!QFileInfo::exists(path)) {
+        return 0;
+    }
+    QLockFile lock(path);
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    return lock.getLockInfo(&pid, &host, &program) ? pid : 0;
+}
+
+// A project of `pages` empty menu pages, as another copy's save writes it.
+bool writeProject(const QString& folder, int pages)
+{
+    ProjectRoots roots{std::make_shared<DataResource>(), std::make_shared<DVDResource>()};
+    QList<std::shared_ptr<DVDPage>> menus;
+    for (int i = 0; i < pages; ++i) {
+        menus << std::make_shared<DVDPage>();
+    }
+    roots.disc->setPageArray(menus);
+    QString error;
+    return ProjectDocument::saveAndReplace(roots, folder, &error);
+}
+
+class ProjectGuardTest : public ::testing::Test {
+protected:
+    AppDelegate* delegate() const { return shell.delegate.get(); }
+    void waitIdle() const { QTRY_VERIFY_WITH_TIMEOUT(!delegate()->isBusy(), 60000); }
+    bool open(const QString& folder)
+    {
+        return delegate()->AppDelegate::applicationOpenFile(folder);
+    }
+
+    QTemporaryDir dir = testsupport::makeTempDir();
+    testsupport::ShellLaunch shell;
+};
+
+// The other copy of the test: opens the project through the program's own
+// road, tells that it holds it, and waits until the test lets it go.
+void holdProjectOpen(testsupport::ShellLaunch& shell, const QString& folder)
+{
+    shell.delegate->AppDelegate::applicationOpenFile(folder);
+    std::printf("@holding %lld\n", static_cast<long long>(::getpid()));
+    std::fflush(stdout);
+    char line[16];
+    (void)!std::fgets(line, sizeof line, stdin);
+}
+
+TEST_F(ProjectGuardTest, AnotherRunningCopyIsNamedOnOpenUntilItIsKilled)
+{
+    if (qEnvironmentVariableIsSet(HolderVariable)) {
+        holdProjectOpen(shell, qEnvironmentVariable(HolderVariable));
+        return;
+    }
+    const QString folder = dir.filePath("Shared.brisane");
+    ASSERT_TRUE(writeProject(folder, 1));
+
+    QProcess other;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(HolderVariable, folder);
+    other.setProcessEnvironment(environment);
+    other.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ProjectGuardTest.AnotherRunningCopyIsNamedOnOpenUntilItIsKilled"});
+    QByteArray output;
+    while (!output.contains("@holding") && other.waitForReadyRead(60000)) {
+        output += other.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("@holding")) << output.toStdString();
+    ASSERT_EQ(lockHolder(folder), other.processId());
+
+    // Told, and opened all the same; the other copy keeps its mark.
+    ASSERT_TRUE(open(folder));
+    EXPECT_EQ(delegate()->existedProjectPath(), folder);
+    ASSERT_EQ(shell.services.alerts->messages(),
+              QStringList{"The project \"Shared\" is open in another copy of Brisane."});
+    EXPECT_TRUE(shell.services.alerts->alerts[0].content.informativeText.contains(
+        QString::number(other.processId())));
+    EXPECT_EQ(lockHolder(folder), other.processId());
+
+    // Killed, its mark counts for nothing: this copy takes it over.
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(30000));
+    shell.services.alerts->alerts.clear();
+    ASSERT_TRUE(open(folder));
+    EXPECT_TRUE(shell.services.alerts->alerts.isEmpty());
+    EXPECT_EQ(lockHolder(folder), QCoreApplication::applicationPid());
+
+    // A save keeps the mark and carries it nowhere; New lets go of it.
+    shell.controller()->setDocumentEdited(true);
+    delegate()->saveProjectAction();
+    waitIdle();
+    EXPECT_TRUE(shell.services.alerts->alerts.isEmpty());
+    EXPECT_EQ(lockHolder(folder), QCoreApplication::applicationPid());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"project.data"});
+    delegate()->openNewProject();
+    EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockPathFor(folder)));
+}
+
+TEST_F(ProjectGuardTest, OpenedAgainByTheSameCopyAndQuitLetsGo)
+{
+    const QString folder = dir.filePath("Mine.brisane");
+    ASSERT_TRUE(writeProject(folder, 1));
+    ASSERT_TRUE(open(folder));
+    EXPECT_TRUE(shell.services.alerts->alerts.isEmpty());
+    EXPECT_EQ(lockHolder(folder), QCoreApplication::applicationPid());
+    // Opened again by the same copy: still its own.
+    ASSERT_TRUE(open(folder));
+    EXPECT_TRUE(shell.services.alerts->alerts.isEmpty());
+    delegate()->applicationWillTerminate();
+    EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockPathFor(folder)));
+}
+
+// The save question as the user sees it: a message box on the main window.
+class ProjectChangedOnDiskTest : public ProjectGuardTest {
+protected:
+    void SetUp() override
+    {
+        AlertService::install(std::make_shared<WidgetAlertService>());
+        shell.window()->show();
+        folder = dir.filePath("Shared.brisane");
+        ASSERT_TRUE(writeProject(folder, 1));
+        ASSERT_TRUE(open(folder));
+    }
+
+    // Saves; answers the question shown with the button of that title
+    // ("" for none); the question's text, empty when none was asked.
+    QString saveAnswering(const QString& answer)
+    {
+        shell.controller()->setDocumentEdited(true);
+        delegate()->saveProjectAction();
+        waitIdle();
+        QPointer<QMessageBox> box;
+        for (QMessageBox* shown : shell.window()->findChildren<QMessageBox*>()) {
+            box = shown->isVisible() ? shown : box.data();
+        }
+        if (!box) {
+            return {};
+        }
+        const QString text = box->text();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == answer) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                break;
+            }
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&box] { return !box || !box->isVisible(); }, 10000));
+        // The answer's action runs queued, after the sheet.
+        QCoreApplication::processEvents();
+        waitIdle();
+        return text;
+    }
+
+    qsizetype pagesOnDisk() const
+    {
+        QString error;
+        const auto roots = ProjectDocument::readDocumentAtPath(folder, &error);
+        return roots ? roots->disc->pageArray().size() : -1;
+    }
+
+    QString folder;
+};
+
+TEST_F(ProjectChangedOnDiskTest, ASaveAsksBeforeItReplacesWhatAnotherCopySaved)
+{
+    const QString question =
+        "The project \"Shared\" was changed on disk since it was opened or saved here.";
+    // Nobody else saved: no question.
+    delegate()->dvd()->setPageArray({});
+    EXPECT_EQ(saveAnswering(""), "");
+    EXPECT_EQ(pagesOnDisk(), 0);
+
+    // Another copy saves three pages; Cancel keeps them and the mark.
+    ASSERT_TRUE(writeProject(folder, 3));
+    const QByteArray theirs = readAll(folder + "/project.data");
+    delegate()->setCloseWindowAfterSave(true);
+    EXPECT_EQ(saveAnswering("Cancel"), question);
+    EXPECT_EQ(readAll(folder + "/project.data"), theirs);
+    EXPECT_TRUE(shell.controller()->isDocumentEdited());
+    EXPECT_FALSE(delegate()->closeWindowAfterSave());
+    EXPECT_TRUE(shell.window()->isVisible());
+
+    // Asked again; Save Anyway replaces them, and the next save asks nothing.
+    EXPECT_EQ(saveAnswering("Save Anyway"), question);
+    EXPECT_EQ(pagesOnDisk(), 0);
+    EXPECT_FALSE(shell.controller()->isDocumentEdited());
+    EXPECT_EQ(saveAnswering(""), "");
+
+    // A folder removed meanwhile counts as changed too.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_EQ(saveAnswering("Cancel"), question);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// Two copies that saved nothing since they opened the project save at once:
+// one saves, the other finds the project changed and writes nothing.
+TEST(ProjectChangeCheckTest, SavesAtOnceNeverBothPass)
+{
+    QTemporaryDir dir = testsupport::makeTempDir();
+    const QString folder = dir.filePath("Shared.brisane");
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(writeProject(folder, 1));
+        const ProjectChangeCheck::Stamp opened = ProjectChangeCheck::stampOf(folder);
+        ProjectChangeCheck::Result results[2];
+        std::thread copies[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            copies[copy] = std::thread([&, copy] {
+                results[copy] = ProjectChangeCheck::saveUnlessChanged(
+                    folder, opened, [&] { return writeProject(folder, 2 + copy); });
+            });
+        }
+        for (std::thread& copy : copies) {
+            copy.join();
+        }
+        using Outcome = ProjectChangeCheck::Outcome;
+        const int saved = (results[0].outcome == Outcome::Saved) ? 0 : 1;
+        EXPECT_EQ(results[saved].outcome, Outcome::Saved);
+        EXPECT_EQ(results[1 - saved].outcome, Outcome::ChangedOnDisk);
+        EXPECT_EQ(results[saved].stamp, ProjectChangeCheck::stampOf(folder));
+        QString error;
+        const auto roots = ProjectDocument::readDocumentAtPath(folder, &error);
+        ASSERT_TRUE(roots);
+        EXPECT_EQ(roots->disc->pageArray().size(), 2 + saved);
+    }
+}
+
+}  // namespace
