@@ -679,12 +679,10 @@ bool AppDelegate::askBeforeSavingAgain()
     const QPointer<AppDelegate> self(this);
     auto again = [self, path = m_saveDestination](ProjectDocument::MissingFiles missing,
                                                   bool replaceChanged, bool yes) {
-        queueOnMainThread([=] {
-            if (self) {
-                yes ? self->saveAndLoadDocumentAtPath(path, missing, replaceChanged)
-                    : self->clearAfterSaveFlags();
-            }
-        });
+        if (self) {
+            yes ? self->saveAndLoadDocumentAtPath(path, missing, replaceChanged)
+                : self->clearAfterSaveFlags();
+        }
     };
     if (!m_saveRun.missing.isEmpty()) {
         AlertService::current()->beginAlertSheet(
@@ -696,8 +694,9 @@ bool AppDelegate::askBeforeSavingAgain()
     }
     if (m_saveRun.result.outcome == ProjectChangeCheck::Outcome::ChangedOnDisk) {
         ProjectGuard::askToReplaceChanged(
-            m_saveDestination, mainWindow(),
-            [again, missing = m_saveMissingFiles](bool replace) { again(missing, true, replace); });
+            m_saveDestination, mainWindow(), [again, missing = m_saveMissingFiles](bool replace) {
+                queueOnMainThread([=] { again(missing, true, replace); });
+            });
         return true;
     }
     return false;

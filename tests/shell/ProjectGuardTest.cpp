@@ -230,10 +230,11 @@ TEST_F(ProjectChangedOnDiskTest, ASaveAsksBeforeItReplacesWhatAnotherCopySaved)
     EXPECT_FALSE(shell.controller()->isDocumentEdited());
     EXPECT_EQ(saveAnswering(""), "");
 
-    // A folder removed meanwhile counts as changed too.
+    // A folder removed meanwhile holds nothing another copy saved: the
+    // project is written anew without a question.
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    EXPECT_EQ(saveAnswering("Cancel"), question);
-    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(saveAnswering(""), "");
+    EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
 }
 
 // Two copies that saved nothing since they opened the project save at once:

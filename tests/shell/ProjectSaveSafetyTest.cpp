@@ -52,11 +52,13 @@ void write(const QString& path, const QByteArray& data)
     file.write(data);
 }
 
-// Every entry of `folder`, hidden ones too, sorted.
+// Every entry of `folder`, hidden ones too, sorted; the marks of projects
+// open in this copy are not the save's and are left out.
 QStringList entriesOf(const QString& folder)
 {
     QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                  QDir::NoDotAndDotDot);
+    entries.removeIf([](const QString& entry) { return entry.startsWith(".~lock."); });
     entries.sort();
     return entries;
 }

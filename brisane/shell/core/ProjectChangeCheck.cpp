@@ -67,7 +67,9 @@ ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
     const QString& folder, const std::optional<Stamp>& expected, const std::function<bool()>& save)
 {
     const FolderLock lock(QFileInfo(QDir::cleanPath(folder)).absolutePath());
-    if (expected && stampOf(folder) != *expected) {
+    // A project that is gone (moved or removed) holds nothing to lose.
+    const Stamp now = stampOf(folder);
+    if (expected && now.exists && now != *expected) {
         return {Outcome::ChangedOnDisk, {}};
     }
     if (!save()) {

@@ -35,8 +35,9 @@ public:
     };
     // Runs `save` (which writes the project into `folder` and answers
     // whether it did) unless `expected` is given and "project.data" of
-    // `folder` is no longer what it names: then nothing is written and the
-    // outcome is ChangedOnDisk.
+    // `folder` is there but no longer what it names: then nothing is written
+    // and the outcome is ChangedOnDisk. A project folder that is gone is
+    // written anew.
     static Result saveUnlessChanged(const QString& folder, const std::optional<Stamp>& expected,
                                     const std::function<bool()>& save);
 };
