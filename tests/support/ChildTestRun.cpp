@@ -64,6 +64,15 @@ void rerunUnprivileged(const QString& test, const QMap<QString, QString>& variab
     runChild("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups"}, test, environment);
 }
 
+void rerunWithVariables(const QString& test, const QMap<QString, QString>& variables)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
+        environment.insert(it.key(), it.value());
+    }
+    runChild("env", {}, test, environment);
+}
+
 void rerunWithOwnMounts(const QString& test)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

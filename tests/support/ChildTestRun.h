@@ -14,6 +14,10 @@ namespace testsupport {
 // environment `variables` set. For a superuser test process only.
 void rerunUnprivileged(const QString& test, const QMap<QString, QString>& variables = {});
 
+// In a plain child process with the environment `variables` set, for a
+// test that must see what is left once its process has ended.
+void rerunWithVariables(const QString& test, const QMap<QString, QString>& variables);
+
 // In a mount namespace of its own (unshare, from util-linux; a user namespace
 // too when not run as the superuser), so that it may mount a small tmpfs
 // that goes away with it. The child sees isOwnMountsChild().
