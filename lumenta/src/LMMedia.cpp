@@ -174,8 +174,9 @@ LMMedia::Reach LMMedia::reachesTime(LMMediaTime time) const
     if (rule.eachStream && end != AV_NOPTS_VALUE) {
         end = run.streamEnds.value(PacketReach::shortestStream(run));
     }
-    if (end == AV_NOPTS_VALUE) {
-        qWarning().noquote() << "Lumenta: no packets of" << m_url << "are left near"
+    if (end == AV_NOPTS_VALUE || end >= until) {
+        // Nothing at all, or no packets of one of its streams.
+        qWarning().noquote() << "Lumenta: not every stream of" << m_url << "has packets near"
                              << lm_ff_time_to_double(time) << "s";
     } else {
         qWarning().noquote() << "Lumenta: the packets of" << m_url << "end at"

@@ -19,15 +19,16 @@
 namespace {
 
 // Interlaced H.264 with key frames 5 s apart and AAC sound, as a camcorder
-// writes it.
-bool makeCamcorderClip(const QString& path, double seconds)
+// writes it; its sound lasts `soundSeconds` (all of it when 0).
+bool makeCamcorderClip(const QString& path, double seconds, double soundSeconds = 0)
 {
     const QString length = QString::number(seconds);
+    const QString sound = QString::number(soundSeconds > 0 ? soundSeconds : seconds);
     return testsupport::generateMedia(
         path, {"-f",           "lavfi",
                "-i",           "testsrc=size=320x240:rate=25:duration=" + length,
                "-f",           "lavfi",
-               "-i",           "sine=frequency=440:sample_rate=48000:duration=" + length,
+               "-i",           "sine=frequency=440:sample_rate=48000:duration=" + sound,
                "-c:v",         "libx264",
                "-preset",      "ultrafast",
                "-flags",       "+ildct+ilme",
@@ -85,6 +86,22 @@ TEST_F(CutStreamDiscTest, AStreamCopiedHalfWayEndsWhereItsSoundEndsFromImportToD
     const discreadback::ReadBack read = discreadback::readBack(disc);
     ASSERT_EQ(read.titleSeconds.size(), 1);
     EXPECT_NEAR(read.titleSeconds[0], clipEnd, 0.1);
+}
+
+// A stream whose sound stopped long before its pictures, copied half way:
+// how far every stream reaches cannot be told near its end, and the title
+// list's import refuses it with the reason, rather than make a clip that
+// production would refuse.
+TEST_F(CutStreamDiscTest, AStreamCopiedHalfWayWhoseSoundStoppedLongBeforeIsRefusedAtImport)
+{
+    const QString clip = folders.root() + "/sound stopped early.m2ts";
+    ASSERT_TRUE(makeCamcorderClip(clip, 40.0, 2.0));
+    ASSERT_TRUE(QFile::resize(clip, QFileInfo(clip).size() / 2 / 188 * 188 + 77));
+    const ListMediaFactory::MadeClip made =
+        ListMediaFactory::makeMediaDataWithPath(clip, QSizeF(720, 576));
+    EXPECT_FALSE(made);
+    EXPECT_EQ(ListMediaFactory::describeRefusals(made.refused).toStdString(),
+              "sound stopped early.m2ts: the file is shorter than it claims (it was cut short)");
 }
 
 }  // namespace
