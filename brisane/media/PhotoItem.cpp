@@ -2,11 +2,12 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMutex>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -84,12 +85,34 @@ QImage readPicture(const QString& path, QString* reason = nullptr, bool working 
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// A new hidden file in `folder` that nothing else has opened, made by the
+// system with what the umask leaves of 0666 like every other file a project
+// holds (a QTemporaryFile is readable by its owner only, and a copy links
+// into the saved project as it is). Not open when none can be made.
+void openNewHiddenFile(QFile& file, const QString& folder)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file.setFileName(
+            QDir(folder).filePath(QStringLiteral(".photo-%1-%2").arg(tickCount()).arg(attempt)));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file.exists()) {
+            return;
+        }
+    }
+}
+
 // Writes the picture as JPEG under a new "%lld.jpg" name in `folder`; the name
 // is taken only when no file has it. Answers the path, or empty on failure.
 QString writeWorkingCopy(const QImage& picture, const QString& folder)
 {
-    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".photo-XXXXXX")));
-    if (!file.open()) {
+    QFile file;
+    openNewHiddenFile(file, folder);
+    // The hidden name goes once the copy has its own, or has failed.
+    const auto removeHidden = qScopeGuard([&file] {
+        if (file.isOpen()) {
+            file.remove();
+        }
+    });
+    if (!file.isOpen()) {
         qWarning().noquote() << "Cannot write a photo copy in" << folder << ":"
                              << file.errorString();
         return {};
@@ -103,8 +126,7 @@ QString writeWorkingCopy(const QImage& picture, const QString& folder)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path =
             QDir(folder).filePath(QStringLiteral("%1.jpg").arg(tickCount() + attempt));
-        // A hard link never replaces an existing file; the temporary name goes
-        // with `file`.
+        // A hard link never replaces an existing file.
         std::error_code error;
         std::filesystem::create_hard_link(QFile::encodeName(file.fileName()).toStdString(),
                                           QFile::encodeName(path).toStdString(), error);

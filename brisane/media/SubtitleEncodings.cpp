@@ -89,13 +89,19 @@ int utf8CharacterAt(const QByteArray& bytes, qsizetype at, bool* cut)
     return trail + 1;
 }
 
+// The most bytes that are not UTF-8 one stretch of bytes above 0x7F may hold
+// and still be Latin 1 letters strayed into UTF-8 text: a word's accented
+// letters side by side ("ção"). East Asian text runs longer.
+constexpr int MaximumStrayBytes = 3;
+
 // What the bytes hold as UTF-8.
 struct Utf8Scan {
     qsizetype characters = 0;  // well-formed characters of more than one byte
     qsizetype bad = 0;         // bad sequences
     bool cutAtEnd = false;     // the last bad sequence is a character cut off
-    // Every bad sequence is one byte of Latin 1's letters and signs
-    // (0xA0-0xFF) with no other bad sequence beside it.
+    // Every stretch of bytes above 0x7F holds at most MaximumStrayBytes bytes
+    // that are not UTF-8, each one of Latin 1's letters and signs
+    // (0xA0-0xFF), wherever they lie in it.
     bool onlyStrayLatin1 = true;
     QList<int> damagedLines;  // 1-based, each once, in order
 };
@@ -104,22 +110,24 @@ Utf8Scan scanUtf8(const QByteArray& bytes)
 {
     Utf8Scan scan;
     int line = 1;
-    bool afterBad = false;
+    int strayInStretch = 0;  // bad bytes in the current stretch above 0x7F
     for (qsizetype at = 0; at < bytes.size();) {
         bool cut = false;
         const int length = utf8CharacterAt(bytes, at, &cut);
         if (length > 0) {
             line += bytes[at] == '\n' ? 1 : 0;
             scan.characters += length > 1 ? 1 : 0;
+            strayInStretch = length > 1 ? strayInStretch : 0;
             at += length;
-            afterBad = false;
             continue;
         }
         ++scan.bad;
         scan.cutAtEnd = cut;
-        scan.onlyStrayLatin1 = scan.onlyStrayLatin1 && length == -1 &&
-                               static_cast<uchar>(bytes[at]) >= 0xA0 && !afterBad;
-        afterBad = true;
+        for (qsizetype i = at; i < at - length; ++i) {
+            scan.onlyStrayLatin1 = scan.onlyStrayLatin1 && static_cast<uchar>(bytes[i]) >= 0xA0;
+        }
+        strayInStretch += -length;
+        scan.onlyStrayLatin1 = scan.onlyStrayLatin1 && strayInStretch <= MaximumStrayBytes;
         if (scan.damagedLines.isEmpty() || scan.damagedLines.constLast() != line) {
             scan.damagedLines.append(line);
         }

@@ -28,13 +28,14 @@
 // characters as bad sequences, or whose only bad sequence is a character cut
 // off at the very end, are UTF-8 with a few bytes lost. So are UTF-8 bytes
 // with a few Latin 1 letters strayed in: valid multi-byte characters, and
-// bad sequences that are each a single byte of 0xA0-0xFF standing alone
-// (a mixed file, however few its UTF-8 characters). They are read as UTF-8
+// bad bytes of 0xA0-0xFF, at most three in any stretch of bytes above 0x7F
+// (a word's accented letters side by side, or beside a UTF-8 character), in
+// a mixed file however few its UTF-8 characters. They are read as UTF-8
 // with each bad sequence shown as U+FFFD, and the reading names the lines
 // that hold one, so the user can be told. Text in a single-byte or East Asian
 // encoding almost never forms valid UTF-8 characters, and East Asian text
-// has its bytes above 0x7F side by side, so it is not taken for damaged
-// UTF-8.
+// has its bytes above 0x7F side by side in long stretches, so it is not
+// taken for damaged UTF-8.
 //
 // Pure functions; any thread.
 

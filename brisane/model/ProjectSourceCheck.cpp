@@ -20,16 +20,13 @@
 #include "model/MediaSectionItem.h"
 #include "model/MusicData.h"
 #include "model/SectionDataResource.h"
+#include "model/SourceReach.h"
 #include "platform/BoundedFile.h"
 
 namespace {
 
 using ClipList = QList<std::shared_ptr<MediaData>>;
 using ButtonPtr = std::shared_ptr<CustomButtonImageResource>;
-
-// A source shorter than what is played from it by more than this (seconds)
-// has been cut short since it was chosen.
-constexpr double LengthTolerance = 0.1;
 
 // The sources a check looks at, in the order it reports them.
 struct UsedSources {
@@ -76,22 +73,6 @@ std::optional<QString> pictureProblem(const QString& path)
     return std::nullopt;
 }
 
-// Whether the movie's files hold what is played up to `end`: the length
-// their containers claim, and their packets.
-bool reachesEnd(const IMovie& movie, LMMediaTime end)
-{
-    const LMMediaTime tolerance =
-        static_cast<LMMediaTime>(LengthTolerance * lm_default_time_base());
-    if (end - movie.duration() > tolerance) {
-        return false;
-    }
-    const QList<LMMedia::Ptr> medias = movie.medias();
-    return std::none_of(medias.begin(), medias.end(), [&](const LMMedia::Ptr& media) {
-        const LMMediaTime last = std::min(end, media->duration()) - tolerance;
-        return media->reachesTime(last) == LMMedia::Reach::EndsBefore;
-    });
-}
-
 ClipList clipsOf(const SectionDataResource& source)
 {
     ClipList clips;
@@ -122,7 +103,7 @@ std::optional<QString> videoProblem(const DVDFileSource& file, const ClipList& c
             end = std::max(end, section->endTimeInMedia());
         }
     }
-    if (movie && !reachesEnd(*movie, end)) {
+    if (movie && !SourceReach::reachesEnd(*movie, end)) {
         return QStringLiteral("the file is shorter than the clip made from it");
     }
     return std::nullopt;
@@ -138,7 +119,7 @@ std::optional<QString> soundProblem(const QString& path, const VCMovie::Ptr& ite
         return QStringLiteral("the file holds no sound that can be played");
     }
     const LMMediaTime kept = item->trimStop() > 0 ? item->trimStop() : movie->duration();
-    if (!reachesEnd(*movie, kept)) {
+    if (!SourceReach::reachesEnd(*movie, kept)) {
         return QStringLiteral("the file is shorter than the sound used from it");
     }
     return std::nullopt;

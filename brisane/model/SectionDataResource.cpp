@@ -5,6 +5,7 @@
 #include "media/RenderItem.h"
 #include "model/DVDFileSource.h"
 #include "model/MediaSectionItem.h"
+#include "model/SourceReach.h"
 #include "platform/ClassRegistry.h"
 
 BRISANE_REGISTER_CLASS(SectionDataResource)
@@ -94,6 +95,15 @@ std::shared_ptr<MediaSectionItem> SectionDataResource::createMediaSectionItem(QS
     const VCMovie::Ptr item =
         createVcmovieWithSectionDataSource(*this, DVDMenu::menuSizeForAspectType(1), reason);
     if (!item) {
+        return nullptr;
+    }
+    // A file whose packets end before the length it claims, by more than
+    // its probe found (LMMediaSource), would make a clip that production
+    // refuses.
+    if (m_fileSource && !SourceReach::reachesEnd(*item->movie(), item->movie()->duration())) {
+        if (reason) {
+            *reason = QStringLiteral("the file is shorter than it claims (it was cut short)");
+        }
         return nullptr;
     }
     auto section = std::make_shared<MediaSectionItem>();

@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "FFmpeg.h"
+#include "PacketReach.h"
 #include "lumenta/LMFunctions.h"
 #include "lumenta/LMMediaSource.h"
 #include "platform/BoundedFile.h"
@@ -24,118 +25,6 @@ struct LookGuard {
 int stopLooking(void* opaque)
 {
     return static_cast<const LookGuard*>(opaque)->spent() ? 1 : 0;
-}
-
-// What reading packets told: how many of audio or video streams were read,
-// the latest end among them and each one's (AV_NOPTS_VALUE when none
-// carried a time), and whether what was looked for ended at the time.
-struct PacketRun {
-    int packets = 0;
-    LMMediaTime end = AV_NOPTS_VALUE;
-    QHash<int, LMMediaTime> streamEnds;  // of the streams whose packets carried times
-    bool reached = false;
-};
-
-bool isPicture(const AVStream* stream)
-{
-    return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-           !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
-}
-
-bool isSound(const AVStream* stream)
-{
-    return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
-}
-
-// What reaching a time asks of the packets: one of an audio or video stream
-// ending there, or (`eachStream`) every stream read ending there, a stream
-// of each kind the file holds among them.
-struct ReachRule {
-    bool eachStream = false;
-    bool video = false;  // the file holds pictures (not just a cover picture)
-    bool audio = false;  // the file holds sound
-};
-
-ReachRule ruleFor(const AVFormatContext* input, bool eachStream)
-{
-    ReachRule rule;
-    rule.eachStream = eachStream;
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        rule.video = rule.video || isPicture(input->streams[i]);
-        rule.audio = rule.audio || isSound(input->streams[i]);
-    }
-    return rule;
-}
-
-// The stream of `run` that falls shortest of `until`, or -1.
-int shortestStream(const PacketRun& run)
-{
-    int shortest = -1;
-    for (auto it = run.streamEnds.cbegin(); it != run.streamEnds.cend(); ++it) {
-        if (shortest < 0 || it.value() < run.streamEnds.value(shortest)) {
-            shortest = it.key();
-        }
-    }
-    return shortest;
-}
-
-bool reaches(const AVFormatContext* input, const PacketRun& run, const ReachRule& rule,
-             LMMediaTime until)
-{
-    if (!rule.eachStream) {
-        return run.end != AV_NOPTS_VALUE && run.end >= until;
-    }
-    bool video = false;
-    bool audio = false;
-    for (auto it = run.streamEnds.cbegin(); it != run.streamEnds.cend(); ++it) {
-        video = video || isPicture(input->streams[it.key()]);
-        audio = audio || isSound(input->streams[it.key()]);
-    }
-    const int shortest = shortestStream(run);
-    return (video || !rule.video) && (audio || !rule.audio) && shortest >= 0 &&
-           run.streamEnds.value(shortest) >= until;
-}
-
-// Reads packets until what `rule` asks for ends at `until` (container time),
-// the input ends or the look's budget is spent.
-PacketRun readPackets(AVFormatContext* input, LMMediaTime until, const ReachRule& rule)
-{
-    PacketRun run;
-    lumenta::PacketPtr packet = lumenta::makePacket();
-    while (!run.reached && av_read_frame(input, packet.get()) >= 0) {
-        const AVStream* stream = input->streams[packet->stream_index];
-        const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        const bool media = isPicture(stream) || isSound(stream);
-        run.packets += media ? 1 : 0;
-        if (media && at != AV_NOPTS_VALUE) {
-            const LMMediaTime end = av_rescale_q(at + qMax<int64_t>(packet->duration, 0),
-                                                 stream->time_base, AVRational{1, AV_TIME_BASE});
-            run.end = run.end == AV_NOPTS_VALUE ? end : qMax(run.end, end);
-            const auto known = run.streamEnds.constFind(stream->index);
-            run.streamEnds[stream->index] =
-                known == run.streamEnds.cend() ? end : qMax(*known, end);
-            run.reached = reaches(input, run, rule, until);
-        }
-        av_packet_unref(packet.get());
-    }
-    return run;
-}
-
-// Whether the file ends inside one of the packets of a fixed size its
-// container is written in: an MPEG transport stream's (188 bytes, 192 with
-// a time code, 204 with error correction) or a program stream's packs as
-// DVDs and camcorders write them (2048 bytes). Recorders and muxers end such
-// a file on a whole packet; a file cut short since ends, mostly, inside one.
-bool endsInsideAPacket(AVFormatContext* input)
-{
-    const int64_t size = input->pb ? avio_size(input->pb) : -1;
-    if (size <= 0) {
-        return false;
-    }
-    if (qstrcmp(input->iformat->name, "mpegts") == 0) {
-        return size % 188 != 0 && size % 192 != 0 && size % 204 != 0;
-    }
-    return qstrcmp(input->iformat->name, "mpeg") == 0 && size % 2048 != 0;
 }
 
 bool isMatroska(const AVFormatContext* input)
@@ -264,14 +153,12 @@ LMMedia::Reach LMMedia::reachesTime(LMMediaTime time) const
         const LMMediaTime from = qMax<LMMediaTime>(until - lm_default_time_base(), m_startTime);
         avformat_seek_file(context, -1, INT64_MIN, from, from, 0);
     }
-    // A transport or program stream carries some of its streams ahead of
-    // the others (its pictures ahead of its sound, one sound track ahead of
-    // another): cut short, it ends with packets of one stream reaching times
-    // another no longer does, and FFmpeg takes its length from the one
-    // ahead. A recording holds such an end as it was made, so only a file
-    // that ends inside a packet must reach the time with every stream.
-    const ReachRule rule = ruleFor(context, endsInsideAPacket(context));
-    const PacketRun run = readPackets(context, until, rule);
+    // Only a file that ends inside a packet must reach the time with every
+    // stream (see PacketReach).
+    using lumenta::PacketReach;
+    const lumenta::ReachRule rule =
+        PacketReach::ruleFor(context, PacketReach::endsInsideAPacket(context));
+    const lumenta::PacketRun run = PacketReach::readPackets(context, until, rule);
     if (run.reached) {
         return Reach::Reaches;
     }
@@ -285,10 +172,11 @@ LMMedia::Reach LMMedia::reachesTime(LMMediaTime time) const
     // The end of what fell short: the packets, or the stream that ends first.
     LMMediaTime end = run.end;
     if (rule.eachStream && end != AV_NOPTS_VALUE) {
-        end = run.streamEnds.value(shortestStream(run));
+        end = run.streamEnds.value(PacketReach::shortestStream(run));
     }
-    if (end == AV_NOPTS_VALUE) {
-        qWarning().noquote() << "Lumenta: no packets of" << m_url << "are left near"
+    if (end == AV_NOPTS_VALUE || end >= until) {
+        // Nothing at all, or no packets of one of its streams.
+        qWarning().noquote() << "Lumenta: not every stream of" << m_url << "has packets near"
                              << lm_ff_time_to_double(time) << "s";
     } else {
         qWarning().noquote() << "Lumenta: the packets of" << m_url << "end at"

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "FFmpeg.h"
+#include "PacketReach.h"
 #include "lumenta/LMDVD.h"
 #include "lumenta/LMFunctions.h"
 
@@ -166,6 +167,31 @@ PacketScan scanPackets(AVFormatContext* input, bool measure)
     return scan;
 }
 
+// The length of a transport or program stream cut short inside a packet:
+// where every stream still has packets, not the length of the stream it
+// carried ahead (PacketReach). The streams' own lengths end there too. Any
+// other file keeps `duration`.
+LMMediaTime cutStreamLength(AVFormatContext* input, LMMediaTime start, LMMediaTime duration,
+                            QList<LMStreamInfo>& streams)
+{
+    if (duration <= 0 || !lumenta::PacketReach::endsInsideAPacket(input)) {
+        return duration;
+    }
+    const std::optional<LMMediaTime> end =
+        lumenta::PacketReach::everyStreamEnd(input, start + duration);
+    if (!end || *end - start >= duration) {
+        return duration;
+    }
+    const LMMediaTime length = qMax<LMMediaTime>(*end - start, 0);
+    qInfo().noquote() << "Lumenta: the stream" << input->url << "is cut short; its streams end at"
+                      << lm_ff_time_to_double(length) << "s, not at"
+                      << lm_ff_time_to_double(duration) << "s";
+    for (LMStreamInfo& s : streams) {
+        s.duration = s.duration > 0 ? qMin(s.duration, length) : s.duration;
+    }
+    return length;
+}
+
 QString dvdRoot(const QString& path)
 {
     const QFileInfo info(path);
@@ -298,6 +324,7 @@ QList<LMMedia::Ptr> LMMediaSource::probeFile(const QString& url, const QString& 
             duration = qMax(duration, s.duration);
         }
     }
+    duration = cutStreamLength(input.get(), start, duration, streams);
     auto media = std::make_shared<LMMedia>(shared_from_this(), url);
     media->setProbe(streams, duration, start, QString::fromUtf8(input->iformat->name));
     media->setDisplayAspectRatio(aspect);

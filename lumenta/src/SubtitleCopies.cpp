@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "FFmpeg.h"
@@ -31,7 +33,54 @@ bool isBlank(const QByteArray& content)
     });
 }
 
+// The copies' folders alive in the process, for the end of the program.
+// Never destroyed: it is still wanted while other statics go.
+struct LiveFolders {
+    std::mutex mutex;
+    QSet<QString> paths;
+};
+
+LiveFolders& liveFolders();
+
+void removeLiveFolders()
+{
+    LiveFolders& live = liveFolders();
+    std::lock_guard lock(live.mutex);
+    for (const QString& path : std::as_const(live.paths)) {
+        QDir(path).removeRecursively();
+    }
+    live.paths.clear();
+}
+
+LiveFolders& liveFolders()
+{
+    static LiveFolders* const live = [] {
+        auto* made = new LiveFolders;
+        std::atexit(removeLiveFolders);
+        return made;
+    }();
+    return *live;
+}
+
+void setLive(const QString& path, bool alive)
+{
+    LiveFolders& live = liveFolders();
+    std::lock_guard lock(live.mutex);
+    if (alive) {
+        live.paths.insert(path);
+    } else {
+        live.paths.remove(path);
+    }
+}
+
 }  // namespace
+
+SubtitleCopies::~SubtitleCopies()
+{
+    if (m_dir && m_dir->isValid()) {
+        setLive(m_dir->path(), false);
+    }
+}
 
 SubtitleCopies::Taken SubtitleCopies::take(const QString& path, const QString& encoding)
 {
@@ -71,6 +120,9 @@ std::pair<QString, bool> SubtitleCopies::nextCopy(const QString& suffix)
     if (!m_dir) {
         m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
                                                 QStringLiteral("/lumenta-subtitle-XXXXXX"));
+        if (m_dir->isValid()) {
+            setLive(m_dir->path(), true);
+        }
     }
     return {m_dir->filePath(QStringLiteral("subtitle-%1.%2").arg(++m_count).arg(suffix)),
             m_dir->isValid()};

@@ -10,6 +10,11 @@
 //
 // A refusal keeps nothing, is logged and tells why in words the user can
 // act on. Thread-safe; the copies are named apart under the object's lock.
+//
+// The folder goes with the object, and at the latest when the program ends:
+// a movie still held then (by a worker that has not finished, or a
+// production quit half way) never goes, so the folders left are removed at
+// exit.
 
 #include <QByteArray>
 #include <QList>
@@ -28,6 +33,11 @@ public:
         QByteArray content;  // the file as read
         QString error;       // why it was refused; empty when taken
     };
+
+    SubtitleCopies() = default;
+    ~SubtitleCopies();
+    SubtitleCopies(const SubtitleCopies&) = delete;
+    SubtitleCopies& operator=(const SubtitleCopies&) = delete;
 
     // Takes the subtitle file at `path`, its text in `encoding` (an iconv
     // name; empty for UTF-8).

@@ -11,7 +11,14 @@ namespace lumenta {
 namespace {
 
 constexpr int kDvdMaxVideoRate = 9000000;
-constexpr int kDvdBufferSize = 1835008;
+// The most video a disc's player reads in any second.
+constexpr int kDvdPeakVideoRate = 9800000;
+// The encoder may spend in one second its highest rate and all its buffer
+// holds (filled by cheap pictures before: a still, a pause of a screen
+// recording repeated to the disc's rate), so the buffer is what the highest
+// rate leaves of the peak (in whole units of the sequence header's 16384
+// bits); a DVD's own (1835008 bits) is larger.
+constexpr int kDvdBufferSize = (kDvdPeakVideoRate - kDvdMaxVideoRate) / 16384 * 16384;
 // Frames wait for the encoder once converted, in the encoder's shape, rather
 // than before, as decoded: a decoded 1080p picture is five times a DVD's, and
 // each one waiting keeps its decoder's pool a picture larger for good.

@@ -151,7 +151,10 @@ TEST(LMFFMovieFileOutput, DvdStreamHasTheDvdParameters)
                         buffer = true;
                         EXPECT_LE(cpb["max_bitrate"].toInt(), 9000000);
                         EXPECT_GT(cpb["max_bitrate"].toInt(), 0);
-                        EXPECT_EQ(cpb["buffer_size"].toInt(), 1835008);
+                        // Within the DVD's buffer, and with the highest
+                        // rate no more than a player reads in a second.
+                        EXPECT_LE(cpb["buffer_size"].toInt(), 1835008);
+                        EXPECT_LE(cpb["max_bitrate"].toInt() + cpb["buffer_size"].toInt(), 9800000);
                     }
                 }
                 EXPECT_TRUE(buffer);

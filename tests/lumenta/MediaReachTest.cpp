@@ -5,7 +5,8 @@
 // little still has pictures up to the length it claims, and only its sound
 // falls short. A recording whose sound stops before its pictures, and one
 // that stops mid-stream on a whole packet, are what their clips were made
-// from and still reach.
+// from and still reach. The probe of a stream cut short gives it the length
+// where every stream still has packets.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -130,8 +131,12 @@ TEST(MediaReach, StreamsCutShortFailOnTheirSoundAndRecordingsReach)
         ASSERT_TRUE(media);
         // As the source check asks: the end of a clip of the whole file.
         const LMMediaTime clipEnd = (c.clipOfTheDamagedFile ? media : made)->duration();
-        EXPECT_EQ(media->reachesTime(std::min(clipEnd, media->duration()) - kTolerance),
-                  c.expected);
+        EXPECT_EQ(media->reachesTime(clipEnd - kTolerance), c.expected);
+        // The probe of a stream cut short gives the length where every
+        // stream still has packets, which a clip made from it reaches.
+        EXPECT_EQ(media->duration() < clipEnd - kTolerance,
+                  c.expected == LMMedia::Reach::EndsBefore);
+        EXPECT_EQ(media->reachesTime(media->duration() - kTolerance), LMMedia::Reach::Reaches);
     }
 }
 

@@ -41,7 +41,7 @@ void runChild(const QString& program, QStringList arguments, const QString& test
 
 }  // namespace
 
-void rerunUnprivileged(const QString& test)
+void rerunUnprivileged(const QString& test, const QMap<QString, QString>& variables)
 {
     QTemporaryDir scratch = makeTempDir();
     ASSERT_TRUE(scratch.isValid());
@@ -58,7 +58,19 @@ void rerunUnprivileged(const QString& test)
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         environment.remove(name);
     }
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
+        environment.insert(it.key(), it.value());
+    }
     runChild("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups"}, test, environment);
+}
+
+void rerunWithVariables(const QString& test, const QMap<QString, QString>& variables)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
+        environment.insert(it.key(), it.value());
+    }
+    runChild("env", {}, test, environment);
 }
 
 void rerunWithOwnMounts(const QString& test)

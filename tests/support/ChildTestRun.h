@@ -4,14 +4,19 @@
 // not bind the superuser, or a small file system of its own (a full disk).
 // The child's outcome becomes the caller's: it must pass.
 
+#include <QMap>
 #include <QString>
 
 namespace testsupport {
 
 // As the unprivileged user "nobody" (setpriv, from util-linux), with HOME,
-// TMPDIR and BRISANE_TEST_TMP in a scratch folder that user owns. For a
-// superuser test process only.
-void rerunUnprivileged(const QString& test);
+// TMPDIR and BRISANE_TEST_TMP in a scratch folder that user owns, and the
+// environment `variables` set. For a superuser test process only.
+void rerunUnprivileged(const QString& test, const QMap<QString, QString>& variables = {});
+
+// In a plain child process with the environment `variables` set, for a
+// test that must see what is left once its process has ended.
+void rerunWithVariables(const QString& test, const QMap<QString, QString>& variables);
 
 // In a mount namespace of its own (unshare, from util-linux; a user namespace
 // too when not run as the superuser), so that it may mount a small tmpfs

@@ -119,8 +119,20 @@ inline QList<DamagedUtf8> damagedUtf8()
     for (const QChar letter : QStringLiteral("èçàô")) {
         mixedText.replace(mixedText.indexOf(letter, latin1At), 1, replacement);
     }
+    // Latin 1 letters side by side in the second cue (line 7), and one
+    // beside a UTF-8 letter in the third (line 11), in a file whose only
+    // UTF-8 character is that letter.
+    const QString touching =
+        srt({QStringLiteral("Hello"), QStringLiteral("Coração"), QStringLiteral("Néé")});
+    QByteArray touchingBytes = touching.toUtf8();
+    touchingBytes.replace("Cora\xc3\xa7\xc3\xa3o", "Cora\xe7\xe3o");
+    touchingBytes.replace("N\xc3\xa9\xc3\xa9", "N\xc3\xa9\xe9");
+    QString touchingText = touching;
+    touchingText.replace(QStringLiteral("çã"), QString(2, replacement));
+    touchingText.replace(QStringLiteral("éé"), QStringLiteral("é") + replacement);
     return {
         {"a stray byte", stray, cues.left(at) + replacement + cues.mid(at), {7}},
+        {"Latin 1 letters side by side", touchingBytes, touchingText, {7, 11}},
         {"Latin 1 letters in a UTF-8 file", mixed, mixedText, {11}},
         {"the last character cut",
          ending.toUtf8().chopped(1),

@@ -198,9 +198,16 @@ TEST_F(SubtitleTab, DamagedUTF8IsShownAsUTF8AndAnAlertNamesTheDamagedLine)
         EXPECT_EQ(shownText(), damaged.text) << "handed to the movie as UTF-8";
         ASSERT_EQ(services.alerts->alerts.size(), 1);
         const auto& shown = services.alerts->alerts.first();
+        QStringList lines;
+        for (const int line : damaged.lines) {
+            lines << QString::number(line);
+        }
         EXPECT_EQ(shown.content.message,
-                  QString("Line %1 of the subtitle file \"damaged.srt\" is damaged.")
-                      .arg(damaged.lines.first()));
+                  lines.size() == 1
+                      ? QString("Line %1 of the subtitle file \"damaged.srt\" is damaged.")
+                            .arg(lines.first())
+                      : QString("Lines %1 of the subtitle file \"damaged.srt\" are damaged.")
+                            .arg(lines.join(", ")));
         EXPECT_FALSE(shown.waited) << "a sheet that does not wait";
         EXPECT_EQ(shown.window, tab().window());
     }

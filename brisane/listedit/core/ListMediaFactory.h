@@ -10,8 +10,9 @@
 //
 // Refused: a file with the extension "vob" (any case), a source that reports
 // DRM, one with neither audio nor video, one without video or not longer than
-// 0.1 s (no section), and one shorter than 1 s (no clip); and pictures that
-// cannot be read. Each refusal says why, for the user.
+// 0.1 s or shorter than its length claims (no section), and one shorter
+// than 1 s (no clip); and pictures that cannot be read. Each refusal says
+// why, for the user.
 
 #include <QSizeF>
 #include <QString>

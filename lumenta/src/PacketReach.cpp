@@ -1,0 +1,121 @@
+#include "PacketReach.h"
+
+#include <limits>
+
+namespace lumenta {
+
+namespace {
+
+bool isPicture(const AVStream* stream)
+{
+    return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+           !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+bool isSound(const AVStream* stream)
+{
+    return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+}
+
+// Whether the run read a stream of each kind the rule asks for.
+bool readEveryKind(const AVFormatContext* input, const PacketRun& run, const ReachRule& rule)
+{
+    bool video = false;
+    bool audio = false;
+    for (auto it = run.streamEnds.cbegin(); it != run.streamEnds.cend(); ++it) {
+        video = video || isPicture(input->streams[it.key()]);
+        audio = audio || isSound(input->streams[it.key()]);
+    }
+    return (video || !rule.video) && (audio || !rule.audio);
+}
+
+bool reaches(const AVFormatContext* input, const PacketRun& run, const ReachRule& rule,
+             LMMediaTime until)
+{
+    if (!rule.eachStream) {
+        return run.end != AV_NOPTS_VALUE && run.end >= until;
+    }
+    const int shortest = PacketReach::shortestStream(run);
+    return readEveryKind(input, run, rule) && shortest >= 0 &&
+           run.streamEnds.value(shortest) >= until;
+}
+
+}  // namespace
+
+ReachRule PacketReach::ruleFor(const AVFormatContext* input, bool eachStream)
+{
+    ReachRule rule;
+    rule.eachStream = eachStream;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        rule.video = rule.video || isPicture(input->streams[i]);
+        rule.audio = rule.audio || isSound(input->streams[i]);
+    }
+    return rule;
+}
+
+bool PacketReach::endsInsideAPacket(AVFormatContext* input)
+{
+    const int64_t size = input->pb ? avio_size(input->pb) : -1;
+    if (size <= 0) {
+        return false;
+    }
+    if (qstrcmp(input->iformat->name, "mpegts") == 0) {
+        return size % 188 != 0 && size % 192 != 0 && size % 204 != 0;
+    }
+    return qstrcmp(input->iformat->name, "mpeg") == 0 && size % 2048 != 0;
+}
+
+PacketRun PacketReach::readPackets(AVFormatContext* input, LMMediaTime until, const ReachRule& rule)
+{
+    PacketRun run;
+    PacketPtr packet = makePacket();
+    while (!run.reached && av_read_frame(input, packet.get()) >= 0) {
+        const AVStream* stream = input->streams[packet->stream_index];
+        const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const bool media = isPicture(stream) || isSound(stream);
+        run.packets += media ? 1 : 0;
+        if (media && at != AV_NOPTS_VALUE) {
+            const LMMediaTime end = av_rescale_q(at + qMax<int64_t>(packet->duration, 0),
+                                                 stream->time_base, AVRational{1, AV_TIME_BASE});
+            run.end = run.end == AV_NOPTS_VALUE ? end : qMax(run.end, end);
+            const auto known = run.streamEnds.constFind(stream->index);
+            run.streamEnds[stream->index] =
+                known == run.streamEnds.cend() ? end : qMax(*known, end);
+            run.reached = reaches(input, run, rule, until);
+        }
+        av_packet_unref(packet.get());
+    }
+    return run;
+}
+
+int PacketReach::shortestStream(const PacketRun& run)
+{
+    int shortest = -1;
+    for (auto it = run.streamEnds.cbegin(); it != run.streamEnds.cend(); ++it) {
+        if (shortest < 0 || it.value() < run.streamEnds.value(shortest)) {
+            shortest = it.key();
+        }
+    }
+    return shortest;
+}
+
+std::optional<LMMediaTime> PacketReach::everyStreamEnd(AVFormatContext* input,
+                                                       LMMediaTime claimedEnd)
+{
+    const ReachRule rule = ruleFor(input, true);
+    // A second before the claim is mostly enough; a stream that stopped
+    // well before the others is looked for further back.
+    for (const LMMediaTime back : {1, 4, 16}) {
+        const LMMediaTime from = claimedEnd - back * LMMediaTime(AV_TIME_BASE);
+        if (avformat_seek_file(input, -1, INT64_MIN, from, from, 0) < 0) {
+            return std::nullopt;
+        }
+        const PacketRun run = readPackets(input, std::numeric_limits<LMMediaTime>::max(), rule);
+        if (!run.streamEnds.isEmpty() && readEveryKind(input, run, rule)) {
+            return run.streamEnds.value(shortestStream(run));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace lumenta

@@ -1,0 +1,107 @@
+// A camcorder's transport stream copied only half way: the copy ends inside
+// one of its packets, and since the stream carries its pictures ahead of its
+// sound, the sound ends a few tenths of a second before the pictures, whose
+// length the file claims. What the title list's import takes, production
+// makes: the clip ends where every stream still has packets, and the disc of
+// the saved and reopened project holds its title at that length.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "ImportedDiscFixture.h"
+#include "TestSupport.h"
+#include "lumenta/LMFunctions.h"
+#include "model/ProjectSourceCheck.h"
+
+namespace {
+
+// Interlaced H.264 with key frames 5 s apart and AAC sound, as a camcorder
+// writes it; its sound lasts `soundSeconds` (all of it when 0).
+bool makeCamcorderClip(const QString& path, double seconds, double soundSeconds = 0)
+{
+    const QString length = QString::number(seconds);
+    const QString sound = QString::number(soundSeconds > 0 ? soundSeconds : seconds);
+    return testsupport::generateMedia(
+        path, {"-f",           "lavfi",
+               "-i",           "testsrc=size=320x240:rate=25:duration=" + length,
+               "-f",           "lavfi",
+               "-i",           "sine=frequency=440:sample_rate=48000:duration=" + sound,
+               "-c:v",         "libx264",
+               "-preset",      "ultrafast",
+               "-flags",       "+ildct+ilme",
+               "-top",         "1",
+               "-x264-params", "interlaced=1",
+               "-g",           "125",
+               "-pix_fmt",     "yuv420p",
+               "-c:a",         "aac",
+               "-f",           "mpegts"});
+}
+
+// Where the packets of the file's `kind` stream ("audio", "video") end, in
+// seconds from the file's start.
+double packetsEnd(const QString& path, const QString& kind)
+{
+    const QJsonObject probed = testsupport::probeMedia(path);
+    const double start = probed["format"].toObject()["start_time"].toString().toDouble();
+    QString out;
+    testsupport::runProgram("ffprobe",
+                            {"-v", "error", "-select_streams", kind.left(1), "-show_entries",
+                             "packet=pts_time,duration_time", "-of", "csv=p=0", path},
+                            &out);
+    double end = 0;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(',');
+        end = std::max(end, fields.value(0).toDouble() + fields.value(1).toDouble());
+    }
+    return end - start;
+}
+
+class CutStreamDiscTest : public importeddisc::ImportedDiscTest {};
+
+TEST_F(CutStreamDiscTest, AStreamCopiedHalfWayEndsWhereItsSoundEndsFromImportToDisc)
+{
+    const QString clip = folders.root() + "/copied half way.m2ts";
+    ASSERT_TRUE(makeCamcorderClip(clip, 8.0));
+    // Half the bytes and a little more: inside a 188-byte packet.
+    const qint64 half = QFileInfo(clip).size() / 2 / 188 * 188 + 77;
+    ASSERT_TRUE(QFile::resize(clip, half));
+    const double sound = packetsEnd(clip, "audio");
+    const double pictures = packetsEnd(clip, "video");
+    ASSERT_GT(pictures - sound, 0.15) << "the sound must end tenths before the pictures";
+
+    services->disc->setUseNoMenu(true);
+    const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
+    ASSERT_EQ(clips.size(), 1);
+    const double clipEnd = lm_ff_time_to_double(clips[0]->sectionItem()->endTimeInMedia());
+    EXPECT_NEAR(clipEnd, sound, 0.05);
+    EXPECT_EQ(
+        ProjectSourceCheck::describe(ProjectSourceCheck::missingSources(reopened)).toStdString(),
+        "");
+
+    const QString disc = produce();
+    ASSERT_FALSE(disc.isEmpty());
+    const discreadback::ReadBack read = discreadback::readBack(disc);
+    ASSERT_EQ(read.titleSeconds.size(), 1);
+    EXPECT_NEAR(read.titleSeconds[0], clipEnd, 0.1);
+}
+
+// A stream whose sound stopped long before its pictures, copied half way:
+// how far every stream reaches cannot be told near its end, and the title
+// list's import refuses it with the reason, rather than make a clip that
+// production would refuse.
+TEST_F(CutStreamDiscTest, AStreamCopiedHalfWayWhoseSoundStoppedLongBeforeIsRefusedAtImport)
+{
+    const QString clip = folders.root() + "/sound stopped early.m2ts";
+    ASSERT_TRUE(makeCamcorderClip(clip, 40.0, 2.0));
+    ASSERT_TRUE(QFile::resize(clip, QFileInfo(clip).size() / 2 / 188 * 188 + 77));
+    const ListMediaFactory::MadeClip made =
+        ListMediaFactory::makeMediaDataWithPath(clip, QSizeF(720, 576));
+    EXPECT_FALSE(made);
+    EXPECT_EQ(ListMediaFactory::describeRefusals(made.refused).toStdString(),
+              "sound stopped early.m2ts: the file is shorter than it claims (it was cut short)");
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// A screen recording of variable frame rate (VP9, bursts of motion at 30
+// frames a second, pauses at 3) on a PAL disc at 8000 kbit/s, from the title
+// list's import through a save and reopen to the disc read back. Its
+// frames are repeated to the disc's 25 a second: the cheap repeats of a
+// pause must not leave the encoder a buffer's worth of bits to spend on
+// the next burst over the disc's video rate, and the title's pictures last
+// as long as the source's.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "ImportedDiscFixture.h"
+#include "TestSupport.h"
+
+namespace {
+
+constexpr double kSeconds = 20.0;
+
+// 20 s in four stretches of 5: a burst of moving, grainy pictures at 30
+// frames a second, a pause at 3, again (the frames of one 30-a-second clip,
+// their times spread in the pauses); a tone throughout.
+bool makeScreenRecording(const QString& path)
+{
+    const QString graph =
+        "testsrc2=size=320x240:rate=30,trim=end_frame=330,noise=alls=60:allf=t,"
+        "setpts='(if(lt(N\\,150)\\,N/30\\,if(lt(N\\,165)\\,5+(N-150)/3\\,"
+        "if(lt(N\\,315)\\,10+(N-165)/30\\,15+(N-315)/3))))/TB',format=yuv420p";
+    return testsupport::generateMedia(
+        path,
+        {"-f",        "lavfi",
+         "-i",        graph,
+         "-f",        "lavfi",
+         "-i",        QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(kSeconds),
+         "-map",      "0:v",
+         "-map",      "1:a",
+         "-c:v",      "libvpx-vp9",
+         "-deadline", "realtime",
+         "-cpu-used", "8",
+         "-b:v",      "2M",
+         "-fps_mode", "vfr",
+         "-c:a",      "libopus",
+         "-f",        "webm"});
+}
+
+// The most bytes of video in any second (25 pictures in coding order) of a
+// PAL stream, and its pictures' length in seconds.
+struct VideoRate {
+    qint64 mostBytesPerSecond = 0;
+    double seconds = 0;
+};
+
+VideoRate videoRateOf(const QString& stream)
+{
+    QString out;
+    testsupport::runProgram("ffprobe",
+                            {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                             "packet=size", "-of", "csv=p=0", stream},
+                            &out);
+    QList<qint64> sizes;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+        sizes << line.trimmed().toLongLong();
+    }
+    VideoRate rate;
+    qint64 window = 0;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        window += sizes[i] - (i >= 25 ? sizes[i - 25] : 0);
+        rate.mostBytesPerSecond = std::max(rate.mostBytesPerSecond, window);
+    }
+    rate.seconds = sizes.size() / 25.0;
+    return rate;
+}
+
+class VariableRateDiscTest : public importeddisc::ImportedDiscTest {};
+
+TEST_F(VariableRateDiscTest, AScreenRecordingStaysUnderTheDiscsVideoRateAndKeepsItsLength)
+{
+    const QString clip = folders.root() + "/screen recording.webm";
+    ASSERT_TRUE(makeScreenRecording(clip));
+    services->disc->setUseNoMenu(true);
+    services->disc->setDvdFormat(1);
+    services->disc->setDvdBitrate(8000);
+    const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
+    ASSERT_EQ(clips.size(), 1);
+    const QString disc = produce();
+    ASSERT_FALSE(disc.isEmpty());
+    const QString vob = folders.root() + "/title1.vob";
+    ASSERT_TRUE(discreadback::extractTitle(disc, 1, vob));
+    const VideoRate rate = videoRateOf(vob);
+    RecordProperty("most video kbit in a second", int(rate.mostBytesPerSecond * 8 / 1000));
+    EXPECT_LE(rate.mostBytesPerSecond * 8, 9800000);
+    EXPECT_NEAR(rate.seconds, kSeconds, 0.06);
+    const discreadback::ReadBack read = discreadback::readBack(disc);
+    ASSERT_EQ(read.titleSeconds.size(), 1);
+    EXPECT_NEAR(read.titleSeconds[0], kSeconds, 0.06);
+}
+
+}  // namespace
