@@ -108,20 +108,9 @@ public:
     // never less than an earlier answer; not capped at 1.
     double progress() const override;
     // Once every conversion has started: the longest time left of those
-    // running, when each can tell its own (a title in pieces); none before
-    // or otherwise.
+    // running, each by its own rate (VCVideoConverter::secondsLeft); none
+    // before, or while one cannot tell.
     std::optional<double> secondsLeft() const override;
-    // Once the streams opened early (whenStreamsOpen): the share of the
-    // disc's length (its total weight) a reader taking each piece of the
-    // streams as it ends will still have to read when the last title
-    // ends, as the titles running expect it; none before, and none while a
-    // title running cannot tell.
-    std::optional<double> streamShareLeftAtEnd() const;
-    // Once the streams opened early: the seconds until that reader can take
-    // the next piece it has not, as the first title running (in the order
-    // they are read) expects it; 0 when none runs, and none before or while
-    // that title cannot tell.
-    std::optional<double> streamNextPieceEndIn() const;
 
     bool isCancelled() const;
     double totalLength() const;
@@ -251,8 +240,6 @@ private:
     bool startConversion(const VCVideoConverter::Ptr& converter, double weight, int places = 1,
                          bool sharesMovies = true);
     int runningPlacesLocked() const;  // m_mutex held
-    // A title running has its stream opened early.
-    bool streamOpenLocked() const;  // m_mutex held
     // Waits until at most `limit` places are taken (none once the run has
     // failed or is cancelled).
     ProductionResult waitForConversions(int limit);
