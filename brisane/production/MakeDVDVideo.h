@@ -123,9 +123,8 @@ public:
     // How many titles may be encoded at once (at least 1); set it before the run.
     int maximumConcurrentTitles() const { return m_maximumConcurrentTitles; }
     void setMaximumConcurrentTitles(int count);
-    // The default: one place per core counted (ThreadBudget). An encoder whose stages each run on
-    // one thread spends the least processor time per frame, so a disc is
-    // made fastest by one such encoder per core.
+    // The default: one place per core counted (ThreadBudget), each encoder's
+    // stages on one thread.
     static int defaultConcurrentTitles();
     // The places of `places` each title of `lengths` seconds takes: one
     // each, and those left over shared by length (the largest remainders
@@ -133,10 +132,7 @@ public:
     // places, one each: they wait for one another.
     static QList<int> placeShares(const QList<double>& lengths, int places);
     // The shortest piece a long title is cut into (default 10 s); a title
-    // shorter than two of them is encoded whole. Side by side, pieces of a
-    // title of 20 s or more make a disc faster than the titles whole with
-    // their decoders on several threads each: one thread per stage spends
-    // the least processor time per frame. Set it before the run.
+    // shorter than two of them is encoded whole. Set it before the run.
     double minimumPieceLength() const { return m_minimumPieceLength; }
     void setMinimumPieceLength(double seconds) { m_minimumPieceLength = seconds; }
     // The length of a piece that waits for its place (default 120 s): a
