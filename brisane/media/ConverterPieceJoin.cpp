@@ -5,8 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <chrono>
-#include <iterator>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,7 +15,6 @@
 #include "lumenta/LMFunctions.h"
 #include "media/ConverterDestination.h"
 #include "media/ConverterPartsWritten.h"
-#include "media/ConverterPieceEnds.h"
 #include "media/VCVideoConverter.h"
 
 ConverterPieceJoin::ConverterPieceJoin(QList<Job> jobs, int places, RunHere runHere,
@@ -24,9 +22,7 @@ ConverterPieceJoin::ConverterPieceJoin(QList<Job> jobs, int places, RunHere runH
     : m_jobs(std::move(jobs)),
       m_places(std::clamp(places, 1, std::max(static_cast<int>(m_jobs.size()) - 1, 1))),
       m_runHere(std::move(runHere)),
-      m_written(std::move(written)),
-      m_ended(std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(m_jobs.size()))),
-      m_runSeconds(std::make_unique<std::atomic<double>[]>(static_cast<size_t>(m_jobs.size())))
+      m_written(std::move(written))
 {
 }
 
@@ -63,191 +59,6 @@ double ConverterPieceJoin::progress() const
     return qMin(done / qMax(total, 1e-6), 0.99);
 }
 
-namespace {
-
-double steadySeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
-
-std::optional<double> ConverterPieceJoin::secondsLeft() const
-{
-    const std::optional<Forecast> ahead = forecast();
-    return ahead ? std::optional(ahead->seconds) : std::nullopt;
-}
-
-std::optional<double> ConverterPieceJoin::shareLeftAtEnd() const
-{
-    const std::optional<Forecast> ahead = forecast();
-    return ahead ? std::optional(ahead->shareLeftAtEnd) : std::nullopt;
-}
-
-std::optional<double> ConverterPieceJoin::nextPieceEndIn() const
-{
-    const std::optional<Forecast> ahead = forecast();
-    return ahead ? std::optional(ahead->nextPieceEndIn) : std::nullopt;
-}
-
-std::optional<ConverterPieceJoin::Forecast> ConverterPieceJoin::forecast() const
-{
-    const double start = m_encodeStart.load();
-    const double ran = steadySeconds() - start;
-    if (start < 0.0 || ran <= 0.0) {
-        return std::nullopt;
-    }
-    PaceSample now{ran, {}};
-    for (qsizetype i = 0; i < m_jobs.size(); ++i) {
-        now.progress << (m_ended[i] ? 1.0 : m_jobs[i]->convertedShare());
-    }
-    const QList<PaceSample> samples = keepPaceSample(now);
-    const double sound = now.progress.last();
-    if (sound <= 0.0) {
-        return std::nullopt;
-    }
-    const Pace soundPace = paceOf(samples, m_jobs.size() - 1, ran, sound);
-    const double soundLeft =
-        sound >= 1.0 || soundPace.share <= 0.0 ? 0.0 : (1.0 - sound) / soundPace.share;
-
-    // The pieces running, by their own pace more and more as they run
-    // (ConverterPieceEnds::paceOf); the title's pace makes up the rest, and
-    // those waiting keep it (ConverterPieceEnds::titlePaceOf).
-    struct Seen {
-        ConverterPieceEnds::Running piece;
-        double seconds = 0.0;  // run
-    };
-    QList<Seen> seen;
-    QList<ConverterPieceEnds::Waiting> waiting;
-    QList<ConverterPieceEnds::Run> runs;
-    for (qsizetype i = 0; i < pictureCount(); ++i) {
-        const double done = now.progress[i];
-        const double seconds = lm_ff_time_to_double(m_jobs[i]->duration());
-        if (done >= 1.0) {
-            const double ranInAll = m_runSeconds[i].load();
-            if (m_ended[i] && ranInAll > 0.0) {
-                runs << ConverterPieceEnds::Run{seconds / ranInAll, ranInAll, true};
-            }
-            continue;
-        }
-        if (done <= 0.0) {
-            waiting << ConverterPieceEnds::Waiting{i, seconds};
-            continue;
-        }
-        const Pace pace = paceOf(samples, i, ran, done);
-        const double titleSeconds = pace.share * seconds;
-        seen << Seen{{i, (1.0 - done) * seconds, titleSeconds}, pace.seconds};
-        runs << ConverterPieceEnds::Run{titleSeconds, pace.seconds, false};
-    }
-    const double titlePace = ConverterPieceEnds::titlePaceOf(runs);
-    QList<ConverterPieceEnds::Running> running;
-    for (const Seen& one : seen) {
-        if (one.seconds < PieceSettleSeconds && !(titlePace > 0.0)) {
-            return std::nullopt;
-        }
-        ConverterPieceEnds::Running piece = one.piece;
-        piece.pace = ConverterPieceEnds::paceOf(piece.pace, one.seconds, titlePace);
-        running << piece;
-    }
-    const std::optional<QList<ConverterPieceEnds::End>> ends =
-        ConverterPieceEnds::of(running, waiting, m_places, titlePace);
-    if (!ends) {
-        return std::nullopt;
-    }
-    return forecastOf(*ends, soundLeft);
-}
-
-ConverterPieceJoin::Forecast ConverterPieceJoin::forecastOf(
-    const QList<ConverterPieceEnds::End>& ends, double soundLeft) const
-{
-    const auto last =
-        std::max_element(ends.begin(), ends.end(),
-                         [](const ConverterPieceEnds::End& a, const ConverterPieceEnds::End& b) {
-                             return a.seconds < b.seconds;
-                         });
-    Forecast ahead{soundLeft, 0.0, soundLeft};
-    // The first piece in order still to end: the ended ones have no end.
-    const auto next =
-        std::min_element(ends.begin(), ends.end(),
-                         [](const ConverterPieceEnds::End& a, const ConverterPieceEnds::End& b) {
-                             return a.index < b.index;
-                         });
-    if (next != ends.end()) {
-        ahead.nextPieceEndIn = std::max(next->seconds, soundLeft);
-    }
-    // The reader waits for the sound first, then for each piece in turn: from
-    // the piece ending last on, the title is still to be read at the end.
-    qsizetype from = pictureCount();
-    if (last != ends.end() && last->seconds >= soundLeft) {
-        ahead.seconds = last->seconds;
-        from = last->index;
-    } else if (soundLeft > 0.0) {
-        from = 0;
-    }
-    double total = 0.0;
-    double after = 0.0;
-    for (qsizetype i = 0; i < pictureCount(); ++i) {
-        const double seconds = lm_ff_time_to_double(m_jobs[i]->duration());
-        total += seconds;
-        after += i >= from ? seconds : 0.0;
-    }
-    ahead.shareLeftAtEnd = total > 0.0 ? after / total : 0.0;
-    return ahead;
-}
-
-QList<ConverterPieceJoin::PaceSample> ConverterPieceJoin::keepPaceSample(
-    const PaceSample& now) const
-{
-    std::lock_guard lock(m_paceMutex);
-    if (m_paceSamples.isEmpty() ||
-        now.seconds - m_paceSamples.last().seconds >= PaceSampleSeconds) {
-        m_paceSamples.append(now);
-        if (m_paceSamples.size() > MaximumPaceSamples) {
-            // Every other one goes: the later halves still begin near one.
-            QList<PaceSample> kept;
-            for (qsizetype i = 0; i < m_paceSamples.size(); i += 2) {
-                kept.append(m_paceSamples[i]);
-            }
-            kept.append(now);
-            m_paceSamples = std::move(kept);
-        }
-    }
-    return m_paceSamples;
-}
-
-ConverterPieceJoin::Pace ConverterPieceJoin::paceOf(const QList<PaceSample>& samples,
-                                                    qsizetype index, double ran, double done)
-{
-    // Progress only grows: the job began after the last sample at 0.
-    double began = 0.0;
-    for (const PaceSample& sample : samples) {
-        if (sample.seconds < ran && sample.progress.value(index, 0.0) <= 0.0) {
-            began = sample.seconds;
-        }
-    }
-    const double since = std::max(began + (ran - began) / 2.0, ran - PaceWindowSeconds);
-    double fromSeconds = began;
-    double fromDone = 0.0;
-    for (const PaceSample& sample : samples) {
-        if (sample.seconds > since) {
-            break;
-        }
-        if (sample.seconds >= began) {
-            fromSeconds = sample.seconds;
-            fromDone = sample.progress.value(index, 0.0);
-        }
-    }
-    const double run = ran - began;
-    if (run <= 0.0) {
-        return {};
-    }
-    // A job that has not moved over the stretch goes at its pace since it
-    // began.
-    const double moved = done - fromDone;
-    return {moved > 0.0 && fromSeconds < ran ? moved / (ran - fromSeconds) : done / run, run};
-}
-
 ConverterPieceJoin::Parts ConverterPieceJoin::parts() const
 {
     Parts parts;
@@ -270,15 +81,12 @@ void ConverterPieceJoin::runJob(qsizetype index, std::mutex& failureMutex, QStri
     const Job& job = m_jobs[index];
     // A piece whose turn comes after a cancel or a failure is not run.
     const bool run = !job->isCanceled();
-    const double began = steadySeconds();
     if (run) {
         m_runHere(*job);
     }
-    m_runSeconds[index] = run && job->succeeded() ? steadySeconds() - began : -1.0;
     // Its movie (and its decoder) is done with: a piece waiting for the
     // place takes its room.
     job->setMovies({});
-    m_ended[index] = true;
     if (m_written) {
         m_written->setEnded(job->path(), run && job->succeeded());
     }
@@ -300,15 +108,6 @@ QString ConverterPieceJoin::encode()
     QString failure;
     QElapsedTimer timer;
     timer.start();
-    {
-        std::lock_guard lock(m_paceMutex);
-        m_paceSamples.clear();
-    }
-    for (qsizetype i = 0; i < m_jobs.size(); ++i) {
-        m_ended[i] = false;
-        m_runSeconds[i] = -1.0;
-    }
-    m_encodeStart = steadySeconds();
     // Each place takes the next piece in order as its last one ends.
     std::atomic<qsizetype> next{0};
     const auto place = [&] {
@@ -340,7 +139,6 @@ QString ConverterPieceJoin::encode()
         }
     }
     lm_add_running_exports(-m_places);
-    m_encodeStart = -1.0;
     m_encodeSeconds = timer.elapsed() / 1000.0;
     // The pieces' movies (and their decoders) are done with.
     for (const Job& job : m_jobs) {

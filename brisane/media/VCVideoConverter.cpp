@@ -454,42 +454,27 @@ double VCVideoConverter::convertedShare() const
 
 std::optional<double> VCVideoConverter::secondsLeft() const
 {
-    if (const auto join = pieceJoin()) {
-        return join->secondsLeft();
-    }
-    return std::nullopt;
-}
-
-std::optional<double> VCVideoConverter::shareLeftAtEnd() const
-{
-    if (const auto join = pieceJoin()) {
-        return join->shareLeftAtEnd();
-    }
-    return std::nullopt;
-}
-
-std::optional<double> VCVideoConverter::nextPieceEndIn() const
-{
-    if (const auto join = pieceJoin()) {
-        return join->nextPieceEndIn();
-    }
-    return std::nullopt;
+    return isRunning() && m_estimated ? std::optional(timeNeedUse()) : std::nullopt;
 }
 
 void VCVideoConverter::updateConverterStatus()
 {
+    // A title in pieces estimates as its pieces run.
+    if (m_whole) {
+        m_whole->updateConverterStatus();
+    }
     const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
-    const double previous = m_lastCalculateTime.load();
-    if (now - previous <= 2.0) {
+    double previous = m_lastCalculateTime.load();
+    // One estimate at a time, whichever piece comes first.
+    if (now - previous <= 2.0 || !m_lastCalculateTime.compare_exchange_strong(previous, now)) {
         return;
     }
-    m_lastCalculateTime = now;
     const double current = progress();
-    const double gained = current - m_lastPercentCalculated.load();
-    m_lastPercentCalculated = current;
+    const double gained = current - m_lastPercentCalculated.exchange(current);
     // The first estimate has no previous time to measure from.
     if (previous > 0.0) {
         m_timeNeedUse = ((now - previous) / qMax(gained, 0.0001)) * (1.0 - current);
+        m_estimated = gained > 0.0;
     }
     updateProgressDisplay();
 }
@@ -772,6 +757,9 @@ void VCVideoConverter::convertInPieces()
     } catch (const std::bad_alloc&) {
         failForLackOfMemory();
         return;
+    }
+    for (const Ptr& job : jobs) {
+        job->m_whole = this;
     }
     const auto join = std::make_shared<ConverterPieceJoin>(
         jobs, m_plan.encoders(), [](VCVideoConverter& job) { job.convertHere(); },

@@ -166,19 +166,13 @@ public:
     // The share of its length converted, 0 to 1, which progress() holds
     // short of its end: a piece's last pictures still move it.
     double convertedShare() const;
-    // A job in pieces: the seconds its slowest piece still needs at its own
-    // pace (ConverterPieceJoin::secondsLeft) while they encode. None for a
-    // job kept whole, and none while it cannot tell.
+    // While it runs: timeNeedUse, once two estimates have been made and the
+    // last saw the job move; none otherwise.
     std::optional<double> secondsLeft() const;
-    // A job in pieces, while they encode: the share of the title a reader
-    // taking each piece as it ends still has to read when the last ends
-    // (ConverterPieceJoin::shareLeftAtEnd). None otherwise.
-    std::optional<double> shareLeftAtEnd() const;
-    // A job in pieces, while they encode: the seconds until that reader can
-    // take the next piece it has not (ConverterPieceJoin::nextPieceEndIn).
-    // None otherwise.
-    std::optional<double> nextPieceEndIn() const;
-    // Estimated seconds still needed (0 before the first estimate).
+    // Estimated seconds still needed (0 before the first estimate): the
+    // time since the last estimate over the progress gained since, times
+    // the progress left; estimated at most every 2 s, as the job runs (a job
+    // in pieces as each piece runs).
     double timeNeedUse() const { return m_timeNeedUse.load(); }
     void updateConverterStatus();
 
@@ -269,6 +263,10 @@ private:
     std::atomic<double> m_timeNeedUse{0.0};
     std::atomic<double> m_lastPercentCalculated{0.0};
     std::atomic<double> m_lastCalculateTime{0.0};
+    std::atomic<bool> m_estimated{false};
+    // The job whose piece this is (it outlives its pieces' runs); null
+    // otherwise.
+    VCVideoConverter* m_whole = nullptr;
 
     ConverterLoop m_loop;  // last: built on the fields above
 };

@@ -159,12 +159,6 @@ std::optional<double> BurnDVDWorkflow::taskSecondsLeft() const
     return m_task ? m_task->secondsLeft() : std::nullopt;
 }
 
-std::optional<BurnDVDWorkflow::NextTaskShare> BurnDVDWorkflow::nextTaskShare() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_nextTaskShare ? m_nextTaskShare() : std::nullopt;
-}
-
 std::shared_ptr<IProductionStep> BurnDVDWorkflow::task() const
 {
     std::lock_guard lock(m_mutex);
@@ -262,8 +256,6 @@ ProductionResult BurnDVDWorkflow::runTask(const std::shared_ptr<IProductionStep>
     m_convertedLength += m_convertingLength;
     m_convertingLength = 0.0;
     m_task.reset();
-    // What it told of the step beside it was its own.
-    m_nextTaskShare = nullptr;
     if (next.step && result.isSucceeded() && !m_cancelled) {
         m_task = next.step;
         m_convertingLength = next.weight;
@@ -344,22 +336,12 @@ ProductionResult BurnDVDWorkflow::renderAndAuthor(const std::shared_ptr<DVDLibra
     // menus and each piece as it comes, beside the encoding of the rest.
     render->setStreamsTitlesInPieces(true);
     StreamedAuthoring authoring(author);
-    // The rendering outlives the authoring and the share told below (both
-    // ended before it goes), and holds the call: it is not owned here.
+    // The rendering outlives the authoring (ended before it goes), and holds
+    // the call: it is not owned here.
     MakeDVDVideo* const rendering = render.get();
-    render->setWhenStreamsOpen([this, &authoring, &author, &dvd, rendering] {
+    render->setWhenStreamsOpen([&authoring, &author, &dvd, rendering] {
         author->setExpectedBytes(static_cast<qint64>(streamBytes(*dvd)));
         authoring.start(rendering->titleStreams(), [rendering] { rendering->cancel(); });
-        std::lock_guard lock(m_mutex);
-        m_nextTaskShare = [rendering, author]() -> std::optional<NextTaskShare> {
-            const std::optional<double> titles = rendering->streamShareLeftAtEnd();
-            if (!titles) {
-                return std::nullopt;
-            }
-            return NextTaskShare{DVDFSMake::FixingShare + (1.0 - DVDFSMake::FixingShare) * *titles,
-                                 1.0 - std::clamp(author->progress(), 0.0, 1.0),
-                                 rendering->streamNextPieceEndIn()};
-        };
     });
     // dvdauthor has done part of its work by the encoding's end: it becomes
     // the task as the rendering ends.

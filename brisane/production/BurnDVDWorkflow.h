@@ -135,20 +135,6 @@ public:
     // The running step object's own reckoning of its time left
     // (IProductionStep::secondsLeft); none between them.
     std::optional<double> taskSecondsLeft() const;
-    // While the rendering runs with dvdauthor started beside it: shares of
-    // dvdauthor's work (its writing of the titles, then its fixing pass), 0
-    // to 1; none otherwise.
-    struct NextTaskShare {
-        // What the titles will leave it when the rendering ends.
-        double atEnd = 1.0;
-        // What it has not done yet (it waits for the titles, or on a busy
-        // machine lags behind them).
-        double undone = 1.0;
-        // Seconds until it can read on, once it has read all the titles
-        // have ended; none when they cannot tell.
-        std::optional<double> readyIn;
-    };
-    std::optional<NextTaskShare> nextTaskShare() const;
     // The step object running now; null between them.
     std::shared_ptr<IProductionStep> task() const;
 
@@ -236,8 +222,6 @@ private:
     const std::shared_ptr<ChangeWait> m_changes = std::make_shared<ChangeWait>();
 
     mutable std::mutex m_mutex;  // everything below
-    // Answers nextTaskShare while dvdauthor runs beside the rendering.
-    std::function<std::optional<NextTaskShare>()> m_nextTaskShare;
     std::shared_ptr<IProductionStep> m_task;
     double m_convertedLength = 0.0;
     double m_convertingLength = 0.0;

@@ -163,40 +163,6 @@ std::optional<double> MakeDVDVideo::secondsLeft() const
     return left;
 }
 
-std::optional<double> MakeDVDVideo::streamShareLeftAtEnd() const
-{
-    std::lock_guard lock(m_mutex);
-    if (!streamOpenLocked()) {
-        return std::nullopt;
-    }
-    double left = 0.0;
-    for (const Conversion& running : m_running) {
-        if (running.converter->isFinished()) {
-            continue;
-        }
-        const std::optional<double> share = running.converter->shareLeftAtEnd();
-        if (!share) {
-            return std::nullopt;
-        }
-        left += *share * running.weight;
-    }
-    return std::clamp(left / std::max(m_totalLength, 1.0), 0.0, 1.0);
-}
-
-std::optional<double> MakeDVDVideo::streamNextPieceEndIn() const
-{
-    std::lock_guard lock(m_mutex);
-    if (!streamOpenLocked()) {
-        return std::nullopt;
-    }
-    for (const Conversion& running : m_running) {
-        if (!running.converter->isFinished()) {
-            return running.converter->nextPieceEndIn();
-        }
-    }
-    return 0.0;
-}
-
 // --- The run ---
 
 ProductionResult MakeDVDVideo::makeDVDVideo(const std::shared_ptr<DVDLibrary>& dvd,
@@ -685,12 +651,6 @@ void MakeDVDVideo::collectFinishedLocked()
             }
         }
     }
-}
-
-bool MakeDVDVideo::streamOpenLocked() const
-{
-    return std::any_of(m_running.begin(), m_running.end(),
-                       [](const Conversion& running) { return running.streamOpen; });
 }
 
 int MakeDVDVideo::runningPlacesLocked() const

@@ -108,20 +108,9 @@ public:
     // never less than an earlier answer; not capped at 1.
     double progress() const override;
     // Once every conversion has started: the longest time left of those
-    // running, when each can tell its own (a title in pieces); none before
-    // or otherwise.
+    // running, each by its own rate (VCVideoConverter::secondsLeft); none
+    // before, or while one cannot tell.
     std::optional<double> secondsLeft() const override;
-    // Once the streams opened early (whenStreamsOpen): the share of the
-    // disc's length (its total weight) a reader taking each piece of the
-    // streams as it ends will still have to read when the last title
-    // ends, as the titles running expect it; none before, and none while a
-    // title running cannot tell.
-    std::optional<double> streamShareLeftAtEnd() const;
-    // Once the streams opened early: the seconds until that reader can take
-    // the next piece it has not, as the first title running (in the order
-    // they are read) expects it; 0 when none runs, and none before or while
-    // that title cannot tell.
-    std::optional<double> streamNextPieceEndIn() const;
 
     bool isCancelled() const;
     double totalLength() const;
@@ -134,9 +123,8 @@ public:
     // How many titles may be encoded at once (at least 1); set it before the run.
     int maximumConcurrentTitles() const { return m_maximumConcurrentTitles; }
     void setMaximumConcurrentTitles(int count);
-    // The default: one place per core counted (ThreadBudget). An encoder whose stages each run on
-    // one thread spends the least processor time per frame, so a disc is
-    // made fastest by one such encoder per core.
+    // The default: one place per core counted (ThreadBudget), each encoder's
+    // stages on one thread.
     static int defaultConcurrentTitles();
     // The places of `places` each title of `lengths` seconds takes: one
     // each, and those left over shared by length (the largest remainders
@@ -144,10 +132,7 @@ public:
     // places, one each: they wait for one another.
     static QList<int> placeShares(const QList<double>& lengths, int places);
     // The shortest piece a long title is cut into (default 10 s); a title
-    // shorter than two of them is encoded whole. Side by side, pieces of a
-    // title of 20 s or more make a disc faster than the titles whole with
-    // their decoders on several threads each: one thread per stage spends
-    // the least processor time per frame. Set it before the run.
+    // shorter than two of them is encoded whole. Set it before the run.
     double minimumPieceLength() const { return m_minimumPieceLength; }
     void setMinimumPieceLength(double seconds) { m_minimumPieceLength = seconds; }
     // The length of a piece that waits for its place (default 120 s): a
@@ -251,8 +236,6 @@ private:
     bool startConversion(const VCVideoConverter::Ptr& converter, double weight, int places = 1,
                          bool sharesMovies = true);
     int runningPlacesLocked() const;  // m_mutex held
-    // A title running has its stream opened early.
-    bool streamOpenLocked() const;  // m_mutex held
     // Waits until at most `limit` places are taken (none once the run has
     // failed or is cancelled).
     ProductionResult waitForConversions(int limit);

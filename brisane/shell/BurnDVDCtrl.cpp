@@ -17,9 +17,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 #include <algorithm>
-#include <cmath>
 
-#include "common/CommonFunction.h"
 #include "common/FileManagerExtention.h"
 #include "common/RevealService.h"
 #include "common/widgets/AlertService.h"
@@ -32,6 +30,14 @@
 namespace {
 
 constexpr int ProgressSteps = 1000;
+
+// Stated defaults, in seconds per gigabyte of the disc's streams, for the
+// steps of a road before they run; the road scales them by how the encoding
+// went against its own default. A 4x DVD burn writes 5.54 MB a second.
+constexpr double DefaultEncodingSecondsPerGigabyte = 60.0;
+constexpr double DefaultAuthoringSecondsPerGigabyte = 3.0;
+constexpr double DefaultImagingSecondsPerGigabyte = 2.0;
+constexpr double DefaultBurnSecondsPerGigabyte = 1e9 / (4 * 1385000.0);
 
 bool existsAt(const QString& path)
 {
@@ -68,7 +74,7 @@ BurnDVDCtrl::BurnDVDCtrl(QWidget* parent) : QDialog(parent)
     // Room for the longest text from the start, so that the first time left
     // shows whole and the row does not shift as it changes.
     m_timeLeftField->setMinimumWidth(
-        m_timeLeftField->fontMetrics().horizontalAdvance(timeLeftTextFor(99 * 3600.0 - 1)));
+        m_timeLeftField->fontMetrics().horizontalAdvance(timeLeftTextFor(10 * 3600.0 + 3300.0)));
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"));
     connect(m_cancelButton, &QPushButton::clicked, this, &BurnDVDCtrl::cancel);
 
@@ -128,8 +134,7 @@ QString BurnDVDCtrl::timeLeftText() const
 
 QString BurnDVDCtrl::timeLeftTextFor(double seconds)
 {
-    return QStringLiteral("%1 left").arg(
-        CommonFunction::timeStrFromSecond(static_cast<float>(std::ceil(seconds))));
+    return RemainingTimeEstimate::textFor(seconds);
 }
 
 double BurnDVDCtrl::progress() const
@@ -151,11 +156,8 @@ void BurnDVDCtrl::updateBurnWindowWithProgress(double value)
 void BurnDVDCtrl::updateBurnProgress()
 {
     updateBurnWindowWithProgress(progress());
-    const auto next = m_run ? m_run->nextTaskShare() : std::nullopt;
-    m_estimate.addSample(
-        m_runClock.elapsed() / 1000.0, m_shown, m_run ? m_run->taskSecondsLeft() : std::nullopt,
-        next ? std::optional(next->atEnd) : std::nullopt,
-        next ? std::optional(next->undone) : std::nullopt, next ? next->readyIn : std::nullopt);
+    m_estimate.addSample(m_runClock.elapsed() / 1000.0, m_shown,
+                         m_run ? m_run->taskSecondsLeft() : std::nullopt);
     m_timeLeft = m_estimate.remainingSeconds();
     m_timeLeftField->setText(m_timeLeft ? timeLeftTextFor(*m_timeLeft) : QString());
     if (m_observer) {
@@ -466,24 +468,18 @@ void BurnDVDCtrl::burnCurrentIsoDVD(const std::shared_ptr<IDiscBurner>& burner)
 QList<RemainingTimeEstimate::Stage> BurnDVDCtrl::roadStages(const DVDLibrary& dvd, double folder,
                                                             double image, double burn)
 {
-    const double bytes = BurnDVDWorkflow::streamBytes(dvd);
-    // The shares of the workflow's steps: rendering 90 and dvdauthor 10 of
-    // the folder step, each step shown to 0.98 of its share at most. The
-    // folder step's bar stops where dvdauthor has done 0.8 of its work: the
-    // rest of its VOBs and its last pass go on unseen.
-    constexpr double cap = 0.98;
+    const double gigabytes = BurnDVDWorkflow::streamBytes(dvd) / 1e9;
+    // The folder step: the encoding 90 of its share, dvdauthor 10.
     constexpr double render = 0.9;
     QList<RemainingTimeEstimate::Stage> stages{
-        {0.0, folder * render, -1.0},
-        {folder * render, folder * cap, bytes / AuthorBytesPerSecond, 0.0,
-         (cap - render) / (1.0 - render)}};
+        {0.0, folder * render, gigabytes * DefaultEncodingSecondsPerGigabyte},
+        {folder * render, folder, gigabytes * DefaultAuthoringSecondsPerGigabyte}};
     if (image > 0.0) {
-        stages.append({folder, folder + image * cap, bytes / ImageBytesPerSecond,
-                       bytes / ImageFinishBytesPerSecond, cap});
+        stages.append({folder, folder + image, gigabytes * DefaultImagingSecondsPerGigabyte});
     }
     if (burn > 0.0) {
         stages.append(
-            {folder + image, folder + image + burn * cap, bytes / BurnBytesPerSecond, 0.0, cap});
+            {folder + image, folder + image + burn, gigabytes * DefaultBurnSecondsPerGigabyte});
     }
     return stages;
 }

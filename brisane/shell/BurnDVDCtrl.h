@@ -13,11 +13,10 @@
 //
 // Shown progress: finished share + the workflow's progress x the current
 // step's share, clamped to 0..0.99 and never below the value shown before.
-// Beside it the window shows the time left ("hh:mm:ss left", nothing until
-// it is known), from the shown progress by the road's stages
-// (RemainingTimeEstimate): the encoding at its own pace, dvdauthor, mkisofs
-// and the burn predicted from the size of the disc (roadStages) until they
-// run long enough to show their own.
+// Beside it the window shows the time left in rounded words ("about 4
+// minutes left", nothing until it is known), from the running step's own
+// time left or the pace of the bar (RemainingTimeEstimate), the steps still
+// to come by stated defaults per gigabyte of the disc (roadStages).
 //
 // When a road ends: a finished output is revealed in the file browser
 // (RevealService); a road that failed without being cancelled shows the
@@ -103,8 +102,9 @@ public:
     // has been shown, before roadEnded.
     using RoadEnd = std::function<void(const ProductionResult&, const BurnDVDWorkflow&)>;
 
-    // How long the encoding runs before its time left is shown (seconds);
-    // set it before a road starts. Tests shorten it for their short discs.
+    // How long a stage runs before its own pace tells its time left
+    // (seconds); set it before a road starts. Tests shorten it for their
+    // short discs.
     void setTimeLeftSettleSeconds(double seconds) { m_timeLeftSettleSeconds = seconds; }
 
     // The common frame of every road: opens the window and runs `road` on
@@ -115,23 +115,9 @@ public:
 
     // The stages of a road whose DVD folder step takes `folder` of the bar,
     // its image step `image` and its burn `burn` (0 for a step it has not),
-    // with the tools' seconds predicted from the size of `dvd`'s streams.
+    // each predicted by its stated default per gigabyte of `dvd`'s streams.
     static QList<RemainingTimeEstimate::Stage> roadStages(const DVDLibrary& dvd, double folder,
                                                           double image, double burn);
-    // What the tools get through per second, for their predicted times: the
-    // means of productions of a full disc here (a 90-minute film, 4.4 GB).
-    // dvdauthor, with its title streamed in, writes the share of its VOBs
-    // the encoding leaves it (0.25 to 0.45) at a pace that would take 11.1 to
-    // 15.0 s for the whole (12.6 s on average over eight traced productions,
-    // counted from its progress lines), and fixes them in 0.2 s; mkisofs
-    // behind it, from VOBs the page cache may still hold, takes 3.0 to 5.9 s
-    // (4.06 s on average over fourteen), and then the image is put in place
-    // and the DVD folder removed in 0.4 to 0.9 s. A small disc goes faster,
-    // out of the page cache; its tools take seconds either way.
-    static constexpr double AuthorBytesPerSecond = 350e6;
-    static constexpr double ImageBytesPerSecond = 1100e6;
-    static constexpr double ImageFinishBytesPerSecond = 6.2e9;
-    static constexpr double BurnBytesPerSecond = 4 * 1385000.0;  // a 4x DVD burn
 
     // The Cancel button: cancels the run for good.
     void cancel();
@@ -153,7 +139,7 @@ public:
     // The time left shown now, in seconds; none while not known.
     std::optional<double> shownTimeLeft() const { return m_timeLeft; }
     QString timeLeftText() const;
-    // The text shown for a time left: "hh:mm:ss left".
+    // The text shown for a time left (RemainingTimeEstimate::textFor).
     static QString timeLeftTextFor(double seconds);
     // Every value shown during the last run, in order (for the tests).
     QList<double> shownValues() const { return m_shownValues; }
@@ -204,7 +190,7 @@ private:
     double m_shown = 0.0;
     QList<double> m_shownValues;
     RemainingTimeEstimate m_estimate;
-    double m_timeLeftSettleSeconds = RemainingTimeEstimate::settleSeconds;
+    double m_timeLeftSettleSeconds = RemainingTimeEstimate::SettleSeconds;
     QElapsedTimer m_runClock;
     std::optional<double> m_timeLeft;
     std::function<void(BurnDVDCtrl&)> m_observer;
@@ -225,11 +211,6 @@ public:
     double progress() const;
     // The running step's own time left (BurnDVDWorkflow::taskSecondsLeft).
     std::optional<double> taskSecondsLeft() const { return m_flow->taskSecondsLeft(); }
-    // BurnDVDWorkflow::nextTaskShare.
-    std::optional<BurnDVDWorkflow::NextTaskShare> nextTaskShare() const
-    {
-        return m_flow->nextTaskShare();
-    }
 
 private:
     const std::shared_ptr<BurnDVDWorkflow> m_flow;

@@ -258,13 +258,9 @@ LMMediaTime VideoFrameReader::keyFrameAtOrBefore(LMMediaTime time)
 // a key frame, once a seek goes further than its first second.
 void VideoFrameReader::seekToKeyPacket(int64_t target)
 {
-    const AVRational us{1, AV_TIME_BASE};
-    const int64_t second = qMax<int64_t>(1, av_rescale_q(AV_TIME_BASE, us, m_stream->time_base));
-    const int64_t first = m_stream->start_time != AV_NOPTS_VALUE
-                              ? m_stream->start_time
-                              : av_rescale_q(m_containerStart, us, m_stream->time_base);
     m_held.reset();
     m_skipThrough = AV_NOPTS_VALUE;
+    const int64_t first = firstTime();
     if (!m_keyIndex) {
         m_keyIndex = KeyFrameIndex::kept(m_url, m_stream->index);
     }
@@ -273,78 +269,94 @@ void VideoFrameReader::seekToKeyPacket(int64_t target)
     if (m_view.cuts() && (m_keyIndex || cutAway(target)) && !openWhole()) {
         return;
     }
-    const bool seekable = m_input->pb && (m_input->pb->seekable & AVIO_SEEKABLE_NORMAL);
-    if (!m_keyIndex && target > first + second && seekable && !m_still &&
+    if (!m_keyIndex && target > first + oneSecond() && canIndex() &&
         listsItsFirstKeyFrameOnly(m_stream)) {
         m_keyIndex = KeyFrameIndex::of(m_url, m_stream->index);
     }
-    if (m_keyIndex) {
-        if (!seekByIndex(target)) {
-            readFromStart(first);
-        }
-        countRead();
-        return;
-    }
-    const int64_t limit = qMax(target, first + second);
-    const double framesPerSecond = static_cast<double>(AV_TIME_BASE) / m_frameDuration;
-    bool cannotSeek = false;
-    bool keySeen = false;
-    int64_t back = 0;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const int64_t at = target - back;
-        if (cutAway(at) && !openWhole()) {
+    if (!m_keyIndex) {
+        const TimeSearch search = searchByTimes(target, first);
+        if (search == TimeSearch::Abandoned) {
             return;
         }
-        if (av_seek_frame(m_input.get(), m_stream->index, at, AVSEEK_FLAG_BACKWARD) >= 0) {
-            m_demuxEnd = false;
-            // Packets without times are bounded by their count: twice the
-            // frames from where the try starts to the target, and a margin.
-            const double seconds = static_cast<double>(limit - at) / second;
-            const int count =
-                static_cast<int>(qMin(2.0 * (seconds + 2.0) * framesPerSecond + 64.0, 1e6));
-            PacketPtr key = readKeyPacket(limit, count, keySeen);
-            if (key && m_view.firstPosition >= 0 && key->dts != AV_NOPTS_VALUE &&
-                key->dts < m_viewStart) {
-                // Landed on the cut table's first sample, before its stretch:
-                // the whole file is read instead, and searched again.
-                if (!openWhole()) {
-                    return;
-                }
-                attempt = -1;
-                back = 0;
-                keySeen = false;
-                continue;
-            }
-            if (key) {
-                const int64_t shown = key->pts != AV_NOPTS_VALUE ? key->pts : key->dts;
-                // Decoding times run ahead of showing times by less than a
-                // second, so a search a second before the first picture
-                // lands at the stream's start.
-                if (shown == AV_NOPTS_VALUE || shown <= target || shown <= first ||
-                    at < first - second) {
-                    m_held = std::move(key);
-                    countRead();
-                    return;
-                }
-            }
-        } else if (attempt == 0 && target > first) {
-            cannotSeek = true;
-            break;
-        }
-        back = back ? back * 2 : second;
-    }
-    if ((cannotSeek || !keySeen) && seekable && !m_still) {
-        if (m_view.cuts() && !openWhole()) {
-            return;
-        }
-        m_keyIndex = KeyFrameIndex::of(m_url, m_stream->index);
-        if (m_keyIndex && seekByIndex(target)) {
+        if (search == TimeSearch::Found) {
             countRead();
             return;
         }
+        if (search == TimeSearch::NoKeyPacket && canIndex()) {
+            if (m_view.cuts() && !openWhole()) {
+                return;
+            }
+            m_keyIndex = KeyFrameIndex::of(m_url, m_stream->index);
+        }
     }
-    readFromStart(first);
+    if (!m_keyIndex || !seekByIndex(target)) {
+        readFromStart(first);
+    }
     countRead();
+}
+
+int64_t VideoFrameReader::oneSecond() const
+{
+    return qMax<int64_t>(
+        1, av_rescale_q(AV_TIME_BASE, AVRational{1, AV_TIME_BASE}, m_stream->time_base));
+}
+
+int64_t VideoFrameReader::firstTime() const
+{
+    return m_stream->start_time != AV_NOPTS_VALUE
+               ? m_stream->start_time
+               : av_rescale_q(m_containerStart, AVRational{1, AV_TIME_BASE}, m_stream->time_base);
+}
+
+bool VideoFrameReader::canIndex() const
+{
+    return m_input->pb && (m_input->pb->seekable & AVIO_SEEKABLE_NORMAL) && !m_still;
+}
+
+VideoFrameReader::TimeSearch VideoFrameReader::searchByTimes(int64_t target, int64_t first)
+{
+    const int64_t second = oneSecond();
+    bool keySeen = false;
+    int64_t back = 0;
+    for (int attempt = 0; attempt < TimeSearchTries; ++attempt) {
+        const int64_t at = target - back;
+        if (cutAway(at) && !openWhole()) {
+            return TimeSearch::Abandoned;
+        }
+        if (av_seek_frame(m_input.get(), m_stream->index, at, AVSEEK_FLAG_BACKWARD) < 0) {
+            if (attempt == 0 && target > first) {
+                return TimeSearch::NoKeyPacket;  // the container cannot seek in it
+            }
+        } else if (PacketPtr key = keyPacketFrom(at, qMax(target, first + second), keySeen)) {
+            if (m_view.firstPosition >= 0 && key->dts != AV_NOPTS_VALUE && key->dts < m_viewStart) {
+                // Landed on the cut table's first sample, before its stretch:
+                // the whole file is searched instead.
+                return openWhole() ? searchByTimes(target, first) : TimeSearch::Abandoned;
+            }
+            const int64_t shown = key->pts != AV_NOPTS_VALUE ? key->pts : key->dts;
+            // Decoding times run ahead of showing times by less than a
+            // second, so a search a second before the first picture lands at
+            // the stream's start.
+            if (shown == AV_NOPTS_VALUE || shown <= target || shown <= first ||
+                at < first - second) {
+                m_held = std::move(key);
+                return TimeSearch::Found;
+            }
+        }
+        back = back ? back * 2 : second;
+    }
+    return keySeen ? TimeSearch::KeyPacketsTooLate : TimeSearch::NoKeyPacket;
+}
+
+PacketPtr VideoFrameReader::keyPacketFrom(int64_t at, int64_t limit, bool& seen)
+{
+    m_demuxEnd = false;
+    // Packets without times are bounded by their count: twice the frames
+    // from where the try starts to the limit, and a margin.
+    const double seconds = static_cast<double>(limit - at) / oneSecond();
+    const double framesPerSecond = static_cast<double>(AV_TIME_BASE) / m_frameDuration;
+    const int count = static_cast<int>(qMin(2.0 * (seconds + 2.0) * framesPerSecond + 64.0, 1e6));
+    return readKeyPacket(limit, count, seen);
 }
 
 void VideoFrameReader::readFromStart(int64_t first)

@@ -69,8 +69,28 @@ private:
     bool decodeNext();  // into m_next; false at the end
     LMMediaTime toMovieTime(int64_t pts) const;
     // Positions the demuxer on a key packet of the stream at or before
-    // `target` (stream time base) and holds that packet for the reader.
+    // `target` (stream time base) and holds that packet for the reader: by
+    // the key frame index where the stream has one, else by searching the
+    // packets' times, else from the start.
     void seekToKeyPacket(int64_t target);
+    int64_t oneSecond() const;  // in the stream's time base
+    int64_t firstTime() const;  // of the stream, in its time base
+    // Whether a key frame index can be read for the stream.
+    bool canIndex() const;
+    // How a search by the packets' times ended.
+    enum class TimeSearch {
+        Found,              // a key packet at or before the target is held
+        NoKeyPacket,        // none found, or the container cannot seek
+        KeyPacketsTooLate,  // key packets, but none the tries could take
+        Abandoned,          // the whole file could not be opened: closed
+    };
+    static constexpr int TimeSearchTries = 8;
+    // Tries further and further back from `target`, each a second and then
+    // twice as far, reading no packet decoded past `target` (nor past the
+    // stream's first second).
+    TimeSearch searchByTimes(int64_t target, int64_t first);
+    // One try: reads on from `at` to a key packet, bounded by `limit`.
+    PacketPtr keyPacketFrom(int64_t at, int64_t limit, bool& seen);
     // The next packet of the stream, the held one first; null at the end.
     PacketPtr readPacket();
     // Reads on to the next key packet of the stream, dropping the packets

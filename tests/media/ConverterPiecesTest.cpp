@@ -213,8 +213,7 @@ TEST_F(ConverterPieces, TheTitleInPiecesHoldsEveryFrameOnceAndNoPieceIsLeft)
         Finish finish;
         double progress = 0.0;
         bool rising = true;
-        // Only a title in pieces tells its own time left, never below 0.
-        int toldLeft = 0;
+        // Its own time left is never below 0.
         bool leftNegative = false;
         ASSERT_TRUE(runToTheEnd(*converter, finish, [&] {
             qsizetype now_writing = 0;
@@ -230,13 +229,11 @@ TEST_F(ConverterPieces, TheTitleInPiecesHoldsEveryFrameOnceAndNoPieceIsLeft)
             rising = rising && now >= progress;
             progress = now;
             if (const std::optional<double> left = converter->secondsLeft()) {
-                ++toldLeft;
                 leftNegative = leftNegative || *left < 0.0;
             }
         }));
         ASSERT_TRUE(converter->succeeded()) << qPrintable(converter->errorText());
         EXPECT_TRUE(rising);
-        EXPECT_EQ(toldLeft > 0, c.planned > 1) << toldLeft << " times told";
         if (c.planned > 1) {
             EXPECT_GE(encoded.size(), c.encoded);
             EXPECT_LE(together, c.planned);

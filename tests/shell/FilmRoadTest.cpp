@@ -127,7 +127,7 @@ protected:
 };
 
 // The shown progress only grows and stays below 100 %; the time left is
-// shown once the encoding has run a while, as "hh:mm:ss left", and is never
+// shown once the encoding has run a while, in rounded words, and is never
 // negative; the finished disc holds the film's chapters.
 TEST_F(FilmRoad, ProgressOnlyGrowsAndTheTimeLeftIsShown)
 {
@@ -243,34 +243,55 @@ TEST_F(FilmRoad, DvdauthorFailingBesideTheEncodingStopsItWithItsReason)
     EXPECT_EQ(installed.alerts->messages(), QStringList{"DVD Make Failed"});
 }
 
-// Bytes allocated by the files below `folder`.
-qint64 bytesBelow(const QString& folder)
+// What the road's folders hold at one moment that its design rules out.
+struct FolderLook {
+    bool joinedTitle = false;    // a title in pieces joined into a file
+    bool imageInTemp = false;    // an image beside the DVD folder
+    bool piecesAtImage = false;  // pieces left while the image is made
+};
+
+FolderLook lookAt(const QString& root, const QString& out)
 {
-    qint64 bytes = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+    FolderLook look;
+    bool pieces = false;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = it.fileName();
         struct stat status {};
-        if (::lstat(QFile::encodeName(it.next()).constData(), &status) == 0) {
-            bytes += static_cast<qint64>(status.st_blocks) * 512;
-        }
+        const bool regular =
+            ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+        look.joinedTitle = look.joinedTitle || (regular && name == "title0.dvd");
+        look.imageInTemp = look.imageInTemp || name.endsWith(".iso");
+        pieces = pieces || name.endsWith(".dvdpart");
     }
-    return bytes;
+    const bool imaging = !QDir(out).entryList({".temp-*"}, QDir::Dirs | QDir::Hidden).isEmpty();
+    look.piecesAtImage = pieces && imaging;
+    return look;
 }
 
-// The temporary root, sampled every millisecond on a thread of its own
-// while the road runs, never holds much more than the disc it makes: its
-// pieces give their room back as they are streamed into dvdauthor, no title
-// lies beside them and the VOBs, and the image is not made beside the DVD
-// folder it is made of.
-TEST_F(FilmRoad, TheWorkFoldersHoldLittleMoreThanTheDisc)
+// Looked at every millisecond on a thread of its own while the road runs,
+// the folders never hold what would put the disc on disk twice: the title,
+// streamed from its pieces into dvdauthor, is never joined into a file
+// beside them and the VOBs; the image is made beside where it goes, not
+// beside the DVD folder in the temporary root; and the pieces are gone
+// (read and removed) before the image is made. How much the folders hold
+// at once depends on when dvdauthor gets to read, which a busy machine
+// decides; that is measured in bench/.
+TEST_F(FilmRoad, TheWorkFoldersNeverHoldTheDiscTwice)
 {
     const QString root = FileManagerExtention::tempUsedFileDirectory();
     std::atomic<bool> ended{false};
-    std::atomic<qint64> most{0};
+    FolderLook seen;
+    int looks = 0;
     std::thread sampler([&] {
         while (!ended) {
-            most = std::max(most.load(), bytesBelow(root));
+            const FolderLook now = lookAt(root, out);
+            seen.joinedTitle = seen.joinedTitle || now.joinedTitle;
+            seen.imageInTemp = seen.imageInTemp || now.imageInTemp;
+            seen.piecesAtImage = seen.piecesAtImage || now.piecesAtImage;
+            ++looks;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
@@ -280,11 +301,10 @@ TEST_F(FilmRoad, TheWorkFoldersHoldLittleMoreThanTheDisc)
     ended = true;
     sampler.join();
     ASSERT_TRUE(result.isSucceeded()) << qPrintable(result.toString());
-    const qint64 disc = QFileInfo(iso).size();
-    ASSERT_GT(disc, 4 << 20);
-    // Each stream keeps a few MiB of its pieces whole behind its reading.
-    EXPECT_LT(most.load(), disc + disc / 10 + (4 << 20))
-        << "the temporary root held " << most.load() << " bytes for a disc of " << disc;
+    EXPECT_GT(looks, 1);
+    EXPECT_FALSE(seen.joinedTitle) << "the title was joined into a file";
+    EXPECT_FALSE(seen.imageInTemp) << "the image was made in the temporary root";
+    EXPECT_FALSE(seen.piecesAtImage) << "pieces were left while the image was made";
 }
 
 // A cancel at each stage of the road ends it cancelled, with no work folder

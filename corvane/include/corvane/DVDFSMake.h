@@ -40,8 +40,8 @@ public:
     // navigation packs in place, which its own progress lines tell (the last
     // FixingShare). 0 before the run.
     double progress() const override;
-    // What the second pass weighs in the progress: its share of dvdauthor's
-    // time (0.2 s of some 15 s for a full disc, its title streamed in).
+    // What the second pass weighs in the progress: a small share of
+    // dvdauthor's time.
     static constexpr double FixingShare = 0.02;
     // How far a line of dvdauthor's standard error says its second pass is
     // (0 to 1); none when the line does not tell.
