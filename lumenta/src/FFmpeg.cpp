@@ -285,6 +285,25 @@ void feedDecoder(AVFormatContext* input, AVPacket* packet, AVCodecContext* decod
     av_packet_unref(packet);
 }
 
+int linkFilterChain(AVFilterGraph* graph, AVFilterContext* source, AVFilterContext* sink,
+                    const QString& description)
+{
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    int ret = AVERROR(ENOMEM);
+    if (outputs && inputs) {
+        outputs->name = av_strdup("in");
+        outputs->filter_ctx = source;
+        inputs->name = av_strdup("out");
+        inputs->filter_ctx = sink;
+        ret = avfilter_graph_parse_ptr(graph, description.toUtf8().constData(), &inputs, &outputs,
+                                       nullptr);
+    }
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    return ret >= 0 ? avfilter_graph_config(graph, nullptr) : ret;
+}
+
 int addFrameSource(AVFilterGraph* graph, const AVFrame* frame, AVRational sampleAspect,
                    AVFilterContext** source)
 {

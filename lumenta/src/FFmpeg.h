@@ -114,6 +114,11 @@ void feedDecoder(AVFormatContext* input, AVPacket* packet, AVCodecContext* decod
 int addFrameSource(AVFilterGraph* graph, const AVFrame* frame, AVRational sampleAspect,
                    AVFilterContext** source);
 
+// Links `source` ("in") to `sink` ("out") through the filters of
+// `description` and configures `graph`; FFmpeg's error code.
+int linkFilterChain(AVFilterGraph* graph, AVFilterContext* source, AVFilterContext* sink,
+                    const QString& description);
+
 // One field of an interlaced frame made a picture of its own: the rows of
 // `parity` (0: the even rows, the top field) are kept and each row of the
 // other field is the mean of the kept rows around it. The picture is marked

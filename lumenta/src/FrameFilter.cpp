@@ -21,22 +21,8 @@ bool FrameFilter::build(const AVFrame* frame, const QString& description)
         ret = avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out",
                                            nullptr, nullptr, graph.get());
     }
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    if (ret >= 0 && outputs && inputs) {
-        outputs->name = av_strdup("in");
-        outputs->filter_ctx = source;
-        inputs->name = av_strdup("out");
-        inputs->filter_ctx = sink;
-        ret = avfilter_graph_parse_ptr(graph.get(), description.toUtf8().constData(), &inputs,
-                                       &outputs, nullptr);
-    } else if (ret >= 0) {
-        ret = AVERROR(ENOMEM);
-    }
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
     if (ret >= 0) {
-        ret = avfilter_graph_config(graph.get(), nullptr);
+        ret = linkFilterChain(graph.get(), source, sink, description);
     }
     if (ret < 0) {
         qWarning().noquote() << "Lumenta: filter" << description

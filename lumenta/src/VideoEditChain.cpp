@@ -359,23 +359,7 @@ bool VideoEditChain::rebuild(const AVFrame* frame, AVRational sampleAspect,
     const PictureColours colours = PictureColours::of(frame);
     const QString description = describe(frame->width, frame->height, av_q2d(sampleAspect), edits,
                                          &extent, surface, &layout, colours);
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = source;
-    outputs->pad_idx = 0;
-    outputs->next = nullptr;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink;
-    inputs->pad_idx = 0;
-    inputs->next = nullptr;
-    ret = avfilter_graph_parse_ptr(graph.get(), description.toUtf8().constData(), &inputs, &outputs,
-                                   nullptr);
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (ret >= 0) {
-        ret = avfilter_graph_config(graph.get(), nullptr);
-    }
+    ret = linkFilterChain(graph.get(), source, sink, description);
     if (ret < 0) {
         qWarning().noquote() << "Lumenta: edit chain" << description
                              << "cannot be built:" << errorText(ret);
