@@ -292,6 +292,10 @@ ProductionResult BurnDVDWorkflow::make(const std::shared_ptr<DVDLibrary>& dvd, c
     } else if (!ProductionFiles::isPlaceholder(media)) {
         result = ProductionResult::failed(
             QStringLiteral("Something is already at %1; it was left alone.").arg(media));
+    } else if (const QString refused =
+                   ProductionFiles::cannotWriteInto(QFileInfo(media).absolutePath());
+               !refused.isEmpty()) {
+        result = ProductionResult::failed(refused);
     }
     if (!result.isSucceeded()) {
         log(QStringLiteral("dvd media failed: %1").arg(result.reason()));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -255,4 +256,19 @@ qint64 ProductionFiles::freeBytesAt(const QString& path)
     }
     const QStorageInfo volume(folder.absoluteFilePath());
     return volume.isValid() ? volume.bytesAvailable() : -1;
+}
+
+QString ProductionFiles::cannotWriteInto(const QString& folder)
+{
+    // A folder not made yet is made in the nearest one above it that is there.
+    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo(existing).isDir() && QFileInfo(existing).absolutePath() != existing) {
+        existing = QFileInfo(existing).absolutePath();
+    }
+    const QTemporaryDir probe(QDir(existing).filePath(QStringLiteral(".brisane-output-XXXXXX")));
+    if (probe.isValid()) {
+        return {};
+    }
+    return QStringLiteral("Nothing can be written into %1 (%2).")
+        .arg(QDir::toNativeSeparators(existing), probe.errorString());
 }

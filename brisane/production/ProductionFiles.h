@@ -33,6 +33,13 @@ public:
     // `path` numbered `number` before its extension ("N.iso", 2 -> "N_2.iso").
     static QString numberedPath(const QString& path, int number);
 
+    // Why nothing can be made in `folder` (or, while it is not there yet, in
+    // the nearest folder above it), in words; empty when it can. It is
+    // tried for real (a hidden folder made there and removed at once), so a
+    // read-only volume or another account's folder is found whatever its
+    // permission bits say.
+    static QString cannotWriteInto(const QString& folder);
+
     // The names directly inside a folder, sorted; empty when it cannot be read.
     static QStringList entryNames(const QString& folder);
     // Removes a file or a folder with everything in it; silent when missing.

@@ -16,10 +16,12 @@
 #include "ChildTestRun.h"
 #include "LaunchedShellTest.h"
 #include "TestSupport.h"
+#include "production/BurnDVDWorkflow.h"
 #include "shell/AppDelegate.h"
 #include "shell/BurnSettingWindow.h"
 #include "shell/MainWindowController.h"
 #include "shell/core/BurnSettingRules.h"
+#include "shell/core/DiscModelBuilder.h"
 
 namespace {
 
@@ -135,6 +137,13 @@ TEST_F(OutputFolderSheetTest, AReadOnlyVolumeIsRefusedWithTheReason)
     BurnSettingWindow* sheet = chooseOutput(volume, BurnDisc);
     EXPECT_FALSE(sheet->statusString().contains("Nothing can be written into"));
     sheet->cancelBurnAction();
+    // Production itself, whoever runs it, refuses before anything is made.
+    const auto dvd = DiscModelBuilder(delegate()->dvd()).getDVDObj();
+    ASSERT_TRUE(dvd);
+    BurnDVDWorkflow flow;
+    const ProductionResult made = flow.make(dvd, volume + "/Disc");
+    EXPECT_TRUE(made.isFailed());
+    EXPECT_TRUE(made.reason().contains("Nothing can be written into")) << qPrintable(made.reason());
     EXPECT_EQ(QDir(volume).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
 }
