@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "platform/BoundedFile.h"
 #include "shell/core/FileLogger.h"
 #include "shell/core/ProjectDocument.h"
 
@@ -50,17 +51,15 @@ private:
 
 ProjectChangeCheck::Stamp ProjectChangeCheck::stampOf(const QString& folder)
 {
-    QFile data(QDir(folder).filePath(ProjectDocument::DataFileName));
-    const QFileInfo info(data.fileName());
-    if (!info.isFile() || info.size() > LargestHashedFile || !data.open(QIODevice::ReadOnly)) {
-        // Nothing that is read whole: a pipe or a device is never opened.
-        return {info.exists() || info.isSymLink(),
-                QByteArray::number(info.size()) + ' ' +
-                    QByteArray::number(info.lastModified().toMSecsSinceEpoch())};
+    const QString path = QDir(folder).filePath(ProjectDocument::DataFileName);
+    const QFileInfo info(path);
+    // Read through the bounded reader: a pipe or a device is never opened.
+    if (const auto bytes = BoundedFile::read(path, LargestHashedFile)) {
+        return {true, QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256)};
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&data);
-    return {true, hash.result()};
+    return {info.exists() || info.isSymLink(),
+            QByteArray::number(info.size()) + ' ' +
+                QByteArray::number(info.lastModified().toMSecsSinceEpoch())};
 }
 
 ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
