@@ -530,12 +530,19 @@ const AVFrame* VideoFrameReader::frameAt(LMMediaTime time)
     if (!m_positioned || backwards || farAhead || (!m_current && m_decodeEnd)) {
         seek(time);
     }
+    // The frame shown is the last to begin by the time (within half a
+    // frame): the next one, decoded ahead, waits in m_next. A stream of
+    // variable rate may leave a long gap to it, which the frame before
+    // fills; neither the next frame shows early nor a later time seeks.
     for (;;) {
-        if (m_current && (m_current->pts + half >= time || m_still)) {
+        if (m_current && m_still) {
             return m_current.get();
         }
-        if (!decodeNext()) {
+        if (!m_next && !decodeNext()) {
             // The end: the last frame stands until the movie's end.
+            return m_current.get();
+        }
+        if (m_current && m_next->pts >= time + half) {
             return m_current.get();
         }
         m_current = std::move(m_next);
@@ -550,7 +557,7 @@ FramePtr VideoFrameReader::nextFrame()
     if (!m_positioned) {
         seek(0);
     }
-    if (!decodeNext()) {
+    if (!m_next && !decodeNext()) {
         return nullptr;
     }
     return std::move(m_next);

@@ -40,8 +40,11 @@ public:
               int threads, std::optional<std::pair<LMMediaTime, LMMediaTime>> span = std::nullopt);
     bool isOpen() const { return m_decoder != nullptr; }
 
-    // The frame nearest `time` (its pts set to movie time); null past the end
-    // or on failure. Owned by the reader, valid until the next call.
+    // The frame showing at `time`: the last to begin by it, within half a
+    // frame (its pts set to movie time); null past the end or on failure.
+    // Times going forward decode on without seeking, however long the gap
+    // between two frames of a variable rate stream. Owned by the reader,
+    // valid until the next call.
     const AVFrame* frameAt(LMMediaTime time);
 
     // Sequential reading for the direct path.

@@ -75,6 +75,54 @@ TEST_P(Decode, AsynchronousRequestsAreAnsweredOnceInOrder)
 INSTANTIATE_TEST_SUITE_P(Lumenta, Decode, ::testing::Values("clip.mp4", "clip.avi"),
                          [](const auto& info) { return std::string(info.param).substr(5); });
 
+// A screen recording's variable rate: ten frames at 30 a second, ten at 3
+// (a pause), ten at 30 again, and one key frame only. Asked for at the
+// disc's 25 a second, each time shows the last frame begun by it (within
+// half a frame): a pause shows the frame it began with, never the one that
+// ends it, and going forward through it reads the file once, not again from
+// its key frame for each time asked.
+TEST(LMFFMovie, AVariableRateStreamShowsEachFrameUntilTheNextBegins)
+{
+    auto dir = testsupport::makeTempDir();
+    const QString path = dir.filePath("pauses.webm");
+    ASSERT_TRUE(testsupport::generateMedia(
+        path, {"-f", "lavfi", "-i",
+               "color=black:size=64x48:rate=30,trim=end_frame=30,format=yuv420p,"
+               "geq=lum='16+if(lt(X,W/2),mod(N,10),floor(N/10))*20':cb=128:cr=128,"
+               "setpts='(if(lt(N\\,10)\\,N/30\\,if(lt(N\\,20)\\,1/3+(N-10)/3\\,"
+               "11/3+(N-20)/30)))/TB'",
+               "-c:v", "libvpx-vp9", "-deadline", "realtime", "-lossless", "1", "-g", "1000",
+               "-fps_mode", "vfr"}));
+    // Where each frame begins, as the file has it.
+    QString out;
+    testsupport::runProgram("ffprobe",
+                            {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                             "packet=pts_time", "-of", "csv=p=0", path},
+                            &out);
+    QList<double> begins;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+        begins << line.trimmed().toDouble();
+    }
+    ASSERT_EQ(begins.size(), 30);
+
+    auto movie = openMovie(path);
+    ASSERT_TRUE(movie->hasVideo());
+    const int64_t before = lm_video_bytes_read();
+    for (int step = 0; step * 0.04 < begins.last(); ++step) {
+        const double time = step * 0.04;
+        int expected = 0;
+        while (expected + 1 < begins.size() && begins[expected + 1] <= time + 1.0 / 60) {
+            ++expected;
+        }
+        RecordingProvider provider;
+        movie->decodeImageAtTime(llround(time * lm_default_time_base()), &provider, true);
+        ASSERT_EQ(provider.images().size(), 1);
+        EXPECT_EQ(lumentatest::frameIndex(provider.images().first()), expected) << time << " s";
+    }
+    const double read = static_cast<double>(lm_video_bytes_read() - before);
+    EXPECT_LT(read, 2.0 * QFileInfo(path).size()) << "bytes read for one pass";
+}
+
 TEST(LMFFMovie, MovieWithoutVideoAnswersNull)
 {
     auto dir = testsupport::makeTempDir();
