@@ -8,10 +8,16 @@ bool SourceReach::reachesEnd(const IMovie& movie, LMMediaTime end)
 {
     const LMMediaTime tolerance =
         static_cast<LMMediaTime>(LengthTolerance * lm_default_time_base());
-    if (end - movie.duration() > tolerance) {
+    // A clip made before its file's frames were measured may reach what the
+    // file claims.
+    const QList<LMMedia::Ptr> medias = movie.medias();
+    LMMediaTime claimedBeyond = 0;
+    for (const LMMedia::Ptr& media : medias) {
+        claimedBeyond = std::max(claimedBeyond, media->claimedDuration() - media->duration());
+    }
+    if (end - movie.duration() - claimedBeyond > tolerance) {
         return false;
     }
-    const QList<LMMedia::Ptr> medias = movie.medias();
     return std::none_of(medias.begin(), medias.end(), [&](const LMMedia::Ptr& media) {
         const LMMediaTime last = std::min(end, media->duration()) - tolerance;
         return media->reachesTime(last) == LMMedia::Reach::EndsBefore;

@@ -192,6 +192,32 @@ LMMediaTime cutStreamLength(AVFormatContext* input, LMMediaTime start, LMMediaTi
     return length;
 }
 
+// The length of a Matroska file, where its last frames end (PacketReach::
+// framedEnd): its muxer may have claimed a picture's default length for the
+// last frame of pictures of variable rate. The streams' own lengths end
+// there too. Any other file, and one whose end cannot be read, keeps
+// `duration`.
+LMMediaTime framedLength(AVFormatContext* input, LMMediaTime start, LMMediaTime duration,
+                         QList<LMStreamInfo>& streams)
+{
+    if (duration <= 0 || !QByteArray(input->iformat->name).contains("matroska")) {
+        return duration;
+    }
+    const std::optional<LMMediaTime> end = lumenta::PacketReach::framedEnd(input, start + duration);
+    // Less than a millisecond is the container's rounding.
+    if (!end || *end - start > duration - 1000 || *end <= start) {
+        return duration;
+    }
+    const LMMediaTime length = *end - start;
+    qInfo().noquote() << "Lumenta: the frames of" << input->url << "end at"
+                      << lm_ff_time_to_double(length) << "s; the file claims"
+                      << lm_ff_time_to_double(duration) << "s";
+    for (LMStreamInfo& s : streams) {
+        s.duration = s.duration > 0 ? qMin(s.duration, length) : s.duration;
+    }
+    return length;
+}
+
 QString dvdRoot(const QString& path)
 {
     const QFileInfo info(path);
@@ -325,8 +351,11 @@ QList<LMMedia::Ptr> LMMediaSource::probeFile(const QString& url, const QString& 
         }
     }
     duration = cutStreamLength(input.get(), start, duration, streams);
+    const LMMediaTime claimed = duration;
+    duration = framedLength(input.get(), start, duration, streams);
     auto media = std::make_shared<LMMedia>(shared_from_this(), url);
     media->setProbe(streams, duration, start, QString::fromUtf8(input->iformat->name));
+    media->setClaimedDuration(claimed);
     media->setDisplayAspectRatio(aspect);
     return {media};
 }

@@ -118,4 +118,59 @@ std::optional<LMMediaTime> PacketReach::everyStreamEnd(AVFormatContext* input,
     return std::nullopt;
 }
 
+std::optional<LMMediaTime> PacketReach::framedEnd(AVFormatContext* input, LMMediaTime claimedEnd)
+{
+    const LMMediaTime from = claimedEnd - 4 * LMMediaTime(AV_TIME_BASE);
+    if (avformat_seek_file(input, -1, INT64_MIN, from, from, 0) < 0) {
+        return std::nullopt;
+    }
+    // Per picture stream, its two latest frames (in showing order) and the
+    // latest one's length.
+    struct Latest {
+        int64_t top = AV_NOPTS_VALUE;
+        int64_t before = AV_NOPTS_VALUE;
+        int64_t length = 0;
+    };
+    QHash<int, Latest> pictures;
+    // Where the frames end, and where their packets say they do.
+    std::optional<LMMediaTime> end;
+    LMMediaTime stated = AV_NOPTS_VALUE;
+    const auto reach = [&](const AVStream* stream, int64_t at, int64_t length, int64_t claimed) {
+        const auto time = [stream](int64_t t) {
+            return av_rescale_q(t, stream->time_base, AVRational{1, AV_TIME_BASE});
+        };
+        end = end ? qMax(*end, time(at + length)) : time(at + length);
+        stated = qMax(stated, time(at + claimed));
+    };
+    PacketPtr packet = makePacket();
+    while (av_read_frame(input, packet.get()) >= 0) {
+        const AVStream* stream = input->streams[packet->stream_index];
+        const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const int64_t length = qMax<int64_t>(packet->duration, 0);
+        if (at != AV_NOPTS_VALUE && isPicture(stream)) {
+            Latest& latest = pictures[stream->index];
+            if (latest.top == AV_NOPTS_VALUE || at > latest.top) {
+                latest = {at, latest.top, length};
+            } else if (latest.before == AV_NOPTS_VALUE || at > latest.before) {
+                latest.before = at;
+            }
+        } else if (at != AV_NOPTS_VALUE && isSound(stream)) {
+            reach(stream, at, length, length);
+        }
+        av_packet_unref(packet.get());
+    }
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        const Latest& latest = it.value();
+        const int64_t step =
+            latest.before == AV_NOPTS_VALUE ? latest.length : latest.top - latest.before;
+        reach(input->streams[it.key()], latest.top, qMin(latest.length, step), latest.length);
+    }
+    // Less than a millisecond short is the container's rounding; more is a
+    // file cut short, whose reach tells.
+    if (stated < claimedEnd - 1000) {
+        return std::nullopt;
+    }
+    return end;
+}
+
 }  // namespace lumenta

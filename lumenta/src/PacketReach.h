@@ -66,6 +66,18 @@ public:
     // of the claim.
     static std::optional<LMMediaTime> everyStreamEnd(AVFormatContext* input,
                                                      LMMediaTime claimedEnd);
+
+    // Where the last frames of the streams end, read from a few seconds
+    // before `claimedEnd` to the file's end: a picture stream's last frame
+    // lasts no longer than the step from the frame before it. A Matroska
+    // muxer gives every frame without a length of its own the track's
+    // default one, which for pictures of variable rate is a guess: a burst
+    // at 30 frames a second ending a track whose default is a pause's third
+    // of a second claims a third of a second more than it shows. Nothing
+    // when no packet with a time was read, and when the packets, with the
+    // lengths they state, do not reach the claim (a file cut short, which
+    // its reach tells).
+    static std::optional<LMMediaTime> framedEnd(AVFormatContext* input, LMMediaTime claimedEnd);
 };
 
 }  // namespace lumenta

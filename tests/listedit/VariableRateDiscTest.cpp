@@ -4,42 +4,65 @@
 // frames are repeated to the disc's 25 a second: the cheap repeats of a
 // pause must not leave the encoder a buffer's worth of bits to spend on
 // the next burst over the disc's video rate, and the title's pictures last
-// as long as the source's.
+// as long as the source's, also when the recording ends on a burst whose
+// frames its muxer gave the pauses' default length (the file then claims a
+// third of a second more than its frames and sound last).
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 
 #include "ImportedDiscFixture.h"
 #include "TestSupport.h"
+#include "lumenta/LMFunctions.h"
+#include "lumenta/LMMedia.h"
+#include "model/ProjectSourceCheck.h"
 
 namespace {
 
 constexpr double kSeconds = 20.0;
 
-// 20 s in four stretches of 5: a burst of moving, grainy pictures at 30
-// frames a second, a pause at 3, again (the frames of one 30-a-second clip,
-// their times spread in the pauses); a tone throughout.
-bool makeScreenRecording(const QString& path)
+struct Recording {
+    const char* name;
+    // The frame times of 330 frames in four stretches of 5 s.
+    const char* times;
+    // How the muxer is told the frames' rate.
+    QStringList rate;
+};
+
+const Recording kRecordings[] = {
+    {"EndingOnAPause",
+     "if(lt(N\\,150)\\,N/30\\,if(lt(N\\,165)\\,5+(N-150)/3\\,"
+     "if(lt(N\\,315)\\,10+(N-165)/30\\,15+(N-315)/3)))",
+     {"-fps_mode", "vfr"}},
+    {"EndingOnABurstWithThePausesDefaultFrameLength",
+     "if(lt(N\\,15)\\,N/3\\,if(lt(N\\,165)\\,5+(N-15)/30\\,"
+     "if(lt(N\\,180)\\,10+(N-165)/3\\,15+(N-180)/30)))",
+     {"-fps_mode", "passthrough", "-r", "3", "-enc_time_base", "1/1000"}},
+};
+
+// 20 s of moving, grainy pictures, the frames of one 30-a-second clip at
+// the recording's times; a tone throughout.
+bool makeScreenRecording(const QString& path, const Recording& recording)
 {
-    const QString graph =
-        "testsrc2=size=320x240:rate=30,trim=end_frame=330,noise=alls=60:allf=t,"
-        "setpts='(if(lt(N\\,150)\\,N/30\\,if(lt(N\\,165)\\,5+(N-150)/3\\,"
-        "if(lt(N\\,315)\\,10+(N-165)/30\\,15+(N-315)/3))))/TB',format=yuv420p";
-    return testsupport::generateMedia(
-        path,
-        {"-f",        "lavfi",
-         "-i",        graph,
-         "-f",        "lavfi",
-         "-i",        QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(kSeconds),
-         "-map",      "0:v",
-         "-map",      "1:a",
-         "-c:v",      "libvpx-vp9",
-         "-deadline", "realtime",
-         "-cpu-used", "8",
-         "-b:v",      "2M",
-         "-fps_mode", "vfr",
-         "-c:a",      "libopus",
-         "-f",        "webm"});
+    const QString graph = QString(
+                              "testsrc2=size=320x240:rate=30,trim=end_frame=330,"
+                              "noise=alls=60:allf=t,setpts='(%1)/TB',format=yuv420p")
+                              .arg(recording.times);
+    QStringList arguments{
+        "-f",        "lavfi",
+        "-i",        graph,
+        "-f",        "lavfi",
+        "-i",        QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(kSeconds),
+        "-map",      "0:v",
+        "-map",      "1:a",
+        "-c:v",      "libvpx-vp9",
+        "-deadline", "realtime",
+        "-cpu-used", "8",
+        "-b:v",      "2M",
+        "-c:a",      "libopus"};
+    arguments << recording.rate << "-f"
+              << "webm";
+    return testsupport::generateMedia(path, arguments);
 }
 
 // The most bytes of video in any second (25 pictures in coding order) of a
@@ -70,17 +93,28 @@ VideoRate videoRateOf(const QString& stream)
     return rate;
 }
 
-class VariableRateDiscTest : public importeddisc::ImportedDiscTest {};
+class VariableRateDiscTest : public importeddisc::ImportedDiscTest,
+                             public ::testing::WithParamInterface<Recording> {};
 
-TEST_F(VariableRateDiscTest, AScreenRecordingStaysUnderTheDiscsVideoRateAndKeepsItsLength)
+TEST_P(VariableRateDiscTest, AScreenRecordingStaysUnderTheDiscsVideoRateAndKeepsItsLength)
 {
     const QString clip = folders.root() + "/screen recording.webm";
-    ASSERT_TRUE(makeScreenRecording(clip));
+    ASSERT_TRUE(makeScreenRecording(clip, GetParam()));
     services->disc->setUseNoMenu(true);
     services->disc->setDvdFormat(1);
     services->disc->setDvdBitrate(8000);
     const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
     ASSERT_EQ(clips.size(), 1);
+    const auto section = clips[0]->sectionItem();
+    EXPECT_NEAR(lm_ff_time_to_double(section->endTimeInMedia()), kSeconds, 0.03);
+    // A clip made of the file before its frames were measured ends where
+    // the file claims to: production still takes it.
+    const LMMediaTime measured = section->endTimeInMedia();
+    section->setEndTimeInMedia(clips[0]->vcmovie()->movie()->medias().first()->claimedDuration());
+    EXPECT_EQ(
+        ProjectSourceCheck::describe(ProjectSourceCheck::missingSources(reopened)).toStdString(),
+        "");
+    section->setEndTimeInMedia(measured);
     const QString disc = produce();
     ASSERT_FALSE(disc.isEmpty());
     const QString vob = folders.root() + "/title1.vob";
@@ -93,5 +127,8 @@ TEST_F(VariableRateDiscTest, AScreenRecordingStaysUnderTheDiscsVideoRateAndKeeps
     ASSERT_EQ(read.titleSeconds.size(), 1);
     EXPECT_NEAR(read.titleSeconds[0], kSeconds, 0.06);
 }
+
+INSTANTIATE_TEST_SUITE_P(Recordings, VariableRateDiscTest, ::testing::ValuesIn(kRecordings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "KeylessStream.h"
 #include "TestSupport.h"
+#include "lumenta/LMFunctions.h"
 #include "lumenta/LMMedia.h"
 #include "lumenta/LMMediaSource.h"
 
@@ -137,6 +138,56 @@ TEST(MediaReach, StreamsCutShortFailOnTheirSoundAndRecordingsReach)
         EXPECT_EQ(media->duration() < clipEnd - kTolerance,
                   c.expected == LMMedia::Reach::EndsBefore);
         EXPECT_EQ(media->reachesTime(media->duration() - kTolerance), LMMedia::Reach::Reaches);
+    }
+}
+
+// A Matroska muxer gives each frame the track's default length. For
+// pictures of variable rate that is a guess: a recording ending on a burst
+// at 30 frames a second, whose default is its pauses' third of a second,
+// claims a third of a second more than its frames show. Its length is where
+// its frames end, the claim kept beside it; a pause at the end, frames of
+// one rate (with B-frames, whose packets come out of showing order), and a
+// file cut short (whose reach tells) keep the length claimed.
+TEST(MediaReach, AMatroskaFileLastsUntilItsFramesEnd)
+{
+    struct Case {
+        const char* name;
+        const char* times;  // of 60 frames: 2 s at 3 a second and 2 s at 30, in some order
+        QStringList coding;
+        double seconds;
+        double claimed;
+        double kept = 1.0;  // of the file's bytes
+    };
+    const QStringList vp9Default3{"-c:v",           "libvpx-vp9",  "-deadline", "realtime",
+                                  "-fps_mode",      "passthrough", "-r",        "3",
+                                  "-enc_time_base", "1/1000"};
+    const QList<Case> cases{
+        {"ending on a burst", "if(lt(N\\,6)\\,N/3\\,2+(N-6)/30)", vp9Default3, 3.8, 4.1},
+        {"ending on a pause", "if(lt(N\\,54)\\,N/30\\,1.8+(N-54)/3)", vp9Default3, 3.8, 3.8},
+        {"frames of one rate with B-frames",
+         "N/30",
+         {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-tune", "film"},
+         2.0,
+         2.0},
+        {"ending on a burst, cut short", "if(lt(N\\,6)\\,N/3\\,2+(N-6)/30)", vp9Default3, 4.1, 4.1,
+         0.6},
+    };
+    QTemporaryDir dir = testsupport::makeTempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString(c.name) + ".mkv");
+        QStringList arguments{"-f", "lavfi", "-i",
+                              QString("testsrc2=size=64x48:rate=30,trim=end_frame=60,"
+                                      "setpts='(%1)/TB',format=yuv420p")
+                                  .arg(c.times)};
+        ASSERT_TRUE(testsupport::generateMedia(path, arguments + c.coding));
+        ASSERT_TRUE(QFile::resize(path, qint64(QFileInfo(path).size() * c.kept)));
+        const LMMedia::Ptr media = probe(path);
+        ASSERT_TRUE(media);
+        EXPECT_NEAR(lm_ff_time_to_double(media->duration()), c.seconds, 0.005);
+        EXPECT_NEAR(lm_ff_time_to_double(media->claimedDuration()), c.claimed, 0.005);
+        EXPECT_EQ(media->reachesTime(media->duration() - kTolerance),
+                  c.kept < 1.0 ? LMMedia::Reach::EndsBefore : LMMedia::Reach::Reaches);
     }
 }
 

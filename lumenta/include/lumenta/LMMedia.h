@@ -6,7 +6,9 @@
 // The length a probe finds is what the container claims: a file cut short
 // whose index or header comes first (an MP4 or M4A made for streaming, a
 // Matroska file) still claims its whole length. reachesTime() looks at the
-// packets themselves.
+// packets themselves. A Matroska file whose last picture was given the
+// track's default frame length (pictures of variable rate) lasts until its
+// frames end; claimedDuration() keeps what it claims.
 //
 // Filled by its source's probe (setProbe), then only read, from any thread.
 
@@ -37,6 +39,9 @@ public:
     QList<LMStreamInfo> audios() const;
     QList<LMStreamInfo> subtitles() const;
     LMMediaTime duration() const { return m_duration; }
+    // What the container claims, duration() or more (clips made of the file
+    // before its length was measured may reach it).
+    LMMediaTime claimedDuration() const { return qMax(m_claimedDuration, m_duration); }
     // Start of the first sample on the container's own clock.
     LMMediaTime startTime() const { return m_startTime; }
     QString formatName() const { return m_formatName; }
@@ -66,6 +71,7 @@ public:
     // Filled by the source's probe.
     void setProbe(QList<LMStreamInfo> streams, LMMediaTime duration, LMMediaTime startTime,
                   QString formatName);
+    void setClaimedDuration(LMMediaTime claimed) { m_claimedDuration = claimed; }
     void setDisplayAspectRatio(const QString& ratio) { m_displayAspect = ratio; }
 
 private:
@@ -73,6 +79,7 @@ private:
     QString m_url;
     QList<LMStreamInfo> m_streams;
     LMMediaTime m_duration = 0;
+    LMMediaTime m_claimedDuration = 0;
     LMMediaTime m_startTime = 0;
     QString m_formatName;
     QString m_displayAspect;
