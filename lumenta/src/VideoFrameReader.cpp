@@ -526,7 +526,10 @@ const AVFrame* VideoFrameReader::frameAt(LMMediaTime time)
         return nullptr;
     }
     const bool backwards = m_current && time + half < m_current->pts;
-    const bool farAhead = m_current && time > m_current->pts + 3 * AV_TIME_BASE;
+    // Far beyond the frames decoded, a seek is quicker than decoding on. A
+    // long gap before the frame decoded ahead (a still screen) is not.
+    const AVFrame* latest = m_next ? m_next.get() : m_current.get();
+    const bool farAhead = latest && time > latest->pts + 3 * AV_TIME_BASE;
     if (!m_positioned || backwards || farAhead || (!m_current && m_decodeEnd)) {
         seek(time);
     }

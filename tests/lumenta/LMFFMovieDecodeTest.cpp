@@ -76,21 +76,23 @@ INSTANTIATE_TEST_SUITE_P(Lumenta, Decode, ::testing::Values("clip.mp4", "clip.av
                          [](const auto& info) { return std::string(info.param).substr(5); });
 
 // A screen recording's variable rate: ten frames at 30 a second, ten at 3
-// (a pause), ten at 30 again, and one key frame only. Asked for at the
-// disc's 25 a second, each time shows the last frame begun by it (within
-// half a frame): a pause shows the frame it began with, never the one that
-// ends it, and going forward through it reads the file once, not again from
-// its key frame for each time asked.
+// (a slow stretch), nothing for five seconds (the screen still), ten at 30
+// again, and one key frame only. Asked for at the disc's 25 a second, each
+// time shows the last frame begun by it (within half a frame): a pause shows
+// the frame it began with, never the one that ends it, and going forward
+// through it reads the file once, not again from its key frame for each
+// time asked.
 TEST(LMFFMovie, AVariableRateStreamShowsEachFrameUntilTheNextBegins)
 {
     auto dir = testsupport::makeTempDir();
     const QString path = dir.filePath("pauses.webm");
     ASSERT_TRUE(testsupport::generateMedia(
         path, {"-f", "lavfi", "-i",
-               "color=black:size=64x48:rate=30,trim=end_frame=30,format=yuv420p,"
-               "geq=lum='16+if(lt(X,W/2),mod(N,10),floor(N/10))*20':cb=128:cr=128,"
+               "color=black:size=320x240:rate=30,trim=end_frame=30,format=yuv420p,"
+               "geq=lum='if(lt(Y\\,H/8)\\,16+random(1)*219\\,"
+               "16+if(lt(X,W/2),mod(N,10),floor(N/10))*20)':cb=128:cr=128,"
                "setpts='(if(lt(N\\,10)\\,N/30\\,if(lt(N\\,20)\\,1/3+(N-10)/3\\,"
-               "11/3+(N-20)/30)))/TB'",
+               "9+(N-20)/30)))/TB'",
                "-c:v", "libvpx-vp9", "-deadline", "realtime", "-lossless", "1", "-g", "1000",
                "-fps_mode", "vfr"}));
     // Where each frame begins, as the file has it.
@@ -107,7 +109,9 @@ TEST(LMFFMovie, AVariableRateStreamShowsEachFrameUntilTheNextBegins)
 
     auto movie = openMovie(path);
     ASSERT_TRUE(movie->hasVideo());
-    const int64_t before = lm_video_bytes_read();
+    // Counted from the first picture on: opening the file and finding where
+    // its pictures start read what they read.
+    int64_t before = -1;
     for (int step = 0; step * 0.04 < begins.last(); ++step) {
         const double time = step * 0.04;
         int expected = 0;
@@ -118,9 +122,10 @@ TEST(LMFFMovie, AVariableRateStreamShowsEachFrameUntilTheNextBegins)
         movie->decodeImageAtTime(llround(time * lm_default_time_base()), &provider, true);
         ASSERT_EQ(provider.images().size(), 1);
         EXPECT_EQ(lumentatest::frameIndex(provider.images().first()), expected) << time << " s";
+        before = before < 0 ? lm_video_bytes_read() : before;
     }
     const double read = static_cast<double>(lm_video_bytes_read() - before);
-    EXPECT_LT(read, 2.0 * QFileInfo(path).size()) << "bytes read for one pass";
+    EXPECT_LT(read, 1.5 * QFileInfo(path).size()) << "bytes read for one pass";
 }
 
 TEST(LMFFMovie, MovieWithoutVideoAnswersNull)
