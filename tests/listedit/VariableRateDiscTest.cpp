@@ -74,14 +74,9 @@ struct VideoRate {
 
 VideoRate videoRateOf(const QString& stream)
 {
-    QString out;
-    testsupport::runProgram("ffprobe",
-                            {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                             "packet=size", "-of", "csv=p=0", stream},
-                            &out);
     QList<qint64> sizes;
-    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
-        sizes << line.trimmed().toLongLong();
+    for (const QString& line : testsupport::videoPackets(stream, "size")) {
+        sizes << line.toLongLong();
     }
     VideoRate rate;
     qint64 window = 0;

@@ -96,14 +96,9 @@ TEST(LMFFMovie, AVariableRateStreamShowsEachFrameUntilTheNextBegins)
                "-c:v", "libvpx-vp9", "-deadline", "realtime", "-lossless", "1", "-g", "1000",
                "-fps_mode", "vfr"}));
     // Where each frame begins, as the file has it.
-    QString out;
-    testsupport::runProgram("ffprobe",
-                            {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                             "packet=pts_time", "-of", "csv=p=0", path},
-                            &out);
     QList<double> begins;
-    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
-        begins << line.trimmed().toDouble();
+    for (const QString& line : testsupport::videoPackets(path, "pts_time")) {
+        begins << line.toDouble();
     }
     ASSERT_EQ(begins.size(), 30);
 

@@ -157,6 +157,21 @@ QJsonObject probeMedia(const QString& path)
     return QJsonDocument::fromJson(out.toUtf8()).object();
 }
 
+QStringList videoPackets(const QString& path, const QString& entries)
+{
+    QString out;
+    const int code = runProgram("ffprobe",
+                                {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                 "packet=" + entries, "-of", "csv=p=0", path},
+                                &out);
+    EXPECT_EQ(code, 0) << out.toStdString();
+    QStringList lines;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+        lines << line.trimmed();
+    }
+    return lines;
+}
+
 QString writeArtifact(const QImage& image, const QString& name)
 {
     const QString folder = qEnvironmentVariable("BRISANE_TEST_ARTIFACTS");

@@ -48,6 +48,11 @@ QList<int> frameNumbers(const QString& stream, const QString& raw);
 // current test when ffprobe fails.
 QJsonObject probeMedia(const QString& path);
 
+// The fields `entries` (as ffprobe names them, "pts_time,size") of each
+// packet of the file's first video stream, in the file's order, one
+// comma-separated line a packet; fails the current test when ffprobe fails.
+QStringList videoPackets(const QString& path, const QString& entries);
+
 // Writes `image` as <name> (a PNG) into the folder $BRISANE_TEST_ARTIFACTS
 // names, when it names one, so that a person can look at a test's picture.
 // Answers the path written, or an empty string.
