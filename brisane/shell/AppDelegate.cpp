@@ -32,10 +32,10 @@
 #include "shell/core/HelperFunction.h"
 #include "shell/core/IListEditViewController.h"
 #include "shell/core/IMenuEditViewController.h"
-#include "shell/core/OpenProject.h"
-#include "shell/core/ProjectDocument.h"
-#include "shell/core/ProjectSaveRun.h"
-#include "shell/core/SaveLeftovers.h"
+#include "storage/OpenProject.h"
+#include "storage/ProjectDocument.h"
+#include "storage/ProjectSaveRun.h"
+#include "storage/SaveLeftovers.h"
 
 namespace {
 // Runs `action` on the main thread after the current event (a sheet's end).

@@ -27,8 +27,8 @@
 #include "shell/HelpDocuments.h"
 #include "shell/ProjectGuard.h"
 #include "shell/ProjectPanels.h"
-#include "shell/core/ProjectDocument.h"
-#include "shell/core/ProjectSaveRun.h"
+#include "storage/ProjectDocument.h"
+#include "storage/ProjectSaveRun.h"
 
 class DataResource;
 class DVDLibraryResource;

@@ -31,7 +31,7 @@
 #include "shell/core/DVDBurnerState.h"
 #include "shell/core/DiscModelBuilder.h"
 #include "shell/core/IBurnerState.h"
-#include "shell/core/OpenProject.h"
+#include "storage/OpenProject.h"
 
 using namespace BurnSettingRules;
 

@@ -38,7 +38,7 @@
 #include "shell/core/IMenuEditViewController.h"
 #include "shell/core/IRenderEditWndCtrl.h"
 #include "shell/core/IVideoEditWindowController.h"
-#include "shell/core/OpenProject.h"
+#include "storage/OpenProject.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "common/widgets/AlertService.h"
 #include "shell/core/FileLogger.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "shell/core/ProjectChangeCheck.h"
-#include "shell/core/ProjectLock.h"
+#include "storage/ProjectChangeCheck.h"
+#include "storage/ProjectLock.h"
 
 class QWidget;
 

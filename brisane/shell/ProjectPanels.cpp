@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 
 namespace {
 

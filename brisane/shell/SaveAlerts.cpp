@@ -2,7 +2,7 @@
 
 #include "common/widgets/AlertService.h"
 #include "shell/core/FileLogger.h"
-#include "shell/core/SaveLeftovers.h"
+#include "storage/SaveLeftovers.h"
 
 AlertContent SaveAlerts::failure(const QString& message, const QString& reason)
 {

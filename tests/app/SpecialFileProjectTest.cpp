@@ -45,7 +45,7 @@
 #include "model/SectionDataResource.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainWindowController.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "lumenta/IMovie.h"
 #include "model/DVDTitleData.h"
 #include "model/MediaData.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 #include "videoedit/VideoEditSubtitleTab.h"
 #include "videoedit/VideoEditWindowController.h"
 

@@ -18,7 +18,7 @@
 #include "listedit/core/ListSelection.h"
 #include "shell/core/DiscModelBuilder.h"
 #include "shell/core/DiscSideRebuild.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 
 namespace importeddisc {
 

@@ -23,7 +23,7 @@
 #include "model/DVDFileSource.h"
 #include "model/ProjectSourceCheck.h"
 #include "production/MakeDVDVideo.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 
 using namespace discproject;
 using namespace discreadback;

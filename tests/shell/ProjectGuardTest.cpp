@@ -25,9 +25,9 @@
 #include "model/DVDResource.h"
 #include "model/DataResource.h"
 #include "shell/AppDelegate.h"
-#include "shell/core/ProjectChangeCheck.h"
-#include "shell/core/ProjectDocument.h"
-#include "shell/core/ProjectLock.h"
+#include "storage/ProjectChangeCheck.h"
+#include "storage/ProjectDocument.h"
+#include "storage/ProjectLock.h"
 
 namespace {
 

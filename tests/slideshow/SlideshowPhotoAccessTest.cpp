@@ -25,7 +25,7 @@
 #include "model/DataResource.h"
 #include "model/ProjectSourceCheck.h"
 #include "shell/core/DiscSideRebuild.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 
 namespace {
 

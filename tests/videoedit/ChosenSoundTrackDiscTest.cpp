@@ -25,7 +25,7 @@
 #include "SubtitleFixtures.h"
 #include "TwoTrackMedia.h"
 #include "media/SubtitleEncodings.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 #include "videoedit/VideoEditAudioTab.h"
 #include "videoedit/VideoEditSubtitleTab.h"
 #include "videoedit/VideoEditWindowController.h"

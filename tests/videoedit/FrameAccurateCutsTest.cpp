@@ -25,7 +25,7 @@
 #include "listedit/core/ListDropState.h"
 #include "listedit/core/ListMediaPlacement.h"
 #include "media/MovieTrimItem.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 #include "videoedit/core/TrimSegmentRules.h"
 
 using namespace discproject;

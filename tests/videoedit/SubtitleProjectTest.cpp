@@ -29,7 +29,7 @@
 #include "model/DVDTitleData.h"
 #include "model/DataResource.h"
 #include "model/ProjectSourceCheck.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 #include "videoedit/VideoEditSubtitleTab.h"
 #include "videoedit/VideoEditWindowController.h"
 

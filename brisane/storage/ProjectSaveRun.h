@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "model/ProjectRoots.h"
-#include "shell/core/ProjectChangeCheck.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectChangeCheck.h"
+#include "storage/ProjectDocument.h"
 
 struct ProjectSaveRun {
     ProjectChangeCheck::Result result;

@@ -1,4 +1,4 @@
-#include "shell/core/OpenProject.h"
+#include "storage/OpenProject.h"
 
 #include <QMutexLocker>
 

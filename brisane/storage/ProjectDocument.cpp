@@ -1,4 +1,4 @@
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 
 #include <sys/stat.h>
 #include <QDir>
@@ -28,9 +28,9 @@
 #include "platform/BoundedFile.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#include "shell/core/CarriedEntries.h"
-#include "shell/core/SaveLeftovers.h"
-#include "shell/core/SaveWorkFolder.h"
+#include "storage/CarriedEntries.h"
+#include "storage/SaveLeftovers.h"
+#include "storage/SaveWorkFolder.h"
 
 namespace {
 

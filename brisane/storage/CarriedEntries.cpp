@@ -1,4 +1,4 @@
-#include "shell/core/CarriedEntries.h"
+#include "storage/CarriedEntries.h"
 
 #include <QFile>
 #include <filesystem>
@@ -6,8 +6,8 @@
 
 #include "media/SlideshowFiles.h"
 #include "model/DVDFileSource.h"
-#include "shell/core/ProjectDocument.h"
-#include "shell/core/SaveWorkFolder.h"
+#include "storage/ProjectDocument.h"
+#include "storage/SaveWorkFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -25,7 +25,7 @@
 #include "model/DVDFileSource.h"
 #include "model/DVDResource.h"
 #include "shell/AppDelegate.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 
 namespace {
 

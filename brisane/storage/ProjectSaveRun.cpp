@@ -1,4 +1,4 @@
-#include "shell/core/ProjectSaveRun.h"
+#include "storage/ProjectSaveRun.h"
 
 ProjectSaveRun ProjectSaveRun::run(const ProjectRoots& roots, const QString& path,
                                    ProjectDocument::MissingFiles missing,

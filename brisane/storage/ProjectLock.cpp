@@ -1,10 +1,9 @@
-#include "shell/core/ProjectLock.h"
+#include "storage/ProjectLock.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-
-#include "shell/core/FileLogger.h"
 
 ProjectLock::ProjectLock() = default;
 
@@ -37,8 +36,8 @@ std::optional<ProjectLock::Owner> ProjectLock::claim(const QString& folder)
         lock->getLockInfo(&owner.pid, &owner.hostName, &owner.program)) {
         return owner;
     }
-    FileLogger::writeLine(QStringLiteral("The project %1 cannot be marked open (%2).")
-                              .arg(folder, lockPathFor(folder)));
+    qWarning().noquote() << QStringLiteral("The project %1 cannot be marked open (%2).")
+                                .arg(folder, lockPathFor(folder));
     return std::nullopt;
 }
 

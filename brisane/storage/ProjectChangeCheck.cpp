@@ -1,18 +1,18 @@
-#include "shell/core/ProjectChangeCheck.h"
+#include "storage/ProjectChangeCheck.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 
 #include "platform/BoundedFile.h"
-#include "shell/core/FileLogger.h"
-#include "shell/core/ProjectDocument.h"
+#include "storage/ProjectDocument.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ public:
         while (m_fd >= 0 && (locked = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
         }
         if (locked != 0) {
-            FileLogger::writeLine(
-                QStringLiteral("Saves into %1 cannot exclude each other.").arg(folder));
+            qWarning().noquote()
+                << QStringLiteral("Saves into %1 cannot exclude each other.").arg(folder);
         }
     }
     ~FolderLock()

@@ -1,4 +1,4 @@
-#include "shell/core/SaveWorkFolder.h"
+#include "storage/SaveWorkFolder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

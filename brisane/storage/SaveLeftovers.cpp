@@ -1,4 +1,4 @@
-#include "shell/core/SaveLeftovers.h"
+#include "storage/SaveLeftovers.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,8 +10,8 @@
 #include <QMutexLocker>
 #include <QSet>
 
-#include "shell/core/ProjectDocument.h"
-#include "shell/core/SaveWorkFolder.h"
+#include "storage/ProjectDocument.h"
+#include "storage/SaveWorkFolder.h"
 
 namespace {
 
