@@ -100,7 +100,7 @@ void DecodeService::serve(LMMediaTime time, IFrameProvider* provider, bool mayPi
     const bool later = mayPipeline && exporting && !provider->wantsMediaImage();
     if (EditPipeline* edits = later ? pipeline() : nullptr) {
         FramePtr reference(frame ? av_frame_clone(frame) : nullptr);
-        edits->submit(std::move(reference), m_reader.sampleAspect(), settings,
+        edits->submit(std::move(reference), m_reader.sampleAspect(frame), settings,
                       provider->drawingSurfaceSize(m_movie), provider->takesSurfaceFrames(m_movie),
                       [this, provider](const QImage& picture,
                                        const std::shared_ptr<const AVFrame>& surfaceFrame) {
@@ -179,7 +179,7 @@ void DecodeService::answerHere(const AVFrame* frame, IFrameProvider* provider,
     QImage edited;
     std::shared_ptr<const AVFrame> surfaceFrame;
     if (frame) {
-        edited = m_chain.apply(frame, m_reader.sampleAspect(), settings,
+        edited = m_chain.apply(frame, m_reader.sampleAspect(frame), settings,
                                provider->drawingSurfaceSize(m_movie),
                                provider->takesSurfaceFrames(m_movie) ? &surfaceFrame : nullptr);
     }

@@ -28,12 +28,18 @@ void DirectVideoPath::deliver(const MovieState::Video& video, LMMediaTime time, 
         m_last = time;
     }
     const LMMediaTime limit = time + frame / 2;
+    int zoomType = 0;
+    {
+        std::lock_guard stateLock(m_state.mutex);
+        zoomType = m_state.edits.zoomType;
+    }
     int delivered = 0;
     for (;;) {
         if (stopped && stopped()) {
             return;
         }
-        std::unique_ptr<LMFFItem> item = m_pending ? std::move(m_pending) : readItem(decode);
+        std::unique_ptr<LMFFItem> item =
+            m_pending ? std::move(m_pending) : readItem(decode, zoomType);
         if (!item) {
             if (delivered == 0) {
                 action(nullptr);
@@ -58,6 +64,7 @@ void DirectVideoPath::release()
 {
     std::lock_guard lock(m_mutex);
     m_reader = VideoFrameReader();
+    m_shapeFit.release();
     m_opened = false;
     m_positioned = false;
     m_pending.reset();
@@ -71,15 +78,27 @@ void DirectVideoPath::flush()
     m_state.maxVideoTime = 0;
 }
 
-std::unique_ptr<LMFFItem> DirectVideoPath::readItem(bool decode)
+double DirectVideoPath::streamShape() const
+{
+    const AVStream* stream = m_reader.stream();
+    if (!stream || stream->codecpar->width < 1 || stream->codecpar->height < 1) {
+        return 0.0;
+    }
+    return stream->codecpar->width * av_q2d(m_reader.sampleAspect(nullptr)) /
+           stream->codecpar->height;
+}
+
+std::unique_ptr<LMFFItem> DirectVideoPath::readItem(bool decode, int zoomType)
 {
     auto data = std::make_unique<LMFFItem::Data>();
     data->video = true;
     if (decode) {
-        data->frame = m_reader.nextFrame();
-        if (!data->frame) {
+        FramePtr frame = m_reader.nextFrame();
+        if (!frame) {
             return nullptr;
         }
+        const AVRational aspect = m_reader.sampleAspect(frame.get());
+        data->frame = m_shapeFit.fit(std::move(frame), aspect, streamShape(), zoomType);
         data->time = data->frame->pts;
         data->frameDuration = m_reader.frameDuration();
     } else {

@@ -7,6 +7,10 @@
 // (a step back of more than a frame, or a jump of more than five seconds,
 // seeks). An item read past the time asked for is held for the next call.
 //
+// A decoded frame of another shape than the stream's own (a recording that
+// changes shape mid-stream) is handed on in the stream's shape, with bars
+// or cut as the movie's zoom lays it out (see StreamShapeFit).
+//
 // Thread-safe: one call at a time, under the path's own lock. Each item
 // delivered raises the movie's latest video time. A movie without video,
 // or a stream at its end, delivers one null item.
@@ -16,6 +20,7 @@
 #include <mutex>
 
 #include "MovieState.h"
+#include "StreamShapeFit.h"
 #include "VideoFrameReader.h"
 #include "lumenta/LMFFItem.h"
 
@@ -39,12 +44,16 @@ public:
     void flush();
 
 private:
-    // The next item of the stream; null at the end.
-    std::unique_ptr<LMFFItem> readItem(bool decode);
+    // The next item of the stream; null at the end. A decoded frame comes
+    // in the stream's shape under `zoomType`.
+    std::unique_ptr<LMFFItem> readItem(bool decode, int zoomType);
+    // The shape of the stream's own frames: width x pixel aspect / height.
+    double streamShape() const;
 
     MovieState& m_state;
     std::mutex m_mutex;
     VideoFrameReader m_reader;
+    StreamShapeFit m_shapeFit;
     bool m_opened = false;
     bool m_positioned = false;
     LMMediaTime m_last = 0;

@@ -27,7 +27,7 @@ QImage ThumbnailReader::at(const MovieState::Video& video, LMMediaTime time, con
     if (!frame) {
         return {};
     }
-    QImage image = m_chain.apply(frame, m_reader.sampleAspect(), state.snapshot());
+    QImage image = m_chain.apply(frame, m_reader.sampleAspect(frame), state.snapshot());
     if (!image.isNull() && size.width() > 0 && size.height() > 0 && size != image.size()) {
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }

@@ -178,10 +178,23 @@ AVRational VideoFrameReader::timeBase() const
     return m_stream ? m_stream->time_base : AVRational{1, AV_TIME_BASE};
 }
 
-AVRational VideoFrameReader::sampleAspect() const
+AVRational VideoFrameReader::sampleAspect(const AVFrame* frame) const
 {
     if (!m_stream) {
         return {1, 1};
+    }
+    // The stream's aspect is the container's where it states one, which may
+    // overrule what the pictures say: it holds for the pictures of the shape
+    // the probe found at the stream's start.
+    const AVCodecParameters* begun = m_stream->codecpar;
+    const AVRational own = frame ? frame->sample_aspect_ratio : AVRational{0, 1};
+    const auto valid = [](AVRational q) { return q.num > 0 && q.den > 0; };
+    const bool reshaped =
+        frame && (frame->width != begun->width || frame->height != begun->height ||
+                  (valid(own) && valid(begun->sample_aspect_ratio) &&
+                   av_cmp_q(own, begun->sample_aspect_ratio) != 0));
+    if (reshaped && valid(own)) {
+        return own;
     }
     AVRational sar = av_guess_sample_aspect_ratio(m_input.get(), m_stream, nullptr);
     if (sar.num <= 0 || sar.den <= 0) {

@@ -61,7 +61,11 @@ public:
     LMMediaTime containerStart() const { return m_containerStart; }
     AVRational timeBase() const;
     const AVStream* stream() const { return m_stream; }
-    AVRational sampleAspect() const;
+    // The pixel aspect `frame` (one of this stream's) is shown with: the
+    // stream's for a frame of the size and pixel aspect the stream began
+    // with; a frame of another shape (a recording that changes shape
+    // mid-stream) its own, or the stream's where it tells none.
+    AVRational sampleAspect(const AVFrame* frame) const;
 
     // Bytes the readers of this process (and their key frame indexes) have
     // read from their files so far. Thread-safe.
