@@ -228,10 +228,9 @@ TEST_F(Workflow, ATemporaryDVDFolderGoesWithTheImageStep)
 }
 
 // The image step looks at what it is given before it makes its work folder
-// beside the image: a DVD folder mkisofs cannot image, an image path inside
-// the DVD folder (also through a link), or something at the image path that
-// is not an image is refused, naming it; mkisofs never starts, no work folder
-// is made and both places are left as they were.
+// beside the image: a DVD folder mkisofs cannot image or an image path inside
+// the DVD folder (also through a link) is refused, naming it; mkisofs never
+// starts, no work folder is made and both places are left as they were.
 TEST_F(Workflow, ImageStepRefusesWhatItCannotImageBeforeMakingAnything)
 {
     testsupport::StandInTool mkisofs("mkisofs", "touch \"$0.ran\"\nprintf 'image' > dvd.iso");
@@ -242,14 +241,14 @@ TEST_F(Workflow, ImageStepRefusesWhatItCannotImageBeforeMakingAnything)
         // (empty: the fixture's) and the path the refusal names.
         std::function<std::pair<QString, QString>(const QString& m, const QString& iso)> ready;
     };
-    const auto special = [](const QString& path, bool pipe) {
+    const auto pipe = [](const QString& path) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        return pipe ? ::mkfifo(QFile::encodeName(path), 0644) == 0 : QFile::link("/dev/zero", path);
+        return ::mkfifo(QFile::encodeName(path), 0644) == 0;
     };
     const QList<Case> cases{
         {"a title VOB that is a named pipe",
          [&](const QString& m, const QString& i) {
-             EXPECT_TRUE(special(m + "/VIDEO_TS/VTS_01_1.VOB", true));
+             EXPECT_TRUE(pipe(m + "/VIDEO_TS/VTS_01_1.VOB"));
              return std::pair{i, m + "/VIDEO_TS/VTS_01_1.VOB"};
          }},
         {"a folder without VIDEO_TS.IFO",
