@@ -11,7 +11,9 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -33,6 +35,7 @@ struct TempRootState {
     QMutex mutex;
     std::unique_ptr<QLockFile> lock;
     bool ownRoot = false;  // another instance holds the shared root
+    int ownRootLock = -1;  // the locked file beside a root of its own
 };
 
 TempRootState& tempRootState()
@@ -73,30 +76,143 @@ bool isProcessRunning(qint64 pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
+QString ownRootOf(qint64 pid)
+{
+    return sharedTempRoot() + QLatin1Char('-') + QString::number(pid);
+}
+
+// The file beside a root of its own that its copy holds locked while it
+// runs; the lock goes with the process, however it ends.
+QString rootLockPath(const QString& root)
+{
+    return root + QStringLiteral(".lock");
+}
+
+// Takes the lock of this copy's own root: an open file of this user's, held
+// with flock until releaseTempRoot or the process's end. -1 when it cannot
+// be had (the root is then judged by this process's id, as before locks).
+int lockOwnRoot(const QString& root)
+{
+    const QByteArray path = QFile::encodeName(rootLockPath(root));
+    // A cleanup of another copy may remove a stale file of this name (one
+    // of a dead copy that had this id) while this one opens it: the lock
+    // counts only on the file still at the name.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (file < 0) {
+            break;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(file);
+            if (error != EWOULDBLOCK) {
+                // A file nobody can lock would pass for an ended copy's.
+                ::unlink(path.constData());
+            }
+            errno = error;
+            break;
+        }
+        if (::fstat(file, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+            // The lock marks the owner; the number is only for a person looking.
+            if (::ftruncate(file, 0) != 0 ||
+                ::write(file, pid.constData(), static_cast<size_t>(pid.size())) != pid.size()) {
+                qWarning("Cannot note this process in %s", path.constData());
+            }
+            return file;
+        }
+        ::close(file);
+    }
+    qWarning("Cannot lock the temporary folder %s: %s", qPrintable(root), std::strerror(errno));
+    return -1;
+}
+
+// Removes a root of this user's (a real folder, never a link); errors are
+// ignored.
+void removeOwnedRoot(const QString& root)
+{
+    struct stat st {};
+    if (lstat(QFile::encodeName(root).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == getuid()) {
+        TreeRemoval::removeRecursively(root);
+    }
+}
+
+// How the root of another copy is judged.
+enum class RootOwner { Running, Ended, Unlocked };
+
+// A root with a lock file is its copy's while that file is locked. Taking
+// the lock of an ended copy's root keeps it until the root and the file are
+// gone (`held`, to close then).
+RootOwner ownerByLock(const QString& root, int* held)
+{
+    const QByteArray path = QFile::encodeName(rootLockPath(root));
+    struct stat st {};
+    if (lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+        return RootOwner::Unlocked;
+    }
+    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (file < 0) {
+        return RootOwner::Running;  // not to be judged: left alone
+    }
+    if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+        ::close(file);
+        return RootOwner::Running;
+    }
+    *held = file;
+    return RootOwner::Ended;
+}
+
 // Removes the roots of this user's other copies that are no longer running
 // ("<shared root>-<pid>"): a copy that crashed or was killed never removed
-// its own. A folder of another user, a link, or a root whose process (or one
-// that took its id since) still runs is left alone.
+// its own. A root is judged by its lock file ("<root>.lock", locked by the
+// copy that owns it while it runs), so that a root stays exactly while its
+// copy runs, whatever process has its id now; a root of an older version
+// without one, by whether a process of its id runs. A folder of another
+// user or a link is left alone.
 void removeRootsOfEndedCopies()
 {
     const QString shared = sharedTempRoot();
     const QFileInfo sharedInfo(shared);
     const QString prefix = sharedInfo.fileName() + QLatin1Char('-');
-    const QStringList names = QDir(sharedInfo.absolutePath())
-                                  .entryList({prefix + QLatin1Char('*')},
-                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
+    const QString lockSuffix = QStringLiteral(".lock");
+    const QStringList names =
+        QDir(sharedInfo.absolutePath())
+            .entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Files | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot);
+    QList<qint64> pids;
+    for (QString name : names) {
+        if (name.endsWith(lockSuffix)) {
+            name.chop(lockSuffix.size());
+        }
         bool isNumber = false;
         const qint64 pid = name.mid(prefix.size()).toLongLong(&isNumber);
-        if (!isNumber || pid <= 0 || pid == QCoreApplication::applicationPid() ||
-            isProcessRunning(pid)) {
-            continue;
+        if (isNumber && pid > 0 && pid != QCoreApplication::applicationPid() &&
+            !pids.contains(pid)) {
+            pids.append(pid);
         }
-        const QString root = shared + QLatin1Char('-') + QString::number(pid);
-        struct stat st {};
-        if (lstat(QFile::encodeName(root).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-            st.st_uid == getuid()) {
-            TreeRemoval::removeRecursively(root);
+    }
+    for (const qint64 pid : pids) {
+        const QString root = ownRootOf(pid);
+        int held = -1;
+        switch (ownerByLock(root, &held)) {
+            case RootOwner::Running:
+                break;
+            case RootOwner::Ended:
+                // Removed while locked: the copy that takes this id next
+                // locks the file only once it is gone.
+                removeOwnedRoot(root);
+                QFile::remove(rootLockPath(root));
+                ::close(held);
+                break;
+            case RootOwner::Unlocked:
+                if (!isProcessRunning(pid)) {
+                    removeOwnedRoot(root);
+                }
+                break;
         }
     }
 }
@@ -176,6 +292,7 @@ bool FileManagerExtention::claimTempRoot()
                     qWarning("Cannot lock the temporary folder %s", qPrintable(sharedTempRoot()));
                 }
                 state.ownRoot = true;
+                state.ownRootLock = lockOwnRoot(ownRootOf(QCoreApplication::applicationPid()));
             }
         }
     }
@@ -190,8 +307,13 @@ void FileManagerExtention::releaseTempRoot()
     TempRootState& state = tempRootState();
     QMutexLocker locker(&state.mutex);
     if (state.ownRoot) {
-        removeItemAtPath(sharedTempRoot() + QLatin1Char('-') +
-                         QString::number(QCoreApplication::applicationPid()));
+        const QString root = ownRootOf(QCoreApplication::applicationPid());
+        removeItemAtPath(root);
+        if (state.ownRootLock >= 0) {
+            QFile::remove(rootLockPath(root));
+            ::close(state.ownRootLock);
+            state.ownRootLock = -1;
+        }
         state.ownRoot = false;
     }
     state.lock.reset();
@@ -201,11 +323,7 @@ QString FileManagerExtention::tempUsedFileDirectory()
 {
     TempRootState& state = tempRootState();
     QMutexLocker locker(&state.mutex);
-    QString root = sharedTempRoot();
-    if (state.ownRoot) {
-        root += QLatin1Char('-') + QString::number(QCoreApplication::applicationPid());
-    }
-    return root;
+    return state.ownRoot ? ownRootOf(QCoreApplication::applicationPid()) : sharedTempRoot();
 }
 
 QString FileManagerExtention::tempFileDirectory(const QString& name)

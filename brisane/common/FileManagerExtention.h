@@ -12,9 +12,12 @@
 // The instance that holds the lock file "<root>.lock" (claimTempRoot) owns
 // it and wipes it at launch. Another instance running at the same time works
 // in "<root>-<pid>" instead and removes that at quit (releaseTempRoot), so it
-// never touches the first one's work. Every launch also removes the roots
-// "<root>-<pid>" of this user's copies that are no longer running (a copy
-// that crashed or was killed leaves its root behind).
+// never touches the first one's work; it holds the file "<root>-<pid>.lock"
+// locked (flock) while it runs, and the lock goes with the process however
+// it ends. Every launch also removes the roots "<root>-<pid>" of this user's
+// copies that are no longer running (a copy that crashed or was killed leaves
+// its root behind): a root whose lock file nobody holds, with that file; a
+// root without one (made by an older version) when no process has its id.
 //
 // Failures: removals ignore errors; creations log a line; tempFilePath
 // answers an empty path (and logs why) when no file could be made.
@@ -36,7 +39,7 @@ public:
     // empties the root. When another instance holds the lock, this process
     // switches to a root of its own and empties that. Answers whether this
     // process owns the shared root. Then removes the roots of this user's
-    // other copies whose process is no longer running.
+    // other copies that no longer run.
     static bool claimTempRoot();
     // At quit: a root of its own is removed; the lock is let go.
     static void releaseTempRoot();

@@ -56,6 +56,13 @@ QString errorText(const QString& error)
     return error.isEmpty() ? QStringLiteral("(null)") : error;
 }
 
+// Anything at the path, a dangling link too.
+bool existsAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 QString dvdFolderName()
 {
     return QStringLiteral("/dvd.dvdmedia");
@@ -290,6 +297,7 @@ ProductionResult BurnDVDWorkflow::make(const std::shared_ptr<DVDLibrary>& dvd, c
         result = ProductionResult::failed(DiscLimitCheck::refusalHeading() + QLatin1Char('\n') +
                                           over.join(QLatin1Char('\n')));
     } else if (!ProductionFiles::isPlaceholder(media)) {
+        // Asked for a name that is taken: refused before anything is made.
         result = ProductionResult::failed(
             QStringLiteral("Something is already at %1; it was left alone.").arg(media));
     } else if (const QString refused =
@@ -303,13 +311,16 @@ ProductionResult BurnDVDWorkflow::make(const std::shared_ptr<DVDLibrary>& dvd, c
         return result;
     }
 
+    // An empty file or folder at the name now is the caller's reservation of
+    // it; whatever else comes there meanwhile is someone else's.
+    const bool reserved = existsAt(media);
     const QString work = workPath();
     result = makeWorkFolder(work);
     if (result.isSucceeded()) {
         result = renderAndAuthor(dvd, work);
     }
     log(QStringLiteral("work %1").arg(listText(ProductionFiles::entryNames(work))));
-    result = placeDVDFolder(work + dvdFolderName(), media, result);
+    result = placeDVDFolder(work + dvdFolderName(), media, reserved, result);
     result = sayWhenDiskIsFull(result, {work, media}, dvd ? streamBytes(*dvd) : 0);
     ProductionFiles::removeItem(work);
     log(QStringLiteral("dvd media %1").arg(QFileInfo::exists(media) ? 1 : 0));
@@ -364,25 +375,30 @@ ProductionResult BurnDVDWorkflow::renderAndAuthor(const std::shared_ptr<DVDLibra
 }
 
 ProductionResult BurnDVDWorkflow::placeDVDFolder(const QString& folder, const QString& media,
-                                                 const ProductionResult& made)
+                                                 bool reserved, const ProductionResult& made)
 {
     QDir().mkpath(QFileInfo(media).absolutePath());
-    if (!ProductionFiles::removePlaceholder(media)) {
-        return made.isSucceeded()
-                   ? ProductionResult::failed(
-                         QStringLiteral("Something is already at %1; it was left alone.")
-                             .arg(media))
-                   : made;
+    // The reservation goes while it is still empty; anything that took the
+    // name meanwhile stays as it is, and the folder takes the next free name.
+    if (reserved) {
+        ProductionFiles::removePlaceholder(media);
     }
     if (!made.isSucceeded()) {
         return made;
     }
+    const bool package = media.endsWith(QStringLiteral(".dvdmedia"), Qt::CaseInsensitive);
     QString error;
-    if (!ProductionFiles::moveItem(folder, media, &error)) {
+    const QString placed = ProductionFiles::moveToFreeName(
+        folder, media, &error,
+        package ? ProductionFiles::Numbering::BeforeExtension : ProductionFiles::Numbering::AtEnd);
+    if (placed.isEmpty()) {
         return ProductionResult::failed(
             QStringLiteral("The DVD folder cannot be moved to %1: %2").arg(media, error));
     }
-    return ProductionResult::succeeded(media);
+    if (placed != media) {
+        log(QStringLiteral("dvd media taken, folder at %1").arg(placed));
+    }
+    return ProductionResult::succeeded(placed);
 }
 
 // --- The ISO image ---
@@ -471,15 +487,8 @@ QString BurnDVDWorkflow::imageRefusal(const QString& media, const QString& iso, 
     if (problem.isEmpty()) {
         problem = DVDToolInputs::outputInsideProblem(iso, media);
     }
-    if (problem.isEmpty()) {
-        // What placeImage may replace: nothing, a file, an empty placeholder.
-        const QFileInfo target(iso);
-        const bool file = target.isFile() && !target.isSymLink();
-        if (!file && !ProductionFiles::isPlaceholder(iso)) {
-            problem = QStringLiteral("Something that is not an image is at %1; it was left alone.")
-                          .arg(iso);
-        }
-    }
+    // Whatever is at `iso` is never replaced (placeImage takes the next
+    // free name): it is no reason to refuse.
     return problem;
 }
 
@@ -491,13 +500,12 @@ ProductionResult BurnDVDWorkflow::placeImage(const QString& image, const QString
     QDir().mkpath(folder);
     log(QStringLiteral("iso dir:%1 %2").arg(QFileInfo(folder).isWritable() ? 1 : 0).arg(folder));
 
-    // Nothing at the ISO path is replaced: an empty placeholder goes, and
-    // while anything else is there (another run's image of the same name,
-    // also one that appears meanwhile) the image takes the next free name.
+    // Nothing at the ISO path is touched: while anything is there (another
+    // run's image of the same name, a link, a folder, also one that appears
+    // meanwhile) the image takes the next free name.
     QString error;
     QString placed;
     if (made.isSucceeded()) {
-        ProductionFiles::removePlaceholder(iso);
         placed = ProductionFiles::moveToFreeName(image, iso, &error);
         if (!placed.isEmpty() && placed != iso) {
             log(QStringLiteral("iso taken, image at %1").arg(placed));

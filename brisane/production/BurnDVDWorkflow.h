@@ -19,15 +19,19 @@
 // ("temp-<seconds since 2001>") and removes it at the end. The image step's
 // folder is a hidden one beside the ISO path instead (".temp-<seconds>"), so
 // that the image being made does not lie in the temporary root beside the
-// DVD folder it is made of, and its move to the ISO path is a rename. The DVD folder is
-// moved to its path only after every step succeeded, and only when that path
-// holds nothing or an empty placeholder (an empty file or folder), which is
-// then removed; anything else there fails the step and is left alone. The
-// image is moved to the ISO path only after mkisofs succeeded, and never
-// over anything there: while the name is taken (another run's image, also
+// DVD folder it is made of, and its move to the ISO path is a rename. The DVD
+// folder step is refused at once when its path holds anything but nothing
+// or an empty placeholder (an empty file or folder: the caller's reservation
+// of the name). The DVD folder is moved to its path only after every step
+// succeeded: the reservation, still empty, is removed; anything that came
+// to the path meanwhile (a file, a folder, a link, also a dangling one) is
+// left alone and the folder takes the next free name, N_1, N_2 ... (a
+// ".dvdmedia" package N_1.dvdmedia ...). The image is moved to the ISO path
+// only after mkisofs succeeded, and never over anything there: while the
+// name is taken by anything (another run's image, a link, a folder, also
 // one that appeared meanwhile) it takes the next free one, N_1.iso, N_2.iso
-// ..., which the result names (ProductionResult::output); after a failure or
-// a cancel no image of the step is left anywhere. A step
+// .... Both results name where they went (ProductionResult::output); after
+// a failure or a cancel no image of the step is left anywhere. A step
 // that fails where less room is free than it needs (its partial files
 // removed) says the disk is full, what it needs and what is free.
 //
@@ -84,8 +88,9 @@ public:
     BurnDVDWorkflow(const BurnDVDWorkflow&) = delete;
     BurnDVDWorkflow& operator=(const BurnDVDWorkflow&) = delete;
 
-    // make:media: renders and authors the disc into a DVD folder at `media`
-    // (the result's output).
+    // make:media: renders and authors the disc into a DVD folder at `media`,
+    // or at the next free name when something took `media` meanwhile (the
+    // result's output).
     // Fails before anything is made when a source the disc plays is missing
     // or cannot be played (ProjectSourceCheck), naming every such file,
     // when the disc has no titles, and when it holds more than a DVD can
@@ -94,10 +99,9 @@ public:
     // make:iso:name: an ISO image of the DVD folder `media` at `iso`, with the
     // volume name `name` ("My DVD" when empty). Fails before anything is
     // made (imageRefusal) when the name is longer than mkisofs takes, when
-    // `media` is no DVD folder of regular files, when `iso` lies inside it,
-    // and when something other than a file or an empty placeholder is at
-    // `iso`. The image is at the result's output: `iso`, or the next free
-    // name when `iso` was taken.
+    // `media` is no DVD folder of regular files and when `iso` lies inside
+    // it. The image is at the result's output: `iso`, or the next free name
+    // when anything is at `iso`.
     //
     // With MediaAfterImage::Removed the DVD folder is a temporary one the
     // caller has no more use for: it is removed when the step ends, however
@@ -172,7 +176,7 @@ public:
 
 private:
     ProductionResult renderAndAuthor(const std::shared_ptr<DVDLibrary>& dvd, const QString& work);
-    ProductionResult placeDVDFolder(const QString& folder, const QString& media,
+    ProductionResult placeDVDFolder(const QString& folder, const QString& media, bool reserved,
                                     const ProductionResult& made);
     ProductionResult placeImage(const QString& image, const QString& iso, const QString& media,
                                 const ProductionResult& made);

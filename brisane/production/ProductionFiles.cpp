@@ -196,12 +196,13 @@ bool ProductionFiles::moveItem(const QString& from, const QString& to, QString* 
     return move(from, to, error ? *error : ignored) == Moved::Yes;
 }
 
-QString ProductionFiles::moveToFreeName(const QString& from, const QString& to, QString* error)
+QString ProductionFiles::moveToFreeName(const QString& from, const QString& to, QString* error,
+                                        Numbering numbering)
 {
     QString ignored;
     QString& message = error ? *error : ignored;
     for (int number = 0;; ++number) {
-        const QString candidate = number == 0 ? to : numberedPath(to, number);
+        const QString candidate = number == 0 ? to : numberedPath(to, number, numbering);
         if (existsAt(candidate)) {
             continue;
         }
@@ -217,10 +218,10 @@ QString ProductionFiles::moveToFreeName(const QString& from, const QString& to, 
     }
 }
 
-QString ProductionFiles::numberedPath(const QString& path, int number)
+QString ProductionFiles::numberedPath(const QString& path, int number, Numbering numbering)
 {
     const QFileInfo info(path);
-    const QString suffix = info.suffix();
+    const QString suffix = numbering == Numbering::AtEnd ? QString() : info.suffix();
     QString base = info.fileName();
     if (!suffix.isEmpty()) {
         base.chop(suffix.size() + 1);

@@ -26,12 +26,20 @@ public:
     // new behind. False with `error` set on failure ("something is already
     // at <to>" when the name was taken).
     static bool moveItem(const QString& from, const QString& to, QString* error);
-    // moveItem to `to` or, while the name is taken, to the next free
-    // numbered name before its extension: N.iso, N_1.iso, N_2.iso ... The
-    // path it got; empty with `error` set on failure.
-    static QString moveToFreeName(const QString& from, const QString& to, QString* error);
-    // `path` numbered `number` before its extension ("N.iso", 2 -> "N_2.iso").
-    static QString numberedPath(const QString& path, int number);
+    // Where a numbered name takes its number: before the extension
+    // (N.iso, N_1.iso), or after the whole name, for a folder whose name
+    // has no extension however many dots it holds (v1.2, v1.2_1).
+    enum class Numbering { BeforeExtension, AtEnd };
+    // moveItem to `to` or, while the name is taken (by anything: a file, a
+    // folder, a link, also a dangling one), to the next free numbered name:
+    // N.iso, N_1.iso, N_2.iso ... What is at a taken name is never touched.
+    // The path it got; empty with `error` set on failure.
+    static QString moveToFreeName(const QString& from, const QString& to, QString* error,
+                                  Numbering numbering = Numbering::BeforeExtension);
+    // `path` numbered `number` ("N.iso", 2 -> "N_2.iso"; at the end: "v1.2",
+    // 2 -> "v1.2_2").
+    static QString numberedPath(const QString& path, int number,
+                                Numbering numbering = Numbering::BeforeExtension);
 
     // Why nothing can be made in `folder` (or, while it is not there yet, in
     // the nearest folder above it), in words; empty when it can. It is

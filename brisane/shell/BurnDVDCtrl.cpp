@@ -318,7 +318,8 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& me
         },
         [this, media](const ProductionResult& result, const BurnDVDWorkflow&) {
             if (result.isSucceeded()) {
-                selectOutputDVDFile(media);
+                // The next free name when something took `media` meanwhile.
+                selectOutputDVDFile(result.output().isEmpty() ? media : result.output());
             }
         },
         dvd ? roadStages(*dvd, 1.0, 0.0, 0.0) : QList<RemainingTimeEstimate::Stage>());
@@ -350,7 +351,8 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& is
                 if (flow.isCancelled()) {
                     return ProductionResult::cancelled();
                 }
-                return flow.make(temporary, iso, name, BurnDVDWorkflow::MediaAfterImage::Removed);
+                return flow.make(folder.output().isEmpty() ? temporary : folder.output(), iso, name,
+                                 BurnDVDWorkflow::MediaAfterImage::Removed);
             }();
             removeTemporaryDVDFolder();
             return result;
@@ -413,8 +415,9 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd,
         }
         // The DVD folder is kept past the image step: a failed image's alert
         // tells its size.
+        const QString made = folder.output().isEmpty() ? temporary : folder.output();
         const ProductionResult imaged =
-            flow.isCancelled() ? ProductionResult::cancelled() : flow.make(temporary, image, name);
+            flow.isCancelled() ? ProductionResult::cancelled() : flow.make(made, image, name);
         weights.setWeights(0.55, 0.45);
         if (!imaged.output().isEmpty()) {
             *placed = imaged.output();
@@ -424,7 +427,7 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd,
         }
         // Only an image the image step finished is ever burned.
         if (!imaged.isSucceeded() || !QFileInfo(*placed).isFile()) {
-            const AlertContent alert = isoErrorAlert(*placed, temporary);
+            const AlertContent alert = isoErrorAlert(*placed, made);
             flow.showAlert({alert.message, alert.informativeText});
             return ProductionResult::failedAndShown(
                 imaged.isSucceeded() ? QStringLiteral("The disc image is missing.")

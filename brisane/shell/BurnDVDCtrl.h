@@ -19,7 +19,8 @@
 // to come by stated defaults per gigabyte of the disc (roadStages).
 //
 // When a road ends: a finished output is revealed in the file browser
-// (RevealService); a road that failed without being cancelled shows the
+// (RevealService) at the name it got, the next free one when something took
+// the chosen name while the disc was made; a road that failed without being cancelled shows the
 // alert "DVD Make Failed" with the reason and reveals nothing; a cancelled
 // road says so ("DVD Make Cancelled") and reveals nothing. Where the file
 // browser cannot show a result, an alert tells its path. The ISO road works in the

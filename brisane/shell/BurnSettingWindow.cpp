@@ -460,8 +460,8 @@ std::optional<ProductionResult> BurnSettingWindow::startBurnAction()
     const QString name = discName(m_dvdNameField->text());
     if (isNameTooLong(name)) {
         AlertContent alert;
-        alert.message = QStringLiteral("DVD Name is too long, the max length is 31 chars .");
-        alert.informativeText = QStringLiteral("'%1' is too long").arg(name);
+        alert.message = nameTooLongText();
+        alert.informativeText = nameTooLongDetail(name);
         alert.defaultButton = QStringLiteral("OK");
         AlertService::current()->runAlert(alert, this);
         return std::nullopt;

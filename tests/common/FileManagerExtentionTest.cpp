@@ -409,4 +409,87 @@ TEST(TempRootInstances, aLaunchRemovesTheRootsOfCopiesNoLongerRunning)
     EXPECT_TRUE(first.finish()) << first.output.toStdString();
 }
 
+// A root is its copy's while the copy holds its lock, whatever process has
+// the copy's id. A killed copy's root is removed at the next launch also
+// when its id now belongs to an unrelated program (a `sleep`; the root is
+// renamed to its id, as a reused id leaves it); a running copy's root stays.
+// A root an older version made (no lock file) is judged by its id.
+TEST(TempRootInstances, aRootIsJudgedByItsOwnLockWhateverProcessHasItsIdNow)
+{
+    const QString test = "TempRootInstances.aRootIsJudgedByItsOwnLockWhateverProcessHasItsIdNow";
+    const QString role = qEnvironmentVariable(kRole);
+    if (role == "first") {
+        runFirstInstance();
+        return;
+    }
+    if (role == "stays") {
+        runStayingInstance();
+        return;
+    }
+    if (role == "second") {
+        runSecondInstance();
+        return;
+    }
+
+    testsupport::UserFolders folders;
+    ASSERT_TRUE(folders.isValid());
+    const QString sharedRoot = FileManagerExtention::tempUsedFileDirectory();
+    Instance first("first", test);
+    ASSERT_EQ(first.waitFor("owns"), "yes");
+
+    Instance killed("stays", test);
+    const QString killedRoot = killed.waitFor("root");
+    ASSERT_FALSE(killed.waitFor("work").isEmpty());
+    killed.process.kill();
+    ASSERT_TRUE(killed.process.waitForFinished(30000));
+    EXPECT_TRUE(QFileInfo(killedRoot + ".lock").isFile()) << "a copy's root has its lock beside it";
+
+    // Unrelated programs that run on: one has the killed copy's id now.
+    QProcess reusing;
+    QProcess unrelated;
+    for (QProcess* sleeper : {&reusing, &unrelated}) {
+        sleeper->start("sleep", {"60"});
+        ASSERT_TRUE(sleeper->waitForStarted());
+    }
+    const auto rootOf = [&](qint64 pid) { return sharedRoot + "-" + QString::number(pid); };
+    const QString reused = rootOf(reusing.processId());
+    ASSERT_TRUE(QDir().rename(killedRoot, reused));
+    if (QFileInfo::exists(killedRoot + ".lock")) {
+        ASSERT_TRUE(QFile::rename(killedRoot + ".lock", reused + ".lock"));
+    }
+    // Roots of an older version: one of an id that no process has (beyond
+    // any pid_max), one of a running program's id.
+    const QString oldEnded = rootOf(4194305);
+    const QString oldRunning = rootOf(unrelated.processId());
+    for (const QString& root : {oldEnded, oldRunning}) {
+        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(writeFile(root + "/work"));
+    }
+
+    Instance running("stays", test);
+    const QString runningRoot = running.waitFor("root");
+    const QString runningWork = running.waitFor("work");
+    ASSERT_FALSE(runningWork.isEmpty());
+
+    Instance launch("second", test);
+    EXPECT_TRUE(launch.finish()) << launch.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(reused)) << "the killed copy's root goes";
+    EXPECT_FALSE(QFileInfo::exists(reused + ".lock"));
+    EXPECT_TRUE(QFileInfo::exists(runningWork)) << "a running copy's root stays";
+    EXPECT_TRUE(QFileInfo::exists(runningRoot + ".lock"));
+    EXPECT_FALSE(QFileInfo::exists(oldEnded));
+    EXPECT_TRUE(QFileInfo::exists(oldRunning + "/work"));
+    EXPECT_EQ(reusing.state(), QProcess::Running);
+
+    EXPECT_TRUE(running.finish()) << running.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(runningRoot));
+    EXPECT_FALSE(QFileInfo::exists(runningRoot + ".lock")) << "its lock goes at quit";
+    EXPECT_TRUE(first.finish()) << first.output.toStdString();
+    for (QProcess* sleeper : {&reusing, &unrelated}) {
+        sleeper->kill();
+        sleeper->waitForFinished();
+    }
+    QDir(oldRunning).removeRecursively();
+}
+
 }  // namespace

@@ -228,10 +228,9 @@ TEST_F(Workflow, ATemporaryDVDFolderGoesWithTheImageStep)
 }
 
 // The image step looks at what it is given before it makes its work folder
-// beside the image: a DVD folder mkisofs cannot image, an image path inside
-// the DVD folder (also through a link), or something at the image path that
-// is not an image is refused, naming it; mkisofs never starts, no work folder
-// is made and both places are left as they were.
+// beside the image: a DVD folder mkisofs cannot image or an image path inside
+// the DVD folder (also through a link) is refused, naming it; mkisofs never
+// starts, no work folder is made and both places are left as they were.
 TEST_F(Workflow, ImageStepRefusesWhatItCannotImageBeforeMakingAnything)
 {
     testsupport::StandInTool mkisofs("mkisofs", "touch \"$0.ran\"\nprintf 'image' > dvd.iso");
@@ -242,14 +241,14 @@ TEST_F(Workflow, ImageStepRefusesWhatItCannotImageBeforeMakingAnything)
         // (empty: the fixture's) and the path the refusal names.
         std::function<std::pair<QString, QString>(const QString& m, const QString& iso)> ready;
     };
-    const auto special = [](const QString& path, bool pipe) {
+    const auto pipe = [](const QString& path) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        return pipe ? ::mkfifo(QFile::encodeName(path), 0644) == 0 : QFile::link("/dev/zero", path);
+        return ::mkfifo(QFile::encodeName(path), 0644) == 0;
     };
     const QList<Case> cases{
         {"a title VOB that is a named pipe",
          [&](const QString& m, const QString& i) {
-             EXPECT_TRUE(special(m + "/VIDEO_TS/VTS_01_1.VOB", true));
+             EXPECT_TRUE(pipe(m + "/VIDEO_TS/VTS_01_1.VOB"));
              return std::pair{i, m + "/VIDEO_TS/VTS_01_1.VOB"};
          }},
         {"a folder without VIDEO_TS.IFO",
@@ -267,21 +266,6 @@ TEST_F(Workflow, ImageStepRefusesWhatItCannotImageBeforeMakingAnything)
              EXPECT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
              EXPECT_TRUE(QFile::link(m, link));
              return std::pair{link + "/VIDEO_TS/My Disc.iso", link + "/VIDEO_TS/My Disc.iso"};
-         }},
-        {"a named pipe at the image path",
-         [&](const QString&, const QString& i) {
-             EXPECT_TRUE(special(i, true));
-             return std::pair{i, i};
-         }},
-        {"a link to /dev/zero at the image path",
-         [&](const QString&, const QString& i) {
-             EXPECT_TRUE(special(i, false));
-             return std::pair{i, i};
-         }},
-        {"a folder with files at the image path",
-         [&](const QString&, const QString& i) {
-             EXPECT_TRUE(writeFile(i + "/mine.txt", "mine"));
-             return std::pair{i, i};
          }},
     };
     int n = 0;
@@ -308,6 +292,57 @@ TEST_F(Workflow, ImageStepRefusesWhatItCannotImageBeforeMakingAnything)
         EXPECT_FALSE(QFileInfo::exists(mkisofs.tracePath("mkisofs.ran")));
         EXPECT_EQ(listing(), before);
     }
+}
+
+// Whatever is at the image path, also what no image could replace, is left
+// as it is: the image takes the next free name, which the result names.
+TEST_F(Workflow, AnythingAtTheImagePathIsLeftAloneAndTheNextNameTaken)
+{
+    testsupport::StandInTool mkisofs("mkisofs", "printf 'image' > dvd.iso");
+    ASSERT_TRUE(mkisofs.isValid());
+    const QString elsewhere = folders.root() + "/elsewhere.txt";
+    ASSERT_TRUE(writeFile(elsewhere, "the user's"));
+    const struct {
+        const char* what;
+        QString make;  // a shell command making it at "$1"
+    } cases[] = {
+        {"a named pipe", "mkfifo \"$1\""},
+        {"a link to /dev/zero", "ln -s /dev/zero \"$1\""},
+        {"a link to a file", QString("ln -s '%1' \"$1\"").arg(elsewhere)},
+        {"a dangling link", "ln -s nowhere \"$1\""},
+        {"a folder with files", "mkdir \"$1\" && echo mine > \"$1/mine.txt\""},
+        {"an empty folder", "mkdir \"$1\""},
+        {"an empty file", ": > \"$1\""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString out = folders.root() + QString("/taken-%1").arg(n++);
+        const QString taken = out + "/My Disc.iso";
+        ASSERT_TRUE(QDir().mkpath(out));
+        ASSERT_EQ(testsupport::runProgram("sh", {"-c", c.make, "sh", taken}), 0);
+        // Every path under the case's folder with its kind, size and link.
+        const auto listing = [&] {
+            QString text;
+            EXPECT_EQ(testsupport::runProgram("find", {out, "-printf", "%p %y %s %l\n"}, &text), 0);
+            return text;
+        };
+        const QString before = listing();
+
+        BurnDVDWorkflow imaging;
+        const ProductionResult result = imaging.make(media, taken, "My Disc");
+        ASSERT_TRUE(result.isSucceeded()) << qPrintable(result.toString());
+        EXPECT_EQ(result.output(), out + "/My Disc_1.iso");
+        QFile image(result.output());
+        ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+        EXPECT_EQ(image.readAll(), "image");
+        ASSERT_TRUE(QFile::remove(result.output()));
+        EXPECT_EQ(listing(), before);
+    }
+    QFile file(elsewhere);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's");
+    EXPECT_TRUE(workFolders().isEmpty());
 }
 
 TEST_F(Workflow, EmptyVolumeNameBecomesMyDvd)

@@ -83,17 +83,24 @@ TEST(ProductionFiles, MoveNeverReplacesAndKeepsTheTree)
 
 TEST(ProductionFiles, NumberedNamesGoBeforeTheExtension)
 {
+    using Numbering = ProductionFiles::Numbering;
     const struct {
         const char* path;
         int number;
+        Numbering numbering;
         const char* numbered;
     } cases[] = {
-        {"/out/Same.iso", 1, "/out/Same_1.iso"},
-        {"/out/My.Disc.iso", 2, "/out/My.Disc_2.iso"},
-        {"/out/My Disc", 1, "/out/My Disc_1"},
+        {"/out/Same.iso", 1, Numbering::BeforeExtension, "/out/Same_1.iso"},
+        {"/out/My.Disc.iso", 2, Numbering::BeforeExtension, "/out/My.Disc_2.iso"},
+        {"/out/My Disc", 1, Numbering::BeforeExtension, "/out/My Disc_1"},
+        {"/out/Same.dvdmedia", 1, Numbering::BeforeExtension, "/out/Same_1.dvdmedia"},
+        // A folder's name has no extension, whatever its dots.
+        {"/out/v1.2", 3, Numbering::AtEnd, "/out/v1.2_3"},
+        {"/out/My Disc", 1, Numbering::AtEnd, "/out/My Disc_1"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ProductionFiles::numberedPath(c.path, c.number), c.numbered) << c.path;
+        EXPECT_EQ(ProductionFiles::numberedPath(c.path, c.number, c.numbering), c.numbered)
+            << c.path;
     }
 }
 

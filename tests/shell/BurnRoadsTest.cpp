@@ -27,6 +27,12 @@ using namespace discreadback;
 
 namespace {
 
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 ::testing::AssertionResult shownSoundly(const QList<double>& values)
 {
     double last = 0.0;
@@ -117,6 +123,85 @@ TEST_F(BurnRoads, AnImageOfTheSameNameMadeMeanwhileIsKeptAndTheNextNameTaken)
     EXPECT_TRUE(installed.alerts->alerts.isEmpty());
     EXPECT_EQ(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
               (QStringList{"Same.iso", "Same_1.iso"}));
+}
+
+// Something comes to the output's name while the disc is made (here as
+// dvdauthor starts, beside the encoding): a link to a file, a dangling link,
+// a folder. Neither the folder roads nor the ISO road fail on it or touch
+// it: the result takes the next free name, which is revealed.
+TEST_F(BurnRoads, SomethingMadeAtTheOutputsNameMeanwhileIsKeptAndTheNextNameTaken)
+{
+    const QString dvdauthor = QStandardPaths::findExecutable("dvdauthor");
+    ASSERT_FALSE(dvdauthor.isEmpty()) << "dvdauthor is needed";
+    const QString elsewhere = folders.root() + "/elsewhere.txt";
+    ASSERT_TRUE(writeFile(elsewhere, "the user's"));
+    struct Road {
+        int kind;
+        QString taken;
+        QString free;
+    };
+    const QList<Road> roads = {
+        {BurnSettingRules::BurnFolder, "Same", "Same_1"},
+        {BurnSettingRules::BurnIso, "Same.iso", "Same_1.iso"},
+        {BurnSettingRules::BurnPackage, "Same.dvdmedia", "Same_1.dvdmedia"},
+    };
+    struct Entry {
+        const char* what;
+        QString make;  // a shell command making it at "$T"
+    };
+    const QList<Entry> entries = {
+        {"a link to a file", QString("ln -s '%1' \"$T\"").arg(elsewhere)},
+        {"a dangling link", QString("ln -s '%1/nowhere' \"$T\"").arg(folders.root())},
+        {"a folder", "mkdir \"$T\""},
+    };
+    int n = 0;
+    for (const Road& road : roads) {
+        for (const Entry& entry : entries) {
+            // The package road, as the folder road but for its name, once.
+            if (road.kind == BurnSettingRules::BurnPackage && &entry != &entries.constLast()) {
+                continue;
+            }
+            SCOPED_TRACE(QString("%1 at %2").arg(entry.what, road.taken).toStdString());
+            out = folders.root() + QString("/out-%1").arg(n++);
+            ASSERT_TRUE(QDir().mkpath(out));
+            const QString taken = out + "/" + road.taken;
+            testsupport::StandInTool meanwhile(
+                "dvdauthor", QString("T='%1'\n[ -e \"$T\" ] || [ -L \"$T\" ] || %2\n"
+                                     "exec '%3' \"$@\"")
+                                 .arg(taken, entry.make, dvdauthor));
+            ASSERT_TRUE(meanwhile.isValid());
+            installed.reveal->revealed.clear();
+            const QFileInfo before(taken);
+            ASSERT_FALSE(before.exists() || before.isSymLink());
+
+            const auto result = start(road.kind, "Same");
+            ASSERT_TRUE(result.has_value());
+            ASSERT_TRUE(result->isSucceeded()) << qPrintable(result->toString());
+            EXPECT_EQ(result->output(), out + "/" + road.free);
+            EXPECT_TRUE(readBack(out + "/" + road.free).opened);
+            EXPECT_EQ(installed.reveal->revealed, QStringList{out + "/" + road.free});
+            EXPECT_TRUE(installed.alerts->alerts.isEmpty());
+            EXPECT_EQ(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden |
+                                          QDir::System),
+                      (QStringList{road.taken, road.free}));
+            // What came is as it came.
+            const QFileInfo after(taken);
+            if (QString(entry.what) == "a folder") {
+                EXPECT_TRUE(after.isDir() && !after.isSymLink());
+                EXPECT_TRUE(QDir(taken).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                QDir::NoDotAndDotDot));
+            } else {
+                ASSERT_TRUE(after.isSymLink());
+                EXPECT_EQ(after.symLinkTarget(), QString(entry.what) == "a link to a file"
+                                                     ? elsewhere
+                                                     : folders.root() + "/nowhere");
+            }
+            QFile file(elsewhere);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "the user's");
+            EXPECT_TRUE(tempDVDFolderGone());
+        }
+    }
 }
 
 TEST_F(BurnRoads, CancelInEitherIsoStepLeavesNothing)

@@ -224,24 +224,55 @@ TEST_F(BurnSheet, FileOutputNeedsAnExistingFolder)
     EXPECT_EQ(sheet.selectedDir(), folders.root() + "/missing");
 }
 
-TEST_F(BurnSheet, NamesOverThirtyOneBytesAreRefused)
+// The disc name is counted in bytes of UTF-8, as the image's label holds it,
+// and the alert says so in the same unit: an "é" takes 2, an emoji 4.
+TEST_F(BurnSheet, NamesOverThirtyOneBytesAreRefusedInTheUnitTheyAreCounted)
 {
     addPlayableTitle();
     sheet.awakeDVDBurnSettingWindow();
     sheet.setSelectedDir(folders.root());
     sheet.setBurnType(BurnFolder);
-    const QString threeByte(16, QChar(0x20AC));  // 48 bytes
-    for (const QString& name : {QString(32, 'a'), threeByte}) {
+    const QString clapper = QString::fromUtf8("\xF0\x9F\x8E\xAC");  // 4 bytes
+    const struct {
+        const char* what;
+        QString name;
+        qsizetype bytes;
+        bool refused;
+    } cases[] = {
+        {"31 ASCII", QString(31, 'a'), 31, false},
+        {"32 ASCII", QString(32, 'a'), 32, true},
+        {"15 e-acute", QString(15, QChar(0xE9)), 30, false},
+        {"16 e-acute", QString(16, QChar(0xE9)), 32, true},
+        {"7 emoji", clapper.repeated(7), 28, false},
+        {"8 emoji", clapper.repeated(8), 32, true},
+        {"16 euro signs", QString(16, QChar(0x20AC)), 48, true},
+    };
+    EXPECT_EQ(nameTooLongText(), "DVD Name is too long, the max length is 31 bytes .");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.name.toUtf8().size(), c.bytes);
+        EXPECT_EQ(isNameTooLong(c.name), c.refused);
+        // A name let through meets the free-space alert next, answered "Stop Burn".
         installed.alerts->alerts.clear();
-        sheet.dvdNameField()->setText(name);
+        installed.alerts->defaultAnswer = AlertService::AlternateReturn;
+        freeSpace = Estimate;
+        sheet.dvdNameField()->setText(c.name);
         EXPECT_FALSE(sheet.startBurnAction().has_value());
         ASSERT_EQ(installed.alerts->alerts.size(), 1);
-        EXPECT_EQ(installed.alerts->alerts[0].content.message,
-                  "DVD Name is too long, the max length is 31 chars .");
-        EXPECT_EQ(installed.alerts->alerts[0].content.informativeText,
-                  QString("'%1' is too long").arg(name));
+        const AlertContent& alert = installed.alerts->alerts[0].content;
+        if (!c.refused) {
+            EXPECT_EQ(alert.message, "Free disk space is not enough.");
+            continue;
+        }
+        EXPECT_EQ(alert.message, "DVD Name is too long, the max length is 31 bytes .");
+        EXPECT_EQ(alert.informativeText,
+                  QString("'%1' is too long: it takes %2 bytes (an accented letter takes 2, an "
+                          "emoji 4).")
+                      .arg(c.name)
+                      .arg(c.bytes));
+        EXPECT_EQ(alert.defaultButton, "OK");
+        EXPECT_TRUE(alert.alternateButton.isEmpty());
     }
-    EXPECT_FALSE(isNameTooLong(QString(31, 'a')));
     EXPECT_EQ(discName(""), "My Disc");
 }
 

@@ -97,6 +97,21 @@ bool isNameTooLong(const QString& name)
     return name.toUtf8().size() > MaximumNameBytes;
 }
 
+QString nameTooLongText()
+{
+    return QStringLiteral("DVD Name is too long, the max length is %1 bytes .")
+        .arg(MaximumNameBytes);
+}
+
+QString nameTooLongDetail(const QString& name)
+{
+    return QStringLiteral(
+               "'%1' is too long: it takes %2 bytes (an accented letter takes 2, an "
+               "emoji 4).")
+        .arg(name)
+        .arg(name.toUtf8().size());
+}
+
 QString fileNameComponent(const QString& name)
 {
     QString component = name;

@@ -24,6 +24,8 @@ inline const QString NoSpace = QStringLiteral("Disc space is not enough.");
 inline const QString NoDirectory = QStringLiteral("Please choose an output Directory.");
 inline const QString DefaultDiscName = QStringLiteral("My Disc");
 inline const QString InitialDiscName = QStringLiteral("DVD Name");
+// The longest disc name, in bytes of UTF-8 (what the image's volume label
+// holds is counted in bytes: an "é" takes 2, an emoji 4).
 constexpr qsizetype MaximumNameBytes = 31;
 
 // The project holds something to put on a disc: a page with a title that
@@ -49,7 +51,12 @@ bool isInsideFolder(const QString& path, const QString& folder);
 
 // The typed name, or "My Disc" when empty.
 QString discName(const QString& typed);
+// The name takes more than MaximumNameBytes.
 bool isNameTooLong(const QString& name);
+// The alert of a name too long, in the unit it is counted in, and its
+// message naming the name and the bytes it takes.
+QString nameTooLongText();
+QString nameTooLongDetail(const QString& name);
 // The name as one path component: "/" and NUL become "_", and so does a
 // leading ".", so the output never leaves its folder.
 QString fileNameComponent(const QString& name);
