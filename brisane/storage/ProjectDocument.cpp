@@ -10,8 +10,11 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "media/RenderItem.h"
 #include "media/SlideshowFiles.h"
@@ -162,25 +165,55 @@ std::optional<dev_t> deviceOf(const QString& path)
     return status.st_dev;
 }
 
-qint64 roundedToBlocks(qint64 bytes)
+// Whether files in `folder` can be hard links of one another (exFAT and FAT
+// have none): tried on a file of its own, removed again.
+bool hardLinksWorkIn(const QString& folder)
 {
-    constexpr qint64 Block = 4096;
-    return (bytes + Block - 1) / Block * Block;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".brisane-link-probe-XXXXXX")));
+    if (!probe.open()) {
+        return false;
+    }
+    const QString link = probe.fileName() + QStringLiteral("-link");
+    std::error_code code;
+    std::filesystem::create_hard_link(QFile::encodeName(probe.fileName()).toStdString(),
+                                      QFile::encodeName(link).toStdString(), code);
+    QFile::remove(link);
+    return !code;
+}
+
+// The volume a save writes to: its device, whether it has hard links and
+// the block its files are counted in.
+struct Volume {
+    std::optional<dev_t> device;
+    bool hardLinks = false;
+    qint64 block = 4096;
+};
+
+Volume volumeOf(const QString& folder)
+{
+    const int block = QStorageInfo(folder).blockSize();
+    return {deviceOf(folder), hardLinksWorkIn(folder), block > 0 ? block : 4096};
+}
+
+qint64 roundedToBlocks(qint64 bytes, qint64 block)
+{
+    return (bytes + block - 1) / block * block;
 }
 
 // The bytes a save into `folder` writes: the archive, the project's folders
-// and every copy that cannot be a hard link (its file lies on another volume).
-qint64 roomNeeded(const SavedObjects& saved, const QString& folder, qint64 archiveSize)
+// and every copy that cannot be a hard link (its file lies on another
+// volume, or the volume has no hard links).
+qint64 roomNeeded(const SavedObjects& saved, const QString& folder, const Volume& volume,
+                  qint64 archiveSize)
 {
-    const std::optional<dev_t> volume = deviceOf(folder);
-    qint64 needed = roundedToBlocks(archiveSize) + 3 * roundedToBlocks(1);
+    qint64 needed = roundedToBlocks(archiveSize, volume.block) + 3 * volume.block;
     for (const PlannedCopy& copy : plannedCopies(saved, folder)) {
         const QFileInfo source(copy.source);
         if (copy.source.isEmpty() || !source.isFile() || QFileInfo::exists(copy.target)) {
             continue;
         }
-        if (!volume || deviceOf(copy.source) != volume) {
-            needed += roundedToBlocks(source.size());
+        if (!volume.hardLinks || !volume.device || deviceOf(copy.source) != volume.device) {
+            needed += roundedToBlocks(source.size(), volume.block);
         }
     }
     return needed;
@@ -315,6 +348,62 @@ void removeEntriesNotIn(const QString& folder, const QSet<QString>& before)
     }
 }
 
+// What a save writes beside the project into its folder, counted in its
+// room check: the entries carried from `previous` (none when empty).
+struct AlsoWritten {
+    QString previous;
+    // Answers what the whole save needs.
+    qint64* needed = nullptr;
+};
+
+// saveDocumentAtPath, with the room for `also` counted too.
+bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* error,
+                   ProjectDocument::MissingFiles missing, const AlsoWritten& also)
+{
+    if (missing == ProjectDocument::MissingFiles::Refuse) {
+        const QStringList absent = ProjectDocument::missingSourceFiles(roots);
+        if (!absent.isEmpty()) {
+            setError(error, ProjectDocument::missingFilesText(absent));
+            return false;
+        }
+    }
+    const bool madeFolder = !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink();
+    if (madeFolder && !QDir().mkpath(folder)) {
+        setError(error, QStringLiteral("The folder could not be created."));
+        return false;
+    }
+    // What was there before: a failed save removes everything else it wrote.
+    const QSet<QString> before = madeFolder ? QSet<QString>() : entriesBelow(folder);
+    const QList<std::shared_ptr<MediaData>> subtitleTexts = clipsKeepingSubtitleText(roots);
+    const QByteArray archive = ProjectDocument::archivedProject(roots);
+    const SavedObjects saved = savedObjects(roots);
+    const Volume volume = volumeOf(folder);
+    qint64 needed = roomNeeded(saved, folder, volume, archive.size());
+    if (!also.previous.isEmpty() && volume.device) {
+        needed += CarriedEntries::roomNeeded(also.previous, *volume.device, volume.hardLinks,
+                                             volume.block);
+    }
+    if (also.needed) {
+        *also.needed = needed;
+    }
+    const bool written = roomIsFree(folder, needed, error) &&
+                         writeProject(saved, subtitleTexts, folder, archive, error);
+    if (written) {
+        return true;
+    }
+    if (madeFolder) {
+        QDir(folder).removeRecursively();
+    } else {
+        removeEntriesNotIn(folder, before);
+    }
+    // Left free once the partial copies are gone, yet too little: a save
+    // that ran out of room says so, and how much it needs.
+    if (hasTooLittleRoom(folder, withMargin(needed))) {
+        setError(error, fullDiskMessage(folder, needed));
+    }
+    return false;
+}
+
 }  // namespace
 
 QString ProjectDocument::documentExtension()
@@ -356,40 +445,7 @@ QByteArray ProjectDocument::archivedProject(const ProjectRoots& roots)
 bool ProjectDocument::saveDocumentAtPath(const ProjectRoots& roots, const QString& folder,
                                          QString* error, MissingFiles missing)
 {
-    if (missing == MissingFiles::Refuse) {
-        const QStringList absent = missingSourceFiles(roots);
-        if (!absent.isEmpty()) {
-            setError(error, missingFilesText(absent));
-            return false;
-        }
-    }
-    const bool madeFolder = !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink();
-    if (madeFolder && !QDir().mkpath(folder)) {
-        setError(error, QStringLiteral("The folder could not be created."));
-        return false;
-    }
-    // What was there before: a failed save removes everything else it wrote.
-    const QSet<QString> before = madeFolder ? QSet<QString>() : entriesBelow(folder);
-    const QList<std::shared_ptr<MediaData>> subtitleTexts = clipsKeepingSubtitleText(roots);
-    const QByteArray archive = archivedProject(roots);
-    const SavedObjects saved = savedObjects(roots);
-    const qint64 needed = roomNeeded(saved, folder, archive.size());
-    const bool written = roomIsFree(folder, needed, error) &&
-                         writeProject(saved, subtitleTexts, folder, archive, error);
-    if (written) {
-        return true;
-    }
-    if (madeFolder) {
-        QDir(folder).removeRecursively();
-    } else {
-        removeEntriesNotIn(folder, before);
-    }
-    // Left free once the partial copies are gone, yet too little: a save
-    // that ran out of room says so, and how much it needs.
-    if (hasTooLittleRoom(folder, withMargin(needed))) {
-        setError(error, fullDiskMessage(folder, needed));
-    }
-    return false;
+    return writeDocument(roots, folder, error, missing, {});
 }
 
 bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& destination,
@@ -405,8 +461,11 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     const QString finalPath = target.absoluteFilePath();
     // The earlier saves' leftovers first: their room may be needed.
     appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
-    const std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
-    if (!fresh || !saveDocumentAtPath(roots, fresh->path(), error, missing)) {
+    std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
+    // What the user keeps in the project folder is counted in the room check.
+    qint64 needed = 0;
+    const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed};
+    if (!fresh || !writeDocument(roots, fresh->path(), error, missing, carried)) {
         return false;
     }
     QString readBack;
@@ -416,7 +475,14 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
         return false;
     }
     const bool hadPrevious = target.exists() || target.isSymLink();
-    if (target.isDir() && !CarriedEntries::carry(finalPath, fresh->path(), error)) {
+    bool diskFull = false;
+    if (target.isDir() && !CarriedEntries::carry(finalPath, fresh->path(), error, &diskFull)) {
+        // The volume filled meanwhile (another program wrote to it): said as
+        // a full disk, once the partial copies are gone.
+        fresh.reset();
+        if (diskFull || hasTooLittleRoom(parent, withMargin(needed))) {
+            setError(error, fullDiskMessage(parent, needed));
+        }
         return false;
     }
     const QString backup = freeSiblingPath(parent, SaveWorkFolder::asidePrefix(target.fileName()));

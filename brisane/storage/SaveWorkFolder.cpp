@@ -114,9 +114,13 @@ SaveWorkFolder::~SaveWorkFolder()
     if (m_ownerFile < 0) {
         return;
     }
-    // Removed while still locked: no cleanup of another copy takes it meanwhile.
+    // Removed while still locked: no cleanup of another copy takes it
+    // meanwhile. A volume run in user space (exFAT through FUSE) keeps a file
+    // removed while open as a hidden one until it is closed, and the folder
+    // with it: what is left goes once the marker is closed.
     QDir(m_path).removeRecursively();
     ::close(m_ownerFile);
+    QDir(m_path).removeRecursively();
 }
 
 bool SaveWorkFolder::moveTo(const QString& target)
@@ -125,8 +129,9 @@ bool SaveWorkFolder::moveTo(const QString& target)
         return false;
     }
     m_path = target;
-    QFile::remove(QDir(m_path).filePath(OwnerFileName));
+    // Closed first, so that no volume keeps it as a hidden file (see above).
     ::close(m_ownerFile);
     m_ownerFile = -1;
+    QFile::remove(QDir(m_path).filePath(OwnerFileName));
     return true;
 }

@@ -2,7 +2,8 @@
 // shell's Save and open: drop what the user put in the folder, replace a
 // link instead of the project it leads to, report a save without the files
 // the project uses as done, leave its working folders behind when killed,
-// or fail on a long project name.
+// or fail on a long project name; nor cut a file short on a volume
+// without hard links.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,10 +15,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTest>
 #include <thread>
 
 #include "ChildTestRun.h"
+#include "ExfatVolume.h"
 #include "RecordingServices.h"
 #include "ShellLaunch.h"
 #include "TestSupport.h"
@@ -50,6 +53,16 @@ void write(const QString& path, const QByteArray& data)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
+}
+
+// `size` bytes that differ from place to place, to tell a cut copy.
+QByteArray patterned(qint64 size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i) {
+        data[i] = static_cast<char>((i * 7919) >> 8);
+    }
+    return data;
 }
 
 // Every entry of `folder`, hidden ones too, sorted; the marks of projects
@@ -248,6 +261,76 @@ TEST_F(ProjectSaveSafetyTest, LongProjectNamesSaveAndSaveAgain)
         EXPECT_TRUE(QFileInfo(buttonCopy()).isFile());
         EXPECT_EQ(entriesOf(dir.path()).filter(name.left(40)).size(), 1);
         QDir(folder).removeRecursively();
+    }
+}
+
+// On a volume without hard links (exFAT, as on a USB stick) a save copies
+// what the user keeps in the project folder. Too little room for that copy
+// is refused before anything is written, and a volume another program fills
+// during the save ends it as a full disk too; either way the user's file and
+// the previous project are whole and nothing is left beside them.
+TEST_F(ProjectSaveSafetyTest, SaveOnAVolumeWithoutHardLinksNeverCutsAFile)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "mounting an exFAT image needs the superuser";
+    struct Case {
+        const char* name;
+        // The user's file, as a share of the room left once the project is saved.
+        double share;
+        bool filledDuringSave;
+    };
+    const std::vector<Case> cases{
+        {"volume filled by another program during the save", 0.25, true},
+        {"file larger than the room left", 0.6, false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString("stick%1").arg(number++);
+        testsupport::ExfatVolume volume(path(name + ".img"), path(name), qint64(48) << 20);
+        ASSERT_TRUE(volume.error().isEmpty()) << qPrintable(volume.error());
+        const QString folder = volume.path() + "/P.brisane";
+        saveNewProject(folder);
+        const QByteArray film = patterned(qint64(volume.freeBytes() * c.share));
+        write(folder + "/film.mov", film);
+        const QByteArray before = readAll(folder + "/project.data");
+        QStringList expected{"P.brisane"};
+        if (c.filledDuringSave) {
+            // Once the copies are made, another program leaves half the
+            // user's file of room.
+            const QString other = volume.path() + "/recording.mts";
+            expected.append("recording.mts");
+            ProjectDocument::setArchiveWriter([&, other](const QString& data,
+                                                         const QByteArray& bytes) {
+                QFile filler(other);
+                const qint64 fill = volume.freeBytes() - film.size() / 2;
+                const QByteArray block(1 << 20, 'r');
+                bool filled = filler.open(QIODevice::WriteOnly);
+                for (qint64 done = 0; filled && done < fill; done += block.size()) {
+                    filled =
+                        filler.write(block.left(std::min<qint64>(block.size(), fill - done))) > 0;
+                }
+                QSaveFile file(data);
+                return filled && file.open(QIODevice::WriteOnly) &&
+                       file.write(bytes) == bytes.size() && file.commit();
+            });
+        }
+        alerts().alerts.clear();
+        saveAgain();
+        ProjectDocument::setArchiveWriter(nullptr);
+
+        ASSERT_EQ(alerts().alerts.size(), 1);
+        const AlertContent told = alerts().alerts.first().content;
+        EXPECT_TRUE(told.informativeText.startsWith("The disk is full."))
+            << qPrintable(told.informativeText);
+        EXPECT_EQ(QFileInfo(folder + "/film.mov").size(), film.size());
+        EXPECT_TRUE(readAll(folder + "/film.mov") == film);
+        EXPECT_EQ(readAll(folder + "/project.data"), before);
+        EXPECT_TRUE(QFileInfo(buttonCopy()).isFile());
+        EXPECT_EQ(entriesOf(volume.path()), expected);
+        EXPECT_TRUE(shell.controller()->isDocumentEdited());
+        // The project's open mark goes before the volume.
+        delegate()->openNewProject();
+        ASSERT_TRUE(volume.unmount()) << qPrintable(volume.error());
     }
 }
 
