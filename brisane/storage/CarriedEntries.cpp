@@ -147,7 +147,8 @@ bool CarriedEntries::isSavesOwn(const QString& name)
 {
     return name == ProjectDocument::DataFileName || name == DVDFileSource::FolderName ||
            name == SlideshowFiles::PhotoFolderName || name == SlideshowFiles::AudioFolderName ||
-           name == SaveWorkFolder::OwnerFileName;
+           name == SaveWorkFolder::OwnerFileName || name == SaveWorkFolder::SwapFileName ||
+           name == SaveWorkFolder::AsideFileName;
 }
 
 bool CarriedEntries::carry(const QString& previous, const QString& fresh, QString* error,

@@ -8,7 +8,8 @@
 // again.
 //
 // The save's own entries ("project.data", "dvd-file", "slideshow-photo",
-// "slideshow-audio") are not carried: the save writes them whole.
+// "slideshow-audio") are not carried: the save writes them whole; nor are
+// the markers a save writes (SaveWorkFolder).
 
 #include <sys/types.h>
 #include <QString>

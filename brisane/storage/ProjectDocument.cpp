@@ -459,6 +459,9 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
         return false;
     }
     const QString finalPath = target.absoluteFilePath();
+    // A project folder a cut save left under a hidden name is saved over,
+    // not beside (whatever the user keeps in it is carried).
+    SaveLeftovers::bringBack(finalPath);
     // The earlier saves' leftovers first: their room may be needed.
     appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
     std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
@@ -485,19 +488,36 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
         }
         return false;
     }
+    // One token in both folders ties the previous folder, once set aside, to
+    // the one that took its place (see SaveWorkFolder). A previous folder
+    // closed to writing takes none: a cut swap then leaves it to the user.
+    const QByteArray token = SaveWorkFolder::newToken();
+    if (!SaveWorkFolder::writeMarker(fresh->path(), SaveWorkFolder::SwapFileName, token)) {
+        setError(error, QStringLiteral("The new project could not be written completely."));
+        return false;
+    }
+    const QString asideMarker = QDir(finalPath).filePath(SaveWorkFolder::AsideFileName);
+    const bool marked = target.isDir() && SaveWorkFolder::writeMarker(
+                                              finalPath, SaveWorkFolder::AsideFileName, token);
     const QString backup = freeSiblingPath(parent, SaveWorkFolder::asidePrefix(target.fileName()));
     if (hadPrevious && !QDir().rename(finalPath, backup)) {
+        if (marked) {
+            QFile::remove(asideMarker);
+        }
         setError(error, QStringLiteral("The previous project could not be moved aside."));
         return false;
     }
     if (!fresh->moveTo(finalPath)) {
-        if (hadPrevious) {
-            QDir().rename(backup, finalPath);
+        if (hadPrevious && QDir().rename(backup, finalPath) && marked) {
+            QFile::remove(asideMarker);
         }
         setError(error, QStringLiteral("The new project could not be moved into place."));
         return false;
     }
-    if (hadPrevious && !QFileInfo(backup).isDir()) {
+    const QFileInfo previous(backup);
+    if (previous.isDir() && !previous.isSymLink()) {
+        appendLeftovers(leftovers, SaveLeftovers::removeSetAside(backup));
+    } else if (hadPrevious) {
         QFile::remove(backup);  // a file or a link was there
     }
     appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));

@@ -61,10 +61,13 @@ public:
     // and its "project.data" read back, whatever else the previous folder
     // holds is carried into it (CarriedEntries); then the previous folder
     // (if any) is renamed aside, the new one renamed into place and the old
-    // one removed. The room check counts what is carried too. On any failure
-    // the previous folder is left as it was and nothing else remains. The leftovers of earlier
-    // saves that ended before their time are removed (SaveLeftovers); those that cannot be are
-    // added to `leftovers`. The roots' sources are not re-pointed.
+    // one removed. The room check counts what is carried too. A project
+    // folder that a save cut between its renames left hidden is brought back
+    // first (SaveLeftovers::bringBack). On any failure the previous folder is
+    // left as it was and nothing else remains. The leftovers of earlier saves
+    // that ended before their time are removed (SaveLeftovers); those that
+    // cannot be are added to `leftovers`. The roots' sources are not
+    // re-pointed.
     static bool saveAndReplace(const ProjectRoots& roots, const QString& destination,
                                QString* error, MissingFiles missing = MissingFiles::Refuse,
                                QStringList* leftovers = nullptr);
