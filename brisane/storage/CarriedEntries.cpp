@@ -49,7 +49,7 @@ qint64 roomOf(const fs::path& entry, dev_t device, bool hardLinks, qint64 block)
 struct Carry {
     fs::path previousRoot;
     QString* error;
-    bool* diskFull;
+    CarriedEntries::Copies* copies;
 
     bool fail(const fs::path& entry, const QString& reason) const
     {
@@ -76,8 +76,9 @@ struct Carry {
         // A volume without hard links (or a folder of another volume inside
         // the project): a full copy, checked whole.
         const WholeFileCopy::Result copied = WholeFileCopy::copy(textOf(from), textOf(to));
-        if (!copied && diskFull) {
-            *diskFull = copied.isDiskFull();
+        if (copies) {
+            copies->made = true;
+            copies->diskFull = !copied && copied.isDiskFull();
         }
         return copied || fail(from, copied.reason);
     }
@@ -152,12 +153,12 @@ bool CarriedEntries::isSavesOwn(const QString& name)
 }
 
 bool CarriedEntries::carry(const QString& previous, const QString& fresh, QString* error,
-                           bool* diskFull)
+                           Copies* copies)
 {
-    if (diskFull) {
-        *diskFull = false;
+    if (copies) {
+        *copies = {};
     }
-    const Carry carry{pathOf(previous), error, diskFull};
+    const Carry carry{pathOf(previous), error, copies};
     return carry.folder(pathOf(previous), pathOf(fresh), true);
 }
 

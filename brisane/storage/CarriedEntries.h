@@ -23,9 +23,14 @@ public:
     // Carries every entry of `previous` that a save does not write into
     // `fresh`. False with `error` naming the entry and why it cannot be kept;
     // what was carried so far stays in `fresh` (the caller drops it).
-    // `diskFull` tells whether the copy failed for want of room.
+    // `copies` tells whether any file was copied in full, and whether a
+    // copy failed for want of room.
+    struct Copies {
+        bool made = false;
+        bool diskFull = false;
+    };
     static bool carry(const QString& previous, const QString& fresh, QString* error,
-                      bool* diskFull = nullptr);
+                      Copies* copies = nullptr);
     // The bytes carrying `previous` into a folder on `device` writes when
     // files there are hard links (`hardLinks`) or not, in whole blocks of
     // `block` bytes.

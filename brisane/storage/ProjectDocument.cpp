@@ -31,6 +31,7 @@
 #include "platform/BoundedFile.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/WholeFileCopy.h"
 #include "storage/CarriedEntries.h"
 #include "storage/SaveLeftovers.h"
 #include "storage/SaveWorkFolder.h"
@@ -202,10 +203,12 @@ qint64 roundedToBlocks(qint64 bytes, qint64 block)
 
 // The bytes a save into `folder` writes: the archive, the project's folders
 // and every copy that cannot be a hard link (its file lies on another
-// volume, or the volume has no hard links).
+// volume, or the volume has no hard links); `copies` tells whether there is
+// any such copy.
 qint64 roomNeeded(const SavedObjects& saved, const QString& folder, const Volume& volume,
-                  qint64 archiveSize)
+                  qint64 archiveSize, bool* copies)
 {
+    *copies = false;
     qint64 needed = roundedToBlocks(archiveSize, volume.block) + 3 * volume.block;
     for (const PlannedCopy& copy : plannedCopies(saved, folder)) {
         const QFileInfo source(copy.source);
@@ -214,6 +217,7 @@ qint64 roomNeeded(const SavedObjects& saved, const QString& folder, const Volume
         }
         if (!volume.hardLinks || !volume.device || deviceOf(copy.source) != volume.device) {
             needed += roundedToBlocks(source.size(), volume.block);
+            *copies = true;
         }
     }
     return needed;
@@ -354,7 +358,25 @@ struct AlsoWritten {
     QString previous;
     // Answers what the whole save needs.
     qint64* needed = nullptr;
+    // Answers whether the project's files were copied in full (not linked):
+    // the caller then syncs the volume. Without it, the save does.
+    bool* copied = nullptr;
 };
+
+// Whether the volume of `folder` took all a save wrote there, which needed
+// `needed` bytes; its failure as the save's error.
+bool volumeTookAll(const QString& folder, qint64 needed, QString* error)
+{
+    const WholeFileCopy::Result synced = WholeFileCopy::syncVolume(folder);
+    if (!synced) {
+        setError(error, synced.isDiskFull()
+                            ? fullDiskMessage(folder, needed)
+                            : QStringLiteral("The saved project could not be written to the "
+                                             "disk: %1.")
+                                  .arg(synced.reason));
+    }
+    return bool(synced);
+}
 
 // saveDocumentAtPath, with the room for `also` counted too.
 bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* error,
@@ -378,7 +400,8 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
     const QByteArray archive = ProjectDocument::archivedProject(roots);
     const SavedObjects saved = savedObjects(roots);
     const Volume volume = volumeOf(folder);
-    qint64 needed = roomNeeded(saved, folder, volume, archive.size());
+    bool copies = false;
+    qint64 needed = roomNeeded(saved, folder, volume, archive.size(), &copies);
     if (!also.previous.isEmpty() && volume.device) {
         needed += CarriedEntries::roomNeeded(also.previous, *volume.device, volume.hardLinks,
                                              volume.block);
@@ -386,8 +409,12 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
     if (also.needed) {
         *also.needed = needed;
     }
+    if (also.copied) {
+        *also.copied = copies;
+    }
     const bool written = roomIsFree(folder, needed, error) &&
-                         writeProject(saved, subtitleTexts, folder, archive, error);
+                         writeProject(saved, subtitleTexts, folder, archive, error) &&
+                         (also.copied || !copies || volumeTookAll(folder, needed, error));
     if (written) {
         return true;
     }
@@ -467,7 +494,8 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
     // What the user keeps in the project folder is counted in the room check.
     qint64 needed = 0;
-    const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed};
+    bool copied = false;
+    const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed, &copied};
     if (!fresh || !writeDocument(roots, fresh->path(), error, missing, carried)) {
         return false;
     }
@@ -478,14 +506,18 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
         return false;
     }
     const bool hadPrevious = target.exists() || target.isSymLink();
-    bool diskFull = false;
-    if (target.isDir() && !CarriedEntries::carry(finalPath, fresh->path(), error, &diskFull)) {
+    CarriedEntries::Copies copies;
+    if (target.isDir() && !CarriedEntries::carry(finalPath, fresh->path(), error, &copies)) {
         // The volume filled meanwhile (another program wrote to it): said as
         // a full disk, once the partial copies are gone.
         fresh.reset();
-        if (diskFull || hasTooLittleRoom(parent, withMargin(needed))) {
+        if (copies.diskFull || hasTooLittleRoom(parent, withMargin(needed))) {
             setError(error, fullDiskMessage(parent, needed));
         }
+        return false;
+    }
+    // Every full copy on the disk before the previous folder goes.
+    if ((copied || copies.made) && !volumeTookAll(fresh->path(), needed, error)) {
         return false;
     }
     // One token in both folders ties the previous folder, once set aside, to

@@ -48,7 +48,8 @@ public:
     // A volume without room for the copies that cannot be hard links and
     // the archive is refused before anything is written, and a save that
     // ran out of room says that the disk is full and how much it needs. A
-    // copy is made only whole (WholeFileCopy) or the save fails.
+    // copy is made only whole (WholeFileCopy) or the save fails; when any
+    // file was copied, the volume must take all of it (one sync) too.
     //
     // A source file that is missing (moved or removed since it was chosen)
     // cannot be copied: the save is refused naming it, unless `missing` is
@@ -61,7 +62,8 @@ public:
     // and its "project.data" read back, whatever else the previous folder
     // holds is carried into it (CarriedEntries); then the previous folder
     // (if any) is renamed aside, the new one renamed into place and the old
-    // one removed. The room check counts what is carried too. A project
+    // one removed. The room check counts what is carried too, and full
+    // copies must reach the disk before the previous folder goes. A project
     // folder that a save cut between its renames left hidden is brought back
     // first (SaveLeftovers::bringBack). On any failure the previous folder is
     // left as it was and nothing else remains. The leftovers of earlier saves

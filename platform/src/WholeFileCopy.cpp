@@ -36,8 +36,8 @@ bool writeAll(int file, const char* data, size_t size)
     return true;
 }
 
-// Copies the content of `in` to `out` and flushes it; the bytes copied, or
-// -1 with errno set.
+// Copies the content of `in` to `out`; the bytes copied, or -1 with errno
+// set.
 qint64 copyContent(int in, int out)
 {
     std::vector<char> buffer(size_t(1) << 20);
@@ -58,7 +58,7 @@ qint64 copyContent(int in, int out)
         }
         total += got;
     }
-    return ::fsync(out) == 0 ? total : -1;
+    return total;
 }
 
 }  // namespace
@@ -109,4 +109,16 @@ WholeFileCopy::Result WholeFileCopy::copy(const QString& from, const QString& to
         return failure(error);
     }
     return {};
+}
+
+WholeFileCopy::Result WholeFileCopy::syncVolume(const QString& folder)
+{
+    const int file =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (file < 0) {
+        return failure(errno);
+    }
+    const int error = ::syncfs(file) == 0 ? 0 : errno;
+    ::close(file);
+    return error == 0 ? Result{} : failure(error);
 }

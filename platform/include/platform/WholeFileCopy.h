@@ -1,9 +1,10 @@
 #pragma once
 // Copies a regular file in full, or says that it did not. Every write's
 // result counts (a short write goes on where it stopped, a failed one ends
-// the copy), the copy is flushed to the disk and closed with both results
-// checked, and it must end as long as the source was when the copy began.
-// A copy that failed is removed, so nothing cut short stays at its name.
+// the copy), the copy is closed with its result checked, and it must end as
+// long as the source was when the copy began. A copy that failed is removed,
+// so nothing cut short stays at its name. Reaching the disk is checked once
+// for many copies: syncVolume, after the last one.
 //
 // Copies made through the standard library or QFile can report success for
 // a file cut short when the volume fills during the copy; this one cannot.
@@ -26,4 +27,7 @@ public:
     // Copies `from` to the new file `to` (nothing may be there) with the
     // source's permissions where the volume keeps them.
     static Result copy(const QString& from, const QString& to);
+    // Writes out everything waiting for the volume that holds `folder`,
+    // answering whether all of it reached the disk.
+    static Result syncVolume(const QString& folder);
 };
