@@ -12,6 +12,7 @@ ProjectSaveRun ProjectSaveRun::run(const ProjectRoots& roots, const QString& pat
     // the project open asks before replacing it, and one made with it open
     // compares with it.
     if (SaveLeftovers::bringBack(path) && !expected) {
+        save.leftovers = SaveLeftovers::removeFor(path);
         save.result.outcome = ProjectChangeCheck::Outcome::ChangedOnDisk;
         return save;
     }

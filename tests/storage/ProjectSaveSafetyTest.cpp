@@ -560,13 +560,17 @@ TEST_F(ProjectSaveSafetyTest, DISABLED_ChildSavesTheProject)
 // A save killed between its two renames (the previous folder set aside, the
 // new one not yet in its place) leaves no project folder. The next open, or
 // a save into it, brings the new folder back under the project's name, with
-// what the user keeps there, and removes the one set aside.
+// what the user keeps there, and removes the one set aside; a save of
+// another project under that name asks before it replaces what came back.
 TEST_F(ProjectSaveSafetyTest, SaveCutBetweenItsRenamesIsBroughtBack)
 {
+    enum class Then { Open, Save, SaveAnother };
     const struct Case {
         const char* name;
-        bool byOpen;
-    } cases[]{{"then open", true}, {"then save", false}};
+        Then then;
+    } cases[]{{"then open", Then::Open},
+              {"then save", Then::Save},
+              {"then a save of another project as it", Then::SaveAnother}};
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -593,11 +597,23 @@ TEST_F(ProjectSaveSafetyTest, SaveCutBetweenItsRenamesIsBroughtBack)
             readAll(path(working.filter(".saving-").first()) + "/project.data");
         ASSERT_FALSE(newest.isEmpty());
 
-        if (c.byOpen) {
+        alerts().alerts.clear();
+        if (c.then == Then::Open) {
             ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
             EXPECT_EQ(readAll(folder + "/project.data"), newest);
-        } else {
+        } else if (c.then == Then::Save) {
             saveAgain();
+        } else {
+            delegate()->openNewProject();
+            answers.append(folder);
+            saveAgain();
+            ASSERT_EQ(alerts().alerts.size(), 1);
+            EXPECT_TRUE(alerts().alerts.first().content.message.contains("changed on disk"))
+                << qPrintable(alerts().alerts.first().content.message);
+            alerts().endSheet(alerts().sheets.size() - 1, AlertService::DefaultReturn);  // Cancel
+            waitIdle();
+            alerts().alerts.clear();
+            EXPECT_EQ(readAll(folder + "/project.data"), newest);
         }
         EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
         EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
