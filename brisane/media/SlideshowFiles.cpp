@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/WholeFileCopy.h"
+
 namespace SlideshowFiles {
 
 bool isPlainFileName(const QString& name)
@@ -39,11 +41,13 @@ bool linkOrCopy(const QString& source, const QString& target)
     if (!error) {
         return true;
     }
-    if (!QFile::copy(source, target)) {
-        qWarning().noquote() << "Cannot link or copy" << source << "to" << target;
-        return false;
+    // A full copy where links cannot be made, checked whole.
+    const WholeFileCopy::Result copied = WholeFileCopy::copy(source, target);
+    if (!copied) {
+        qWarning().noquote() << "Cannot link or copy" << source << "to" << target << ":"
+                             << copied.reason;
     }
-    return true;
+    return bool(copied);
 }
 
 QString sha256Hex(const QString& text)

@@ -14,9 +14,9 @@ inline const QString AudioFolderName = QStringLiteral("slideshow-audio");
 bool isPlainFileName(const QString& name);
 
 // Puts `source` (the file itself when it is a link) at `target` as a hard
-// link, or a copy when linking fails, only when the source exists and the
-// target does not; makes the target's folder.
-// Answers whether the target exists afterwards (logged when not).
+// link, or a copy checked whole (WholeFileCopy) when linking fails, only when the source exists and
+// the target does not; makes the target's folder. Answers whether the target exists afterwards
+// (logged when not).
 bool linkOrCopy(const QString& source, const QString& target);
 
 // Lowercase hexadecimal SHA-256 of the text's UTF-8 bytes.

@@ -542,8 +542,11 @@ void AppDelegate::openExistProject()
     setMainWindowBusy(true);
     runInBackground([this, folder] {
         QString error;
+        QStringList copies;
+        SaveLeftovers::bringBack(folder, &copies);
         const ProjectChangeCheck::Stamp stamp = ProjectChangeCheck::stampOf(folder);
         auto roots = ProjectDocument::loadDocumentAtPath(folder, &error);
+        error += SaveLeftovers::describeCopies(roots ? QStringList() : copies);
         QList<MissingSource> missing;
         QStringList leftovers;
         if (roots) {
@@ -591,11 +594,13 @@ void AppDelegate::runInBackground(std::function<void()> work)
 bool AppDelegate::loadDocumentAtPath(const QString& path)
 {
     QString error;
+    QStringList copies;
+    SaveLeftovers::bringBack(path, &copies);
     const ProjectChangeCheck::Stamp stamp = ProjectChangeCheck::stampOf(path);
     const auto roots = ProjectDocument::loadDocumentAtPath(path, &error);
     if (!roots) {
         alertProjectFailure(QStringLiteral("The project \"%1\" could not be opened.").arg(path),
-                            error);
+                            error + SaveLeftovers::describeCopies(copies));
         return false;
     }
     installProject(*roots, path, ProjectSourceCheck::missingSources(*roots), stamp);

@@ -1,11 +1,13 @@
 #include "storage/CarriedEntries.h"
 
+#include <sys/stat.h>
 #include <QFile>
 #include <filesystem>
 #include <system_error>
 
 #include "media/SlideshowFiles.h"
 #include "model/DVDFileSource.h"
+#include "platform/WholeFileCopy.h"
 #include "storage/ProjectDocument.h"
 #include "storage/SaveWorkFolder.h"
 
@@ -23,9 +25,31 @@ QString textOf(const fs::path& path)
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
+qint64 inBlocks(qint64 bytes, qint64 block)
+{
+    return (bytes + block - 1) / block * block;
+}
+
+// The bytes an entry carried onto `device` takes there (see roomNeeded).
+qint64 roomOf(const fs::path& entry, dev_t device, bool hardLinks, qint64 block)
+{
+    struct stat status {};
+    if (::lstat(entry.c_str(), &status) != 0) {
+        return 0;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return block;
+    }
+    if (S_ISREG(status.st_mode) && (!hardLinks || status.st_dev != device)) {
+        return inBlocks(status.st_size, block);
+    }
+    return S_ISLNK(status.st_mode) ? block : 0;
+}
+
 struct Carry {
     fs::path previousRoot;
     QString* error;
+    CarriedEntries::Copies* copies;
 
     bool fail(const fs::path& entry, const QString& reason) const
     {
@@ -50,10 +74,13 @@ struct Carry {
             return true;
         }
         // A volume without hard links (or a folder of another volume inside
-        // the project): a full copy.
-        code.clear();
-        fs::copy_file(from, to, fs::copy_options::none, code);
-        return !code || fail(from, code);
+        // the project): a full copy, checked whole.
+        const WholeFileCopy::Result copied = WholeFileCopy::copy(textOf(from), textOf(to));
+        if (copies) {
+            copies->made = true;
+            copies->diskFull = !copied && copied.isDiskFull();
+        }
+        return copied || fail(from, copied.reason);
     }
 
     bool link(const fs::path& from, const fs::path& to) const
@@ -121,11 +148,40 @@ bool CarriedEntries::isSavesOwn(const QString& name)
 {
     return name == ProjectDocument::DataFileName || name == DVDFileSource::FolderName ||
            name == SlideshowFiles::PhotoFolderName || name == SlideshowFiles::AudioFolderName ||
-           name == SaveWorkFolder::OwnerFileName;
+           name == SaveWorkFolder::OwnerFileName || name == SaveWorkFolder::SwapFileName ||
+           name == SaveWorkFolder::AsideFileName;
 }
 
-bool CarriedEntries::carry(const QString& previous, const QString& fresh, QString* error)
+bool CarriedEntries::carry(const QString& previous, const QString& fresh, QString* error,
+                           Copies* copies)
 {
-    const Carry carry{pathOf(previous), error};
+    if (copies) {
+        *copies = {};
+    }
+    const Carry carry{pathOf(previous), error, copies};
     return carry.folder(pathOf(previous), pathOf(fresh), true);
+}
+
+qint64 CarriedEntries::roomNeeded(const QString& previous, dev_t device, bool hardLinks,
+                                  qint64 block)
+{
+    qint64 needed = 0;
+    std::error_code code;
+    for (fs::directory_iterator top(pathOf(previous), code);
+         !code && top != fs::directory_iterator(); top.increment(code)) {
+        const fs::path entry = top->path();
+        if (isSavesOwn(textOf(entry.filename()))) {
+            continue;
+        }
+        needed += roomOf(entry, device, hardLinks, block);
+        if (!top->is_directory(code) || top->is_symlink(code)) {
+            continue;
+        }
+        for (fs::recursive_directory_iterator below(entry, code);
+             !code && below != fs::recursive_directory_iterator(); below.increment(code)) {
+            needed += roomOf(below->path(), device, hardLinks, block);
+        }
+        code.clear();
+    }
+    return needed;
 }

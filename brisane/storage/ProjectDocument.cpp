@@ -10,8 +10,11 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "media/RenderItem.h"
 #include "media/SlideshowFiles.h"
@@ -28,6 +31,7 @@
 #include "platform/BoundedFile.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/WholeFileCopy.h"
 #include "storage/CarriedEntries.h"
 #include "storage/SaveLeftovers.h"
 #include "storage/SaveWorkFolder.h"
@@ -162,25 +166,58 @@ std::optional<dev_t> deviceOf(const QString& path)
     return status.st_dev;
 }
 
-qint64 roundedToBlocks(qint64 bytes)
+// Whether files in `folder` can be hard links of one another (exFAT and FAT
+// have none): tried on a file of its own, removed again.
+bool hardLinksWorkIn(const QString& folder)
 {
-    constexpr qint64 Block = 4096;
-    return (bytes + Block - 1) / Block * Block;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".brisane-link-probe-XXXXXX")));
+    if (!probe.open()) {
+        return false;
+    }
+    const QString link = probe.fileName() + QStringLiteral("-link");
+    std::error_code code;
+    std::filesystem::create_hard_link(QFile::encodeName(probe.fileName()).toStdString(),
+                                      QFile::encodeName(link).toStdString(), code);
+    QFile::remove(link);
+    return !code;
+}
+
+// The volume a save writes to: its device, whether it has hard links and
+// the block its files are counted in.
+struct Volume {
+    std::optional<dev_t> device;
+    bool hardLinks = false;
+    qint64 block = 4096;
+};
+
+Volume volumeOf(const QString& folder)
+{
+    const int block = QStorageInfo(folder).blockSize();
+    return {deviceOf(folder), hardLinksWorkIn(folder), block > 0 ? block : 4096};
+}
+
+qint64 roundedToBlocks(qint64 bytes, qint64 block)
+{
+    return (bytes + block - 1) / block * block;
 }
 
 // The bytes a save into `folder` writes: the archive, the project's folders
-// and every copy that cannot be a hard link (its file lies on another volume).
-qint64 roomNeeded(const SavedObjects& saved, const QString& folder, qint64 archiveSize)
+// and every copy that cannot be a hard link (its file lies on another
+// volume, or the volume has no hard links); `copies` tells whether there is
+// any such copy.
+qint64 roomNeeded(const SavedObjects& saved, const QString& folder, const Volume& volume,
+                  qint64 archiveSize, bool* copies)
 {
-    const std::optional<dev_t> volume = deviceOf(folder);
-    qint64 needed = roundedToBlocks(archiveSize) + 3 * roundedToBlocks(1);
+    *copies = false;
+    qint64 needed = roundedToBlocks(archiveSize, volume.block) + 3 * volume.block;
     for (const PlannedCopy& copy : plannedCopies(saved, folder)) {
         const QFileInfo source(copy.source);
         if (copy.source.isEmpty() || !source.isFile() || QFileInfo::exists(copy.target)) {
             continue;
         }
-        if (!volume || deviceOf(copy.source) != volume) {
-            needed += roundedToBlocks(source.size());
+        if (!volume.hardLinks || !volume.device || deviceOf(copy.source) != volume.device) {
+            needed += roundedToBlocks(source.size(), volume.block);
+            *copies = true;
         }
     }
     return needed;
@@ -315,6 +352,85 @@ void removeEntriesNotIn(const QString& folder, const QSet<QString>& before)
     }
 }
 
+// What a save writes beside the project into its folder, counted in its
+// room check: the entries carried from `previous` (none when empty).
+struct AlsoWritten {
+    QString previous;
+    // Answers what the whole save needs.
+    qint64* needed = nullptr;
+    // Answers whether the project's files were copied in full (not linked):
+    // the caller then syncs the volume. Without it, the save does.
+    bool* copied = nullptr;
+};
+
+// Whether the volume of `folder` took all a save wrote there, which needed
+// `needed` bytes; its failure as the save's error.
+bool volumeTookAll(const QString& folder, qint64 needed, QString* error)
+{
+    const WholeFileCopy::Result synced = WholeFileCopy::syncVolume(folder);
+    if (!synced) {
+        setError(error, synced.isDiskFull()
+                            ? fullDiskMessage(folder, needed)
+                            : QStringLiteral("The saved project could not be written to the "
+                                             "disk: %1.")
+                                  .arg(synced.reason));
+    }
+    return bool(synced);
+}
+
+// saveDocumentAtPath, with the room for `also` counted too.
+bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* error,
+                   ProjectDocument::MissingFiles missing, const AlsoWritten& also)
+{
+    if (missing == ProjectDocument::MissingFiles::Refuse) {
+        const QStringList absent = ProjectDocument::missingSourceFiles(roots);
+        if (!absent.isEmpty()) {
+            setError(error, ProjectDocument::missingFilesText(absent));
+            return false;
+        }
+    }
+    const bool madeFolder = !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink();
+    if (madeFolder && !QDir().mkpath(folder)) {
+        setError(error, QStringLiteral("The folder could not be created."));
+        return false;
+    }
+    // What was there before: a failed save removes everything else it wrote.
+    const QSet<QString> before = madeFolder ? QSet<QString>() : entriesBelow(folder);
+    const QList<std::shared_ptr<MediaData>> subtitleTexts = clipsKeepingSubtitleText(roots);
+    const QByteArray archive = ProjectDocument::archivedProject(roots);
+    const SavedObjects saved = savedObjects(roots);
+    const Volume volume = volumeOf(folder);
+    bool copies = false;
+    qint64 needed = roomNeeded(saved, folder, volume, archive.size(), &copies);
+    if (!also.previous.isEmpty() && volume.device) {
+        needed += CarriedEntries::roomNeeded(also.previous, *volume.device, volume.hardLinks,
+                                             volume.block);
+    }
+    if (also.needed) {
+        *also.needed = needed;
+    }
+    if (also.copied) {
+        *also.copied = copies;
+    }
+    const bool written = roomIsFree(folder, needed, error) &&
+                         writeProject(saved, subtitleTexts, folder, archive, error) &&
+                         (also.copied || !copies || volumeTookAll(folder, needed, error));
+    if (written) {
+        return true;
+    }
+    if (madeFolder) {
+        QDir(folder).removeRecursively();
+    } else {
+        removeEntriesNotIn(folder, before);
+    }
+    // Left free once the partial copies are gone, yet too little: a save
+    // that ran out of room says so, and how much it needs.
+    if (hasTooLittleRoom(folder, withMargin(needed))) {
+        setError(error, fullDiskMessage(folder, needed));
+    }
+    return false;
+}
+
 }  // namespace
 
 QString ProjectDocument::documentExtension()
@@ -356,40 +472,7 @@ QByteArray ProjectDocument::archivedProject(const ProjectRoots& roots)
 bool ProjectDocument::saveDocumentAtPath(const ProjectRoots& roots, const QString& folder,
                                          QString* error, MissingFiles missing)
 {
-    if (missing == MissingFiles::Refuse) {
-        const QStringList absent = missingSourceFiles(roots);
-        if (!absent.isEmpty()) {
-            setError(error, missingFilesText(absent));
-            return false;
-        }
-    }
-    const bool madeFolder = !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink();
-    if (madeFolder && !QDir().mkpath(folder)) {
-        setError(error, QStringLiteral("The folder could not be created."));
-        return false;
-    }
-    // What was there before: a failed save removes everything else it wrote.
-    const QSet<QString> before = madeFolder ? QSet<QString>() : entriesBelow(folder);
-    const QList<std::shared_ptr<MediaData>> subtitleTexts = clipsKeepingSubtitleText(roots);
-    const QByteArray archive = archivedProject(roots);
-    const SavedObjects saved = savedObjects(roots);
-    const qint64 needed = roomNeeded(saved, folder, archive.size());
-    const bool written = roomIsFree(folder, needed, error) &&
-                         writeProject(saved, subtitleTexts, folder, archive, error);
-    if (written) {
-        return true;
-    }
-    if (madeFolder) {
-        QDir(folder).removeRecursively();
-    } else {
-        removeEntriesNotIn(folder, before);
-    }
-    // Left free once the partial copies are gone, yet too little: a save
-    // that ran out of room says so, and how much it needs.
-    if (hasTooLittleRoom(folder, withMargin(needed))) {
-        setError(error, fullDiskMessage(folder, needed));
-    }
-    return false;
+    return writeDocument(roots, folder, error, missing, {});
 }
 
 bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& destination,
@@ -403,10 +486,17 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
         return false;
     }
     const QString finalPath = target.absoluteFilePath();
+    // A project folder a cut save left under a hidden name is saved over,
+    // not beside (whatever the user keeps in it is carried).
+    SaveLeftovers::bringBack(finalPath);
     // The earlier saves' leftovers first: their room may be needed.
     appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
-    const std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
-    if (!fresh || !saveDocumentAtPath(roots, fresh->path(), error, missing)) {
+    std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
+    // What the user keeps in the project folder is counted in the room check.
+    qint64 needed = 0;
+    bool copied = false;
+    const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed, &copied};
+    if (!fresh || !writeDocument(roots, fresh->path(), error, missing, carried)) {
         return false;
     }
     QString readBack;
@@ -416,22 +506,50 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
         return false;
     }
     const bool hadPrevious = target.exists() || target.isSymLink();
-    if (target.isDir() && !CarriedEntries::carry(finalPath, fresh->path(), error)) {
+    CarriedEntries::Copies copies;
+    if (target.isDir() && !CarriedEntries::carry(finalPath, fresh->path(), error, &copies)) {
+        // The volume filled meanwhile (another program wrote to it): said as
+        // a full disk, once the partial copies are gone.
+        fresh.reset();
+        if (copies.diskFull || hasTooLittleRoom(parent, withMargin(needed))) {
+            setError(error, fullDiskMessage(parent, needed));
+        }
         return false;
     }
+    // Every full copy on the disk before the previous folder goes.
+    if ((copied || copies.made) && !volumeTookAll(fresh->path(), needed, error)) {
+        return false;
+    }
+    // One token in both folders ties the previous folder, once set aside, to
+    // the one that took its place (see SaveWorkFolder). A previous folder
+    // closed to writing takes none: a cut swap then leaves it to the user.
+    const QByteArray token = SaveWorkFolder::newToken();
+    if (!SaveWorkFolder::writeMarker(fresh->path(), SaveWorkFolder::SwapFileName, token)) {
+        setError(error, QStringLiteral("The new project could not be written completely."));
+        return false;
+    }
+    const QString asideMarker = QDir(finalPath).filePath(SaveWorkFolder::AsideFileName);
+    const bool marked = target.isDir() && SaveWorkFolder::writeMarker(
+                                              finalPath, SaveWorkFolder::AsideFileName, token);
     const QString backup = freeSiblingPath(parent, SaveWorkFolder::asidePrefix(target.fileName()));
     if (hadPrevious && !QDir().rename(finalPath, backup)) {
+        if (marked) {
+            QFile::remove(asideMarker);
+        }
         setError(error, QStringLiteral("The previous project could not be moved aside."));
         return false;
     }
     if (!fresh->moveTo(finalPath)) {
-        if (hadPrevious) {
-            QDir().rename(backup, finalPath);
+        if (hadPrevious && QDir().rename(backup, finalPath) && marked) {
+            QFile::remove(asideMarker);
         }
         setError(error, QStringLiteral("The new project could not be moved into place."));
         return false;
     }
-    if (hadPrevious && !QFileInfo(backup).isDir()) {
+    const QFileInfo previous(backup);
+    if (previous.isDir() && !previous.isSymLink()) {
+        appendLeftovers(leftovers, SaveLeftovers::removeSetAside(backup));
+    } else if (hadPrevious) {
         QFile::remove(backup);  // a file or a link was there
     }
     appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));

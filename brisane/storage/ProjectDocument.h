@@ -47,7 +47,9 @@ public:
     // the folder is then as it was before (a folder made here is removed).
     // A volume without room for the copies that cannot be hard links and
     // the archive is refused before anything is written, and a save that
-    // ran out of room says that the disk is full and how much it needs.
+    // ran out of room says that the disk is full and how much it needs. A
+    // copy is made only whole (WholeFileCopy) or the save fails; when any
+    // file was copied, the volume must take all of it (one sync) too.
     //
     // A source file that is missing (moved or removed since it was chosen)
     // cannot be copied: the save is refused naming it, unless `missing` is
@@ -60,10 +62,14 @@ public:
     // and its "project.data" read back, whatever else the previous folder
     // holds is carried into it (CarriedEntries); then the previous folder
     // (if any) is renamed aside, the new one renamed into place and the old
-    // one removed. On any failure the previous folder is left as it was and
-    // nothing else remains. The leftovers of earlier saves that ended before
-    // their time are removed (SaveLeftovers); those that cannot be are added
-    // to `leftovers`. The roots' sources are not re-pointed.
+    // one removed. The room check counts what is carried too, and full
+    // copies must reach the disk before the previous folder goes. A project
+    // folder that a save cut between its renames left hidden is brought back
+    // first (SaveLeftovers::bringBack). On any failure the previous folder is
+    // left as it was and nothing else remains. The leftovers of earlier saves
+    // that ended before their time are removed (SaveLeftovers); those that
+    // cannot be are added to `leftovers`. The roots' sources are not
+    // re-pointed.
     static bool saveAndReplace(const ProjectRoots& roots, const QString& destination,
                                QString* error, MissingFiles missing = MissingFiles::Refuse,
                                QStringList* leftovers = nullptr);

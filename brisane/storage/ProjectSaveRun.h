@@ -3,8 +3,10 @@
 // nothing and names the files it cannot copy unless told to save without
 // them, leaves alone a "project.data" that someone else changed since
 // `expected` (ProjectChangeCheck), and names the leftovers of earlier
-// interrupted saves it could not remove. After a save, the project's
-// sources are those of the saved folder.
+// interrupted saves it could not remove. A project folder that a save cut
+// between its renames left under a hidden name is brought back first, and
+// then counts as changed on disk. After a save, the project's sources are
+// those of the saved folder.
 
 #include <QString>
 #include <QStringList>

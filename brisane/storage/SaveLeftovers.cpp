@@ -1,8 +1,7 @@
 #include "storage/SaveLeftovers.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,20 +44,6 @@ bool isAsideName(const QString& name, const QString& prefix)
     return std::all_of(rest.begin(), rest.end(), [](QChar c) { return c.isDigit(); });
 }
 
-// Whether a running save holds the owner marker of the working folder.
-bool isOwned(const QString& folder)
-{
-    const QByteArray marker =
-        QFile::encodeName(QDir(folder).filePath(SaveWorkFolder::OwnerFileName));
-    const int file = ::open(marker.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (file < 0) {
-        return false;
-    }
-    const bool free = ::flock(file, LOCK_SH | LOCK_NB) == 0;
-    ::close(file);
-    return !free;
-}
-
 bool isRealFolder(const QString& path)
 {
     const QFileInfo info(path);
@@ -76,32 +61,169 @@ QStringList firstTime(const QString& leftover)
     return {leftover};
 }
 
-}  // namespace
+bool holdsProject(const QString& folder)
+{
+    return QFileInfo(QDir(folder).filePath(ProjectDocument::DataFileName)).isFile();
+}
 
-QStringList SaveLeftovers::removeFor(const QString& project)
+// The hidden folders of one project beside it, as a save names them.
+struct Siblings {
+    QString project;
+    QStringList working;
+    QStringList aside;
+    // A running save owns one of the working folders.
+    bool saving = false;
+};
+
+Siblings siblingsOf(const QString& project)
 {
     const QFileInfo target(SaveWorkFolder::realProjectPath(project));
     const QString name = target.fileName();
     const QDir parent(target.absolutePath());
     const QString working = SaveWorkFolder::workingPrefix(name);
     const QString aside = SaveWorkFolder::asidePrefix(name);
-    const bool swapped =
-        QFileInfo(QDir(target.absoluteFilePath()).filePath(ProjectDocument::DataFileName)).isFile();
-    QStringList unremoved;
+    Siblings siblings{target.absoluteFilePath(), {}, {}, false};
     const QStringList entries =
         parent.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         const QString path = parent.filePath(entry);
-        const bool leftover = (isWorkingName(entry, working) && !isOwned(path)) ||
-                              (swapped && isAsideName(entry, aside));
-        if (!leftover || !isRealFolder(path)) {
+        if (!isRealFolder(path)) {
+            continue;
+        }
+        if (isWorkingName(entry, working)) {
+            siblings.working << path;
+            siblings.saving =
+                siblings.saving || SaveWorkFolder::ownerOf(path) == SaveWorkFolder::Owner::Running;
+        } else if (isAsideName(entry, aside)) {
+            siblings.aside << path;
+        }
+    }
+    return siblings;
+}
+
+// Of `folders`, the one whose marker `name` was written last (none empty).
+QString newestMarked(const QStringList& folders, const QString& name)
+{
+    QString newest;
+    QDateTime newestTime;
+    for (const QString& folder : folders) {
+        const QDateTime time = QFileInfo(QDir(folder).filePath(name)).lastModified();
+        if (newest.isEmpty() || time > newestTime) {
+            newest = folder;
+            newestTime = time;
+        }
+    }
+    return newest;
+}
+
+}  // namespace
+
+QStringList SaveLeftovers::removeFor(const QString& project)
+{
+    const Siblings siblings = siblingsOf(project);
+    const bool inPlace = holdsProject(siblings.project);
+    // The token of the save whose swap put the project folder in place and
+    // was cut before it removed the previous folder.
+    const QByteArray swapped =
+        SaveWorkFolder::markerOf(siblings.project, SaveWorkFolder::SwapFileName);
+    QStringList unremoved;
+    for (const QString& path : siblings.working) {
+        // Only a save's own whose save has ended; while the project folder
+        // is missing one holding a project may be its last copy (bringBack).
+        if (SaveWorkFolder::ownerOf(path) != SaveWorkFolder::Owner::Ended ||
+            (!inPlace && holdsProject(path))) {
             continue;
         }
         if (!QDir(path).removeRecursively()) {
             unremoved << firstTime(path);
         }
     }
+    bool asideLeft = false;
+    for (const QString& path : siblings.aside) {
+        // Only the very folder the project folder replaced.
+        if (swapped.isEmpty() ||
+            SaveWorkFolder::markerOf(path, SaveWorkFolder::AsideFileName) != swapped) {
+            continue;
+        }
+        if (!QDir(path).removeRecursively()) {
+            unremoved << firstTime(path);
+            asideLeft = true;
+        }
+    }
+    if (!swapped.isEmpty() && !asideLeft) {
+        QFile::remove(QDir(siblings.project).filePath(SaveWorkFolder::SwapFileName));
+    }
+    // A save cut before it set the project folder aside leaves its marker there.
+    if (!siblings.saving) {
+        QFile::remove(QDir(siblings.project).filePath(SaveWorkFolder::AsideFileName));
+    }
     return unremoved;
+}
+
+QStringList SaveLeftovers::removeSetAside(const QString& folder)
+{
+    return QDir(folder).removeRecursively() ? QStringList() : firstTime(folder);
+}
+
+bool SaveLeftovers::bringBack(const QString& project, QStringList* copies)
+{
+    const Siblings siblings = siblingsOf(project);
+    const QFileInfo target(siblings.project);
+    if (target.exists() || target.isSymLink() || siblings.saving) {
+        return false;
+    }
+    // The newest complete copy: a new folder a save had finished and was
+    // swapping in, else the previous folder it had set aside.
+    QStringList complete;
+    QStringList setAside;
+    QStringList others;
+    for (const QString& path : siblings.working) {
+        if (SaveWorkFolder::ownerOf(path) == SaveWorkFolder::Owner::Ended &&
+            !SaveWorkFolder::markerOf(path, SaveWorkFolder::SwapFileName).isEmpty() &&
+            holdsProject(path)) {
+            complete << path;
+        } else if (holdsProject(path)) {
+            others << path;
+        }
+    }
+    for (const QString& path : siblings.aside) {
+        if (!SaveWorkFolder::markerOf(path, SaveWorkFolder::AsideFileName).isEmpty() &&
+            holdsProject(path)) {
+            setAside << path;
+        } else if (holdsProject(path)) {
+            others << path;
+        }
+    }
+    if (!complete.isEmpty()) {
+        const QString folder = newestMarked(complete, SaveWorkFolder::SwapFileName);
+        if (QDir().rename(folder, siblings.project)) {
+            QFile::remove(QDir(siblings.project).filePath(SaveWorkFolder::OwnerFileName));
+            qInfo().noquote() << "brought back" << folder << "as" << siblings.project;
+            return true;
+        }
+    } else if (!setAside.isEmpty()) {
+        const QString folder = newestMarked(setAside, SaveWorkFolder::AsideFileName);
+        if (QDir().rename(folder, siblings.project)) {
+            QFile::remove(QDir(siblings.project).filePath(SaveWorkFolder::AsideFileName));
+            qInfo().noquote() << "brought back" << folder << "as" << siblings.project;
+            return true;
+        }
+    }
+    if (copies) {
+        *copies = complete + setAside + others;
+    }
+    return false;
+}
+
+QString SaveLeftovers::describeCopies(const QStringList& copies)
+{
+    if (copies.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral(
+               "\n\nAn earlier save that ended before its time kept copies of the project "
+               "beside it; rename the one you want to the project's name to open it:\n") +
+           copies.join(QLatin1Char('\n'));
 }
 
 QString SaveLeftovers::describe(const QStringList& leftovers)

@@ -3,16 +3,22 @@
 // (the process killed, the machine stopped, a folder that could not be
 // removed): working folders (".NAME.saving-XXXXXX") and previous project
 // folders set aside (".NAME.old-N") beside the project folder, named as
-// SaveWorkFolder names them. A save and an open of the project take them
-// away:
+// SaveWorkFolder names them. A save and an open of the project take away
+// only what a save can show is its own:
 //
-// - a working folder goes when no running save owns it (of this copy of the
-//   program or another);
-// - a previous folder goes once the project folder holds its "project.data"
-//   again (the swap that set it aside was completed).
+// - a working folder goes when it holds a save's owner marker and that save
+//   no longer runs (of this copy of the program or another), except one
+//   holding a project while the project folder is missing;
+// - a previous folder goes once the project folder in its place holds the
+//   token it holds: the swap that set it aside was completed.
 //
-// Nothing else beside the project is touched: only real folders (no links)
-// whose names have exactly those forms.
+// Anything else beside the project is left alone, whatever its name: the
+// user's own folders, and previous folders set aside by saves of earlier
+// versions, which wrote no token. Only real folders (no links) whose names have exactly
+// those forms are looked at.
+//
+// A save cut between its two renames leaves no project folder: bringBack
+// puts the newest complete copy back under the project's name.
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +32,18 @@ public:
     // removed, each only the first time it is met in this run, so that the
     // user is told of it once.
     static QStringList removeFor(const QString& project);
+    // Removes `folder`, the previous project folder a save just set aside;
+    // answers it when it could not be removed, as removeFor does.
+    static QStringList removeSetAside(const QString& folder);
+    // When the project folder `project` is missing and no save of it runs:
+    // renames the newest complete copy a cut save left beside it (the new
+    // folder it was swapping in, else the previous one it had set aside) to
+    // the project's name. False when nothing was brought back; `copies` then
+    // names the hidden folders beside it that hold a project, if any.
+    static bool bringBack(const QString& project, QStringList* copies = nullptr);
+    // Text to add to the failed open of a project, naming `copies` (empty
+    // when there are none).
+    static QString describeCopies(const QStringList& copies);
     // The alert's informative text naming `leftovers`.
     static QString describe(const QStringList& leftovers);
     // The alert's message.

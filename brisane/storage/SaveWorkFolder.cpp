@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -29,6 +31,8 @@ QByteArray cutOnCharacter(const QByteArray& bytes, qsizetype limit)
     }
     return bytes.left(end);
 }
+
+constexpr int TokenBytes = 16;
 
 QString systemReason()
 {
@@ -114,9 +118,13 @@ SaveWorkFolder::~SaveWorkFolder()
     if (m_ownerFile < 0) {
         return;
     }
-    // Removed while still locked: no cleanup of another copy takes it meanwhile.
+    // Removed while still locked: no cleanup of another copy takes it
+    // meanwhile. A volume run in user space (exFAT through FUSE) keeps a file
+    // removed while open as a hidden one until it is closed, and the folder
+    // with it: what is left goes once the marker is closed.
     QDir(m_path).removeRecursively();
     ::close(m_ownerFile);
+    QDir(m_path).removeRecursively();
 }
 
 bool SaveWorkFolder::moveTo(const QString& target)
@@ -125,8 +133,73 @@ bool SaveWorkFolder::moveTo(const QString& target)
         return false;
     }
     m_path = target;
-    QFile::remove(QDir(m_path).filePath(OwnerFileName));
+    // Closed first, so that no volume keeps it as a hidden file (see above).
     ::close(m_ownerFile);
     m_ownerFile = -1;
+    QFile::remove(QDir(m_path).filePath(OwnerFileName));
     return true;
+}
+
+QByteArray SaveWorkFolder::newToken()
+{
+    QByteArray bytes(TokenBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return bytes.toHex();
+}
+
+bool SaveWorkFolder::writeMarker(const QString& folder, const QString& name,
+                                 const QByteArray& token)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+    const int file =
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file < 0) {
+        return false;
+    }
+    const QByteArray line = token + '\n';
+    const bool written =
+        ::write(file, line.constData(), static_cast<size_t>(line.size())) == line.size();
+    return ::close(file) == 0 && written;
+}
+
+QByteArray SaveWorkFolder::markerOf(const QString& folder, const QString& name)
+{
+    // Read like any file we may not have written: no link, no pipe, no more
+    // than a token's length.
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+    const int file = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        return {};
+    }
+    struct stat status {};
+    QByteArray line(2 * TokenBytes + 2, '\0');
+    ssize_t got = -1;
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
+        got = ::read(file, line.data(), static_cast<size_t>(line.size()));
+    }
+    ::close(file);
+    if (got != 2 * TokenBytes + 1 || line[2 * TokenBytes] != '\n') {
+        return {};
+    }
+    const QByteArray token = line.left(2 * TokenBytes);
+    const bool hex = std::all_of(token.begin(), token.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+    return hex ? token : QByteArray();
+}
+
+SaveWorkFolder::Owner SaveWorkFolder::ownerOf(const QString& folder)
+{
+    const QByteArray marker = QFile::encodeName(QDir(folder).filePath(OwnerFileName));
+    const int file = ::open(marker.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        return Owner::None;
+    }
+    struct stat status {};
+    Owner owner = Owner::None;
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
+        owner = ::flock(file, LOCK_SH | LOCK_NB) == 0 ? Owner::Ended : Owner::Running;
+    }
+    ::close(file);
+    return owner;
 }

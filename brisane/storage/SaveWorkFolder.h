@@ -13,6 +13,16 @@
 // it holds a marker file locked by the saving process (the lock goes with
 // the process, however it ends). The marker is taken out before the folder
 // becomes the project.
+//
+// Just before its two renames a save writes one random token into both
+// folders it swaps: the complete working folder (SwapFileName) and the
+// previous project folder it is about to set aside (AsideFileName). A
+// previous folder is then known as the save's own, and as the very one the
+// project folder replaced, only while both hold the same token: a folder the
+// user made or copied under such a name is never taken for a leftover. The
+// save removes both markers once the swap is done; those a save cut short
+// leaves are hidden, never carried into the next save, and taken out by the
+// next open (SaveLeftovers).
 
 #include <QString>
 #include <memory>
@@ -21,6 +31,21 @@ class SaveWorkFolder {
 public:
     // The marker file inside a working folder whose save still runs.
     static inline const QString OwnerFileName = QStringLiteral(".brisane-save-owner");
+    // The swap's token in the new folder, and in the previous one set aside.
+    static inline const QString SwapFileName = QStringLiteral(".brisane-swap");
+    static inline const QString AsideFileName = QStringLiteral(".brisane-set-aside");
+
+    // A new random token (hexadecimal).
+    static QByteArray newToken();
+    // Writes `token` as the marker `name` of `folder`; false when it cannot.
+    static bool writeMarker(const QString& folder, const QString& name, const QByteArray& token);
+    // The token of the marker `name` of `folder`; empty unless it is a
+    // regular file holding one token as writeMarker writes it.
+    static QByteArray markerOf(const QString& folder, const QString& name);
+    // Whether `folder` holds an owner marker (a regular file), and whether
+    // the save that wrote it still runs (holds it locked).
+    enum class Owner { None, Running, Ended };
+    static Owner ownerOf(const QString& folder);
 
     // The NAME part of the hidden names of `projectFileName` (at most
     // MaximumStemBytes bytes in UTF-8).

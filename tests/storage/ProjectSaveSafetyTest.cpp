@@ -2,7 +2,9 @@
 // shell's Save and open: drop what the user put in the folder, replace a
 // link instead of the project it leads to, report a save without the files
 // the project uses as done, leave its working folders behind when killed,
-// or fail on a long project name.
+// or fail on a long project name; nor cut a file short on a volume
+// without hard links, lose the project when cut between its renames, or take
+// the user's folders for its own.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,10 +16,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QTest>
 #include <thread>
 
 #include "ChildTestRun.h"
+#include "ExfatVolume.h"
 #include "RecordingServices.h"
 #include "ShellLaunch.h"
 #include "TestSupport.h"
@@ -26,6 +31,7 @@
 #include "model/DVDResource.h"
 #include "shell/AppDelegate.h"
 #include "storage/ProjectDocument.h"
+#include "storage/SaveWorkFolder.h"
 
 namespace {
 
@@ -50,6 +56,16 @@ void write(const QString& path, const QByteArray& data)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
+}
+
+// `size` bytes that differ from place to place, to tell a cut copy.
+QByteArray patterned(qint64 size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i) {
+        data[i] = static_cast<char>((i * 7919) >> 8);
+    }
+    return data;
 }
 
 // Every entry of `folder`, hidden ones too, sorted; the marks of projects
@@ -111,6 +127,44 @@ protected:
         const auto button = std::dynamic_pointer_cast<CustomButtonImageResource>(
             delegate()->dvd()->customButtonImageResourceArray().first());
         return button ? button->fileSource()->path() : QString();
+    }
+
+    // Runs DISABLED_ChildSavesTheProject on `project` under strace and
+    // answers the renames of its main thread in order ("rename(...)",
+    // "renameat2(...)"); with `cut`, the child is killed at its call of
+    // `call` of that number (from 1), which is not made.
+    QStringList childRenames(const QString& project, const QString& call = {}, int cut = 0) const
+    {
+        const QString log = path("renames.log");
+        QFile::remove(log);
+        QStringList arguments{"-f", "-qq", "-o", log, "-e", "trace=rename,renameat,renameat2"};
+        if (cut > 0) {
+            arguments << "-e"
+                      << QString("inject=%1:error=EIO:signal=SIGKILL:when=%2").arg(call).arg(cut);
+        }
+        arguments << QCoreApplication::applicationFilePath() << "--gtest_also_run_disabled_tests"
+                  << "--gtest_filter=ProjectSaveSafetyTest.DISABLED_ChildSavesTheProject";
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(ChildProjectVariable, project);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start("strace", arguments);
+        EXPECT_TRUE(child.waitForStarted())
+            << "strace is needed: " << child.errorString().toStdString();
+        EXPECT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitCode() != 0, cut > 0)
+            << "the child's save " << (cut ? "was not cut" : "failed");
+        QStringList lines = QString::fromLocal8Bit(readAll(log)).split('\n', Qt::SkipEmptyParts);
+        const QString main = lines.isEmpty() ? QString() : lines.first().section(' ', 0, 0);
+        lines.removeIf([&](const QString& line) {
+            return line.section(' ', 0, 0) != main ||
+                   !line.contains(QRegularExpression("^\\d+ +rename"));
+        });
+        for (QString& line : lines) {
+            line = line.section(' ', 1).trimmed();
+        }
+        return lines;
     }
 
     QTemporaryDir dir = testsupport::makeTempDir();
@@ -251,6 +305,76 @@ TEST_F(ProjectSaveSafetyTest, LongProjectNamesSaveAndSaveAgain)
     }
 }
 
+// On a volume without hard links (exFAT, as on a USB stick) a save copies
+// what the user keeps in the project folder. Too little room for that copy
+// is refused before anything is written, and a volume another program fills
+// during the save ends it as a full disk too; either way the user's file and
+// the previous project are whole and nothing is left beside them.
+TEST_F(ProjectSaveSafetyTest, SaveOnAVolumeWithoutHardLinksNeverCutsAFile)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "mounting an exFAT image needs the superuser";
+    struct Case {
+        const char* name;
+        // The user's file, as a share of the room left once the project is saved.
+        double share;
+        bool filledDuringSave;
+    };
+    const std::vector<Case> cases{
+        {"volume filled by another program during the save", 0.25, true},
+        {"file larger than the room left", 0.6, false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString("stick%1").arg(number++);
+        testsupport::ExfatVolume volume(path(name + ".img"), path(name), qint64(48) << 20);
+        ASSERT_TRUE(volume.error().isEmpty()) << qPrintable(volume.error());
+        const QString folder = volume.path() + "/P.brisane";
+        saveNewProject(folder);
+        const QByteArray film = patterned(qint64(volume.freeBytes() * c.share));
+        write(folder + "/film.mov", film);
+        const QByteArray before = readAll(folder + "/project.data");
+        QStringList expected{"P.brisane"};
+        if (c.filledDuringSave) {
+            // Once the copies are made, another program leaves half the
+            // user's file of room.
+            const QString other = volume.path() + "/recording.mts";
+            expected.append("recording.mts");
+            ProjectDocument::setArchiveWriter([&, other](const QString& data,
+                                                         const QByteArray& bytes) {
+                QFile filler(other);
+                const qint64 fill = volume.freeBytes() - film.size() / 2;
+                const QByteArray block(1 << 20, 'r');
+                bool filled = filler.open(QIODevice::WriteOnly);
+                for (qint64 done = 0; filled && done < fill; done += block.size()) {
+                    filled =
+                        filler.write(block.left(std::min<qint64>(block.size(), fill - done))) > 0;
+                }
+                QSaveFile file(data);
+                return filled && file.open(QIODevice::WriteOnly) &&
+                       file.write(bytes) == bytes.size() && file.commit();
+            });
+        }
+        alerts().alerts.clear();
+        saveAgain();
+        ProjectDocument::setArchiveWriter(nullptr);
+
+        ASSERT_EQ(alerts().alerts.size(), 1);
+        const AlertContent told = alerts().alerts.first().content;
+        EXPECT_TRUE(told.informativeText.startsWith("The disk is full."))
+            << qPrintable(told.informativeText);
+        EXPECT_EQ(QFileInfo(folder + "/film.mov").size(), film.size());
+        EXPECT_TRUE(readAll(folder + "/film.mov") == film);
+        EXPECT_EQ(readAll(folder + "/project.data"), before);
+        EXPECT_TRUE(QFileInfo(buttonCopy()).isFile());
+        EXPECT_EQ(entriesOf(volume.path()), expected);
+        EXPECT_TRUE(shell.controller()->isDocumentEdited());
+        // The project's open mark goes before the volume.
+        delegate()->openNewProject();
+        ASSERT_TRUE(volume.unmount()) << qPrintable(volume.error());
+    }
+}
+
 // Run only as the child of the test below: opens the project, starts its
 // save and stops it once the copies are made (before "project.data"),
 // marking that it got there, until it is killed.
@@ -342,12 +466,23 @@ TEST_F(ProjectSaveSafetyTest, LeftoversThatCannotBeRemovedAreNamedOnce)
     }
     const QString folder = path("Left.brisane");
     saveNewProject(folder);
+    // Left as a save cut short leaves them: the previous folders and the
+    // project folder that replaced them hold one token; the working folder
+    // holds its owner's marker.
+    const QByteArray token = SaveWorkFolder::newToken();
+    ASSERT_TRUE(SaveWorkFolder::writeMarker(folder, SaveWorkFolder::SwapFileName, token));
     const QString stuck = path(".Left.brisane.old-7");
     write(stuck + "/closed/file", "held");
+    ASSERT_TRUE(SaveWorkFolder::writeMarker(stuck, SaveWorkFolder::AsideFileName, token));
     ASSERT_EQ(::chmod(QFile::encodeName(stuck + "/closed").constData(), 0555), 0);
     write(path(".Left.brisane.old-8/project.data"), "old");
+    ASSERT_TRUE(SaveWorkFolder::writeMarker(path(".Left.brisane.old-8"),
+                                            SaveWorkFolder::AsideFileName, token));
     write(path(".Other.brisane.old-1/project.data"), "another project's");
-    write(path(".Left.brisane.saving-x1y2z3/project.data"), "unfinished");
+    ASSERT_TRUE(SaveWorkFolder::writeMarker(path(".Other.brisane.old-1"),
+                                            SaveWorkFolder::AsideFileName, token));
+    write(path(".Left.brisane.saving-x1y2z3/dvd-file/button.png"), "unfinished");
+    write(path(".Left.brisane.saving-x1y2z3/") + SaveWorkFolder::OwnerFileName, "4321\n");
 
     ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
     ASSERT_EQ(alerts().alerts.size(), 1);
@@ -360,7 +495,132 @@ TEST_F(ProjectSaveSafetyTest, LeftoversThatCannotBeRemovedAreNamedOnce)
     ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
     saveAgain();
     EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
     ::chmod(QFile::encodeName(stuck + "/closed").constData(), 0755);
+}
+
+// Folders the user made beside the project under the names a save uses (a
+// backup copied with cp -a, a folder of drafts, a copy of the project's
+// data) are not a save's: neither an open nor a save of the project touches
+// them.
+TEST_F(ProjectSaveSafetyTest, FoldersTheUserMadeUnderASavesNamesAreKept)
+{
+    const QString folder = path("Mine.brisane");
+    saveNewProject(folder);
+    write(folder + "/notes.txt", "mine");
+    ASSERT_EQ(QProcess::execute("cp", {"-a", folder, path(".Mine.brisane.old-5")}), 0);
+    write(path(".Mine.brisane.saving-abc123/draft.txt"), "a draft");
+    write(path(".Mine.brisane.saving-x1y2z3/project.data"), readAll(folder + "/project.data"));
+    const QStringList before = entriesOf(dir.path());
+
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_EQ(entriesOf(dir.path()), before);
+    saveAgain();
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_EQ(entriesOf(dir.path()), before);
+    EXPECT_EQ(readAll(path(".Mine.brisane.old-5/notes.txt")), "mine");
+    EXPECT_TRUE(QFileInfo(path(".Mine.brisane.old-5/project.data")).isFile());
+    EXPECT_EQ(readAll(path(".Mine.brisane.saving-abc123/draft.txt")), "a draft");
+    EXPECT_TRUE(QFileInfo(path(".Mine.brisane.saving-x1y2z3/project.data")).isFile());
+}
+
+// A project folder missing beside hidden copies that no save marked (left
+// by a save of an earlier version, or copied by the user) is not brought
+// back from them: the failed open names them, and they stay as they are.
+TEST_F(ProjectSaveSafetyTest, UnmarkedCopiesOfAMissingProjectAreNamed)
+{
+    const QString folder = path("Gone.brisane");
+    saveNewProject(folder);
+    ASSERT_TRUE(QDir().rename(folder, path(".Gone.brisane.old-0")));
+    write(path(".Gone.brisane.saving-a1b2c3/project.data"),
+          readAll(path(".Gone.brisane.old-0/project.data")));
+    const QStringList before = entriesOf(dir.path());
+
+    alerts().alerts.clear();
+    delegate()->AppDelegate::applicationOpenFile(folder);
+    ASSERT_EQ(alerts().alerts.size(), 1);
+    const QString told = alerts().alerts.first().content.informativeText;
+    EXPECT_TRUE(told.contains(path(".Gone.brisane.old-0"))) << qPrintable(told);
+    EXPECT_TRUE(told.contains(path(".Gone.brisane.saving-a1b2c3"))) << qPrintable(told);
+    EXPECT_EQ(entriesOf(dir.path()), before);
+}
+
+// Run only as the child of the test below: opens the project and saves it.
+TEST_F(ProjectSaveSafetyTest, DISABLED_ChildSavesTheProject)
+{
+    const QString project = qEnvironmentVariable(ChildProjectVariable);
+    ASSERT_FALSE(project.isEmpty());
+    QString error;
+    const auto roots = ProjectDocument::loadDocumentAtPath(project, &error);
+    ASSERT_TRUE(roots) << qPrintable(error);
+    ASSERT_TRUE(ProjectDocument::saveAndReplace(*roots, project, &error)) << qPrintable(error);
+}
+
+// A save killed between its two renames (the previous folder set aside, the
+// new one not yet in its place) leaves no project folder. The next open, or
+// a save into it, brings the new folder back under the project's name, with
+// what the user keeps there, and removes the one set aside; a save of
+// another project under that name asks before it replaces what came back.
+TEST_F(ProjectSaveSafetyTest, SaveCutBetweenItsRenamesIsBroughtBack)
+{
+    enum class Then { Open, Save, SaveAnother };
+    const struct Case {
+        const char* name;
+        Then then;
+    } cases[]{{"then open", Then::Open},
+              {"then save", Then::Save},
+              {"then a save of another project as it", Then::SaveAnother}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString("Cut%1.brisane").arg(number++));
+        saveNewProject(folder);
+        write(folder + "/notes.txt", "mine");
+        // Which of the child's renames sets the project folder aside, from
+        // a whole save of it; the next one is cut.
+        const QStringList renames = childRenames(folder);
+        const qsizetype aside = renames.indexOf(QRegularExpression(
+            "^rename.*\\(.*\"" + QRegularExpression::escape(folder) + "\", .*\\.old-.*"));
+        ASSERT_GE(aside, 0) << renames.join("\n").toStdString();
+        // Counted per system call, as strace counts them.
+        const QString call = renames[aside].section('(', 0, 0);
+        const auto calls =
+            std::count_if(renames.begin(), renames.begin() + aside + 1,
+                          [&](const QString& line) { return line.startsWith(call + '('); });
+        childRenames(folder, call, int(calls) + 1);
+        const QStringList working = entriesOf(dir.path()).filter(".Cut");
+        ASSERT_FALSE(QFileInfo::exists(folder));
+        ASSERT_EQ(working.filter(".saving-").size(), 1) << working.join(" ").toStdString();
+        ASSERT_EQ(working.filter(".old-").size(), 1) << working.join(" ").toStdString();
+        const QByteArray newest =
+            readAll(path(working.filter(".saving-").first()) + "/project.data");
+        ASSERT_FALSE(newest.isEmpty());
+
+        alerts().alerts.clear();
+        if (c.then == Then::Open) {
+            ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+            EXPECT_EQ(readAll(folder + "/project.data"), newest);
+        } else if (c.then == Then::Save) {
+            saveAgain();
+        } else {
+            delegate()->openNewProject();
+            answers.append(folder);
+            saveAgain();
+            ASSERT_EQ(alerts().alerts.size(), 1);
+            EXPECT_TRUE(alerts().alerts.first().content.message.contains("changed on disk"))
+                << qPrintable(alerts().alerts.first().content.message);
+            alerts().endSheet(alerts().sheets.size() - 1, AlertService::DefaultReturn);  // Cancel
+            waitIdle();
+            alerts().alerts.clear();
+            EXPECT_EQ(readAll(folder + "/project.data"), newest);
+        }
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
+        EXPECT_EQ(entriesOf(dir.path()).filter(".Cut"), QStringList());
+        EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// Copies a regular file in full, or says that it did not. Every write's
+// result counts (a short write goes on where it stopped, a failed one ends
+// the copy), the copy is closed with its result checked, and it must end as
+// long as the source was when the copy began. A copy that failed is removed,
+// so nothing cut short stays at its name. Reaching the disk is checked once
+// for many copies: syncVolume, after the last one.
+//
+// Copies made through the standard library or QFile can report success for
+// a file cut short when the volume fills during the copy; this one cannot.
+
+#include <QString>
+
+class WholeFileCopy {
+public:
+    struct Result {
+        // 0 when the copy is whole; otherwise the errno of what failed.
+        int error = 0;
+        // What failed, for the user ("No space left on device").
+        QString reason;
+
+        explicit operator bool() const { return error == 0; }
+        // The volume (or the user's quota on it) had no room left.
+        bool isDiskFull() const;
+    };
+
+    // Copies `from` to the new file `to` (nothing may be there) with the
+    // source's permissions where the volume keeps them.
+    static Result copy(const QString& from, const QString& to);
+    // Writes out everything waiting for the volume that holds `folder`,
+    // answering whether all of it reached the disk.
+    static Result syncVolume(const QString& folder);
+};
