@@ -145,6 +145,124 @@ int colourDistance(const QColor& a, const QColor& b)
                      std::abs(a.blue() - b.blue())});
 }
 
+// --- A grid of tiles, as a phone writes its HEIC ---------------------------
+
+QByteArray u16(quint16 value)
+{
+    QByteArray bytes;
+    bytes.append(char(value >> 8)).append(char(value & 0xff));
+    return bytes;
+}
+
+QByteArray u32(quint32 value)
+{
+    return u16(quint16(value >> 16)) + u16(quint16(value & 0xffff));
+}
+
+QByteArray box(const char* type, const QByteArray& payload)
+{
+    return u32(quint32(8 + payload.size())) + QByteArray(type, 4) + payload;
+}
+
+QByteArray fullBox(const char* type, quint8 version, quint32 flags, const QByteArray& payload)
+{
+    return box(type, u32((quint32(version) << 24) | flags) + payload);
+}
+
+// The box of `type` among the boxes in `data`: its whole bytes with
+// `whole`, else its payload; empty when there is none.
+QByteArray childBox(const QByteArray& data, const char* type, bool whole = false)
+{
+    qsizetype at = 0;
+    while (at + 8 <= data.size()) {
+        const quint32 size = (quint32(quint8(data[at])) << 24) |
+                             (quint32(quint8(data[at + 1])) << 16) |
+                             (quint32(quint8(data[at + 2])) << 8) | quint32(quint8(data[at + 3]));
+        if (size < 8 || at + size > data.size()) {
+            return {};
+        }
+        if (data.mid(at + 4, 4) == type) {
+            return whole ? data.mid(at, size) : data.mid(at + 8, size - 8);
+        }
+        at += size;
+    }
+    return {};
+}
+
+// A coded tile taken from a one-picture HEIC of libheif's: its decoder
+// configuration box and its coded bytes (all that file's media data).
+struct Tile {
+    QByteArray hvcC;
+    QByteArray data;
+};
+
+Tile tileOf(const QByteArray& heic)
+{
+    const QByteArray meta = childBox(heic, "meta").mid(4);  // after its version and flags
+    return {childBox(childBox(childBox(meta, "iprp"), "ipco"), "hvcC", true),
+            childBox(heic, "mdat")};
+}
+
+// A HEIC whose primary picture is a grid of `columns` × `rows` tiles of
+// `tileSize` (items 1 to n, hidden), turned a quarter anticlockwise by its
+// own rotation when `quarterTurn`.
+QByteArray gridHeic(const QList<Tile>& tiles, int columns, int rows, const QSize& tileSize,
+                    bool quarterTurn)
+{
+    const quint16 grid = quint16(tiles.size() + 1);
+    const QSize whole(tileSize.width() * columns, tileSize.height() * rows);
+    const QByteArray gridData = QByteArray(2, '\0') + char(rows - 1) + char(columns - 1) +
+                                u16(quint16(whole.width())) + u16(quint16(whole.height()));
+    QByteArray infos = u16(grid);
+    QByteArray references = u16(grid) + u16(quint16(tiles.size()));
+    QByteArray properties;
+    QByteArray associations = u32(grid);
+    for (int i = 0; i < tiles.size(); ++i) {
+        const quint16 item = quint16(i + 1);
+        infos += fullBox("infe", 2, 1, u16(item) + u16(0) + "hvc1" + QByteArray(1, '\0'));
+        references += u16(item);
+        properties += tiles[i].hvcC;
+        // Its configuration (essential) and the tiles' size, after the n configurations.
+        associations += u16(item) + char(2) + char(0x80 | (i + 1)) + char(tiles.size() + 1);
+    }
+    infos += fullBox("infe", 2, 0, u16(grid) + u16(0) + "grid" + QByteArray(1, '\0'));
+    properties +=
+        fullBox("ispe", 0, 0, u32(quint32(tileSize.width())) + u32(quint32(tileSize.height())));
+    properties += fullBox("ispe", 0, 0, u32(quint32(whole.width())) + u32(quint32(whole.height())));
+    properties += box("irot", QByteArray(1, char(1)));
+    const int gridSize = int(tiles.size()) + 2;
+    associations += u16(grid) + char(quarterTurn ? 2 : 1) + char(gridSize);
+    if (quarterTurn) {
+        associations += char(0x80 | (gridSize + 1));
+    }
+
+    const QByteArray ftyp = box("ftyp", QByteArray("heic") + u32(0) + "mif1heic");
+    // The item locations, once where the media data begins is known.
+    const auto meta = [&](quint32 dataStart) {
+        QByteArray locations = QByteArray("\x44\x00", 2) + u16(grid);
+        quint32 offset = dataStart;
+        for (int i = 0; i <= tiles.size(); ++i) {
+            const QByteArray& bytes = i < tiles.size() ? tiles[i].data : gridData;
+            locations +=
+                u16(quint16(i + 1)) + u16(0) + u16(1) + u32(offset) + u32(quint32(bytes.size()));
+            offset += quint32(bytes.size());
+        }
+        return fullBox(
+            "meta", 0, 0,
+            fullBox("hdlr", 0, 0, u32(0) + "pict" + QByteArray(13, '\0')) +
+                fullBox("pitm", 0, 0, u16(grid)) + fullBox("iloc", 0, 0, locations) +
+                fullBox("iinf", 0, 0, infos) + fullBox("iref", 0, 0, box("dimg", references)) +
+                box("iprp", box("ipco", properties) + fullBox("ipma", 0, 0, associations)));
+    };
+    const quint32 dataStart = quint32(ftyp.size() + meta(0).size() + 8);
+    QByteArray media;
+    for (const Tile& tile : tiles) {
+        media += tile.data;
+    }
+    media += gridData;
+    return ftyp + meta(dataStart) + box("mdat", media);
+}
+
 }  // namespace
 
 TEST(PhonePictures, EachFormatIsReadWholeAndThroughAPreparation)
@@ -242,19 +360,42 @@ TEST(PhonePictures, TurnAndMirrorOfAHeicApplyOnce)
     }
 }
 
-// A HEIC whose picture is a grid of coded tiles (libheif's encoder writes
-// one for a size its codec cannot code as it is) is read whole, at its size.
+// A HEIC whose picture is a grid of coded tiles is read whole: a phone's
+// (four tiles turned a quarter by the grid's own rotation), and the one
+// libheif's encoder writes for a size its codec cannot code as it is.
 TEST(PhonePictures, GridHeicIsReadWhole)
 {
     auto dir = testsupport::makeTempDir();
-    const QSize odd(243, 181);
-    const QString path = dir.filePath("grid.heic");
-    ASSERT_TRUE(testsupport::writePhonePhoto(testsupport::cornerMarkedPicture(odd),
-                                             PhoneFormat::Heic, path));
-    ASSERT_TRUE(fileBytes(path).contains("grid")) << "the file holds no grid";
-    const QImage read = BoundedImage::read(path);
-    EXPECT_EQ(read.size(), odd);
+    const QSize tileSize(128, 96);
+    const QImage shown = testsupport::cornerMarkedPicture(tileSize.transposed() * 2);
+    // Stored a quarter clockwise from the picture shown.
+    const QImage stored = shown.transformed(QTransform().rotate(90));
+    QList<Tile> tiles;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QString path = dir.filePath(QString("tile-%1-%2.heic").arg(row).arg(column));
+            const QImage part = stored.copy(
+                QRect(QPoint(column * tileSize.width(), row * tileSize.height()), tileSize));
+            ASSERT_TRUE(writeHeif(path, heif_compression_HEVC, part, {}));
+            tiles << tileOf(fileBytes(path));
+            ASSERT_FALSE(tiles.last().hvcC.isEmpty() || tiles.last().data.isEmpty());
+        }
+    }
+    const QString phone = dir.filePath("phone-grid.heic");
+    ASSERT_TRUE(writeBytes(phone, gridHeic(tiles, 2, 2, tileSize, true)));
+    QString error;
+    const QImage read = BoundedImage::read(phone, &error);
+    EXPECT_EQ(read.size(), shown.size()) << qPrintable(error);
     EXPECT_EQ(testsupport::cornerFaults(read), "");
+
+    const QSize odd(243, 181);
+    const QString cropped = dir.filePath("cropped-grid.heic");
+    ASSERT_TRUE(testsupport::writePhonePhoto(testsupport::cornerMarkedPicture(odd),
+                                             PhoneFormat::Heic, cropped));
+    ASSERT_TRUE(fileBytes(cropped).contains("grid")) << "the file holds no grid";
+    const QImage readCropped = BoundedImage::read(cropped);
+    EXPECT_EQ(readCropped.size(), odd);
+    EXPECT_EQ(testsupport::cornerFaults(readCropped), "");
 }
 
 // A Display P3 photo (a HEIC with its ICC profile, as phones save it; an
