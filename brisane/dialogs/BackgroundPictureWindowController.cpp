@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -19,6 +18,7 @@
 #include "dialogs/core/BgPictureGeometry.h"
 #include "model/DVDPage.h"
 #include "model/DVDResource.h"
+#include "platform/BoundedImage.h"
 #include "shell/core/IDocumentHost.h"
 #include "shell/core/IMenuEditViewController.h"
 
@@ -217,8 +217,8 @@ void BackgroundPictureWindowController::choosePictureAction()
     auto* panel = new QFileDialog(this, tr("Choose Picture"));
     panel->setFileMode(QFileDialog::ExistingFile);
     QStringList patterns;
-    for (const QByteArray& suffix : QImageReader::supportedImageFormats()) {
-        patterns << "*." + QString::fromLatin1(suffix);
+    for (const QString& type : BoundedImage::readableTypes()) {
+        patterns << "*." + type;
     }
     panel->setNameFilter(tr("Pictures (%1)").arg(patterns.join(' ')));
     panel->setAttribute(Qt::WA_DeleteOnClose);

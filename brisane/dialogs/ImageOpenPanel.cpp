@@ -2,14 +2,15 @@
 
 #include <QDebug>
 #include <QFileDialog>
-#include <QImageReader>
 #include <QStringList>
+
+#include "platform/BoundedImage.h"
 
 QString ImageOpenPanel::nameFilter()
 {
     QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    for (const QString& type : BoundedImage::readableTypes()) {
+        patterns << QStringLiteral("*.") + type;
     }
     return QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
 }

@@ -1,7 +1,8 @@
 #include "listedit/MediaOpenPanel.h"
 
 #include <QFileDialog>
-#include <QImageReader>
+
+#include "platform/BoundedImage.h"
 
 MediaOpenPanel::Request MediaOpenPanel::videoRequest()
 {
@@ -17,14 +18,7 @@ MediaOpenPanel::Request MediaOpenPanel::pictureRequest()
 
 QStringList MediaOpenPanel::imageUnfilteredTypes()
 {
-    QStringList types;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        const QString type = QString::fromLatin1(format).toLower();
-        if (!types.contains(type)) {
-            types.append(type);
-        }
-    }
-    return types;
+    return BoundedImage::readableTypes();
 }
 
 QString MediaOpenPanel::nameFilter(const Request& request)

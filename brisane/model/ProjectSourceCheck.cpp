@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -22,6 +21,7 @@
 #include "model/SectionDataResource.h"
 #include "model/SourceReach.h"
 #include "platform/BoundedFile.h"
+#include "platform/BoundedImage.h"
 
 namespace {
 
@@ -66,8 +66,7 @@ std::optional<QString> pictureProblem(const QString& path)
     if (auto problem = fileProblem(path)) {
         return problem;
     }
-    QImageReader reader(path);
-    if (!reader.canRead() || !reader.size().isValid()) {
+    if (!BoundedImage::isReadable(path)) {
         return QStringLiteral("the file is not a picture that can be read");
     }
     return std::nullopt;

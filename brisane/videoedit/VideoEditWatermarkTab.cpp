@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -46,8 +45,8 @@ QToolButton* textButton(const QString& text, QWidget* parent)
 QString imageFileFilter()
 {
     QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    for (const QString& type : BoundedImage::readableTypes()) {
+        patterns << QStringLiteral("*.") + type;
     }
     return QObject::tr("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
 }

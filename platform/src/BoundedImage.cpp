@@ -1,8 +1,12 @@
 #include "platform/BoundedImage.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 
+#include "CodecPicture.h"
+#include "HeifPicture.h"
+#include "PictureMessages.h"
 #include "platform/BoundedFile.h"
 
 namespace {
@@ -12,11 +16,6 @@ void setError(QString* error, const QString& message)
     if (error) {
         *error = message;
     }
-}
-
-QString unreadable()
-{
-    return QStringLiteral("the file is not a picture that can be read");
 }
 
 // The size the reader is about to decode.
@@ -29,6 +28,87 @@ QSize decodedSize(const QImageReader& reader)
         return reader.clipRect().size();
     }
     return reader.size();
+}
+
+// The picture in `bytes` read by Qt's reader, once `prepare` readied it.
+QImage readWithQt(QByteArray& bytes, const BoundedImage::Preparation& prepare, QString* error)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (prepare && !prepare(reader, error)) {
+        return {};
+    }
+    const QSize size = decodedSize(reader);
+    if (!size.isValid() || size.isEmpty()) {
+        setError(error, PictureMessages::unreadable());
+        return {};
+    }
+    if (qint64(size.width()) * size.height() > BoundedImage::MaximumPixels) {
+        setError(error, PictureMessages::tooLarge());
+        return {};
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        setError(error, PictureMessages::unreadable(reader.errorString()));
+    }
+    return image;
+}
+
+// What `prepare` asks of a picture another library decoded (already upright):
+// it readies a reader of a bare header stating the picture's size, and its
+// clip rectangle and scaled size are then done to the decoded picture.
+QImage prepared(const QImage& picture, const BoundedImage::Preparation& prepare, QString* error)
+{
+    if (!prepare) {
+        return picture;
+    }
+    QByteArray header =
+        QStringLiteral("P6\n%1 %2\n255\n").arg(picture.width()).arg(picture.height()).toLatin1();
+    QBuffer buffer(&header);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ppm");
+    if (!prepare(reader, error)) {
+        return {};
+    }
+    const QSize size = decodedSize(reader);
+    if (qint64(size.width()) * size.height() > BoundedImage::MaximumPixels) {
+        setError(error, PictureMessages::tooLarge());
+        return {};
+    }
+    QImage result = picture;
+    if (reader.clipRect().isValid()) {
+        result = result.copy(reader.clipRect());
+    }
+    if (reader.scaledSize().isValid() && reader.scaledSize() != result.size()) {
+        result =
+            result.scaled(reader.scaledSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return result;
+}
+
+// The picture in the program's colours (sRGB), from those its file states.
+QImage inProgramColours(QImage picture)
+{
+    const QColorSpace colours = picture.colorSpace();
+    if (picture.isNull() || !colours.isValid() || colours == QColorSpace::SRgb) {
+        return picture;
+    }
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32 &&
+        picture.format() != QImage::Format_ARGB32_Premultiplied) {
+        picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    }
+    picture.convertToColorSpace(QColorSpace::SRgb);
+    return picture;
+}
+
+// The picture in `bytes`, which Qt has no reader for here: the HEIF family
+// through libheif, the rest through FFmpeg's picture decoders.
+QImage readWithLibraries(const QByteArray& bytes, QString* error)
+{
+    return HeifPicture::isHeif(bytes)
+               ? HeifPicture::read(bytes, BoundedImage::MaximumPixels, error)
+               : CodecPicture::read(bytes, BoundedImage::MaximumPixels, error);
 }
 
 }  // namespace
@@ -55,24 +135,48 @@ QImage BoundedImage::read(const QString& path, const Preparation& prepare, QStri
     if (!bytes) {
         return {};
     }
+    {
+        QBuffer buffer(&*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (QImageReader(&buffer).canRead()) {
+            return inProgramColours(readWithQt(*bytes, prepare, error));
+        }
+    }
+    const QImage decoded = readWithLibraries(*bytes, error);
+    if (decoded.isNull()) {
+        return {};
+    }
+    return inProgramColours(prepared(decoded, prepare, error));
+}
+
+bool BoundedImage::isReadable(const QString& path, QString* error)
+{
+    std::optional<QByteArray> bytes = BoundedFile::read(path, MaximumFileBytes, error);
+    if (!bytes) {
+        return false;
+    }
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (prepare && !prepare(reader, error)) {
-        return {};
+    if (!reader.canRead()) {
+        return !readWithLibraries(*bytes, error).isNull();
     }
-    const QSize size = decodedSize(reader);
+    const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
-        setError(error, unreadable());
-        return {};
+        setError(error, PictureMessages::unreadable());
+        return false;
     }
-    if (qint64(size.width()) * size.height() > MaximumPixels) {
-        setError(error, QStringLiteral("the picture is too large"));
-        return {};
+    return true;
+}
+
+QStringList BoundedImage::readableTypes()
+{
+    QStringList types;
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        types.append(QString::fromLatin1(format).toLower());
     }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        setError(error, QStringLiteral("%1 (%2)").arg(unreadable(), reader.errorString()));
-    }
-    return image;
+    types << QStringLiteral("heic") << QStringLiteral("heif") << QStringLiteral("avif")
+          << QStringLiteral("jxl");
+    types.removeDuplicates();
+    return types;
 }

@@ -176,6 +176,11 @@ TEST_F(ListFileDropTest, PicturesOnlyWhenNoVideoGivesAClip)
     EXPECT_EQ(source->imageSource()->mtAryPhotoItems().size(), 2);
     EXPECT_TRUE(alertTexts().isEmpty()) << qPrintable(alertTexts().join('|'));
     EXPECT_TRUE(ListTableView::isImagePath("/x/IMG.JPG"));
+    // Photos as phones and cameras save them are pictures too.
+    for (const char* photo :
+         {"/x/IMG_0001.HEIC", "/x/photo.heif", "/x/photo.avif", "/x/photo.jxl"}) {
+        EXPECT_TRUE(ListTableView::isImagePath(photo)) << photo;
+    }
     EXPECT_FALSE(ListTableView::isImagePath("/x/movie.mp4"));
 }
 

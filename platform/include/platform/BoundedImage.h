@@ -8,6 +8,13 @@
 // block the reader, a link to an endless device cannot feed it, and a small
 // file that declares an enormous picture cannot fill memory.
 //
+// Qt's image reader reads what it knows; libheif reads the HEIF family (HEIC,
+// AVIF) and FFmpeg's picture decoders the rest (JPEG XL). Those two give the
+// picture as it is shown, its own turn and mirror applied once, and cannot
+// decode at a smaller size: the bound applies to the whole picture. Every
+// picture comes back in sRGB, converted from the colours its file states
+// (a phone's Display P3).
+//
 // Any thread. A refused or undecodable file gives a null picture and, in
 // `error`, the reason: BoundedFile's ("no such file", "not a regular file",
 // "the file is too large"), "the file is not a picture that can be read" or
@@ -15,6 +22,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QImageReader;
@@ -40,5 +48,16 @@ public:
     static QImage readUpright(const QString& path, QString* error = nullptr);
     // The picture decoded by a reader that `prepare` readied; the bound
     // applies to the size the reader will decode (its scaled size when set).
+    // For a picture Qt has no reader for, `prepare` readies a reader that
+    // knows only the decoded picture's size; its clip rectangle and scaled
+    // size are then done to the decoded picture.
     static QImage read(const QString& path, const Preparation& prepare, QString* error = nullptr);
+
+    // Whether the file at `path` is a picture read here, as `read` would
+    // answer it; Qt's formats are looked at in their header only.
+    static bool isReadable(const QString& path, QString* error = nullptr);
+
+    // The file name extensions (lower case, without the dot) of the
+    // pictures read here, for open panels and drops.
+    static QStringList readableTypes();
 };
