@@ -226,6 +226,31 @@ TEST_F(BurnRoads, AResultTheDesktopCannotShowIsNamed)
               "It is at:\n" + out + "/Unshown");
 }
 
+// A name the image's labels cannot hold whole still labels the image
+// readably: with the characters that fit, else as an empty name does. The
+// ISO 9660 label and the UDF one (what players and desktops show) agree.
+TEST_F(BurnRoads, ANameOfCharactersTheLabelCannotHoldGivesAReadableLabel)
+{
+    const struct {
+        QString name;
+        QString label;
+    } cases[] = {
+        {"🎬🎉🎂", "My DVD"},
+        {"Fête 🎂 2026", "Fête 2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.name));
+        const auto result = start(BurnSettingRules::BurnIso, c.name);
+        ASSERT_TRUE(result.has_value());
+        ASSERT_TRUE(result->isSucceeded()) << qPrintable(result->toString());
+        const QString iso = result->output();
+        EXPECT_TRUE(readBack(iso).opened);
+        EXPECT_EQ(volumeId(iso), c.label);
+        EXPECT_EQ(udfVolumeId(iso), c.label);
+    }
+    EXPECT_TRUE(installed.alerts->alerts.isEmpty());
+}
+
 TEST_F(BurnRoads, DeletedSourceClipShowsOneFailureAndRevealsNothing)
 {
     ASSERT_TRUE(QFile::remove(project.one));
