@@ -1,5 +1,7 @@
 #include "model/SubtitleFontCheck.h"
 
+#include <algorithm>
+
 #include "lumenta/SubtitleFonts.h"
 #include "model/DVDFileSource.h"
 #include "model/MediaData.h"

@@ -17,8 +17,8 @@ struct UnshownSubtitle {
     QString path;        // the subtitle file the project reads
     QString characters;  // those no font here has, each once
 
-    // `clip "name": subtitle path cannot show: 你好…`, the first few
-    // characters shown.
+    // `clip "name": the subtitle path cannot show 你好…`, with the first
+    // few characters.
     QString description() const;
 };
 

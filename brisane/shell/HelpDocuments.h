@@ -17,9 +17,10 @@ public:
     // What an opening came to: the copy, and what to tell the user when it
     // was not shown.
     struct Opened {
-        QString copy;     // empty when there is no copy
-        QString message;  // for an alert when there is no copy or no program opened
-                          // it; empty when it was opened
+        QString copy;  // empty when there is no copy
+        // For an alert, when there is no copy or no program opened it;
+        // empty when it was opened.
+        QString message;
         QString reason;
     };
 
