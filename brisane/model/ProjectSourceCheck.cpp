@@ -351,6 +351,15 @@ QList<MissingSource> ProjectSourceCheck::missingSources(const DVDLibrary& dvd)
     return check(sourcesOfDisc(dvd));
 }
 
+QList<std::shared_ptr<MediaData>> ProjectSourceCheck::playedClips(const DVDLibrary& dvd)
+{
+    ClipList clips;
+    for (const UsedSources::Media& media : sourcesOfDisc(dvd).media) {
+        clips += media.clips;
+    }
+    return clips;
+}
+
 QString ProjectSourceCheck::describe(const QList<MissingSource>& missing)
 {
     QStringList lines;

@@ -57,6 +57,9 @@ public:
     // menus and their items.
     static QList<MissingSource> missingSources(const DVDLibrary& dvd);
 
+    // The clips the disc model plays, as missingSources(dvd) looks at them.
+    static QList<std::shared_ptr<MediaData>> playedClips(const DVDLibrary& dvd);
+
     // One line per source.
     static QString describe(const QList<MissingSource>& missing);
     // The line above those when production refuses.

@@ -425,7 +425,12 @@ ProductionResult BurnDVDWorkflow::make(const QString& media, const QString& iso,
     ProductionResult result = makeWorkFolder(work);
     log(QStringLiteral("start iso make %1").arg(QFileInfo::exists(media) ? 1 : 0));
     log(QStringLiteral("media %1 %2 name:%3 0").arg(media, iso, name));
-    const QString volume = name.isEmpty() ? defaultVolumeName() : name;
+    const QString label = DVDImageMake::volumeLabel(name);
+    const QString volume = label.isEmpty() ? defaultVolumeName() : label;
+    if (!name.isEmpty() && volume != name) {
+        log(QStringLiteral("the image's label cannot show the name as it is; labelled: %1")
+                .arg(volume));
+    }
 
     if (result.isSucceeded()) {
         auto image = std::make_shared<DVDImageMake>();

@@ -97,7 +97,9 @@ public:
     // (DiscLimitCheck), naming each page or title.
     ProductionResult make(const std::shared_ptr<DVDLibrary>& dvd, const QString& media);
     // make:iso:name: an ISO image of the DVD folder `media` at `iso`, with the
-    // volume name `name` ("My DVD" when empty). Fails before anything is
+    // volume name `name`, labelled with what the label can show of it
+    // (DVDImageMake::volumeLabel): "My DVD" when that is nothing, as for an
+    // empty name. Fails before anything is
     // made (imageRefusal) when the name is longer than mkisofs takes, when
     // `media` is no DVD folder of regular files and when `iso` lies inside
     // it. The image is at the result's output: `iso`, or the next free name

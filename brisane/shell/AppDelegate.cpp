@@ -1,7 +1,6 @@
 #include "shell/AppDelegate.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -333,7 +332,12 @@ void AppDelegate::support()
 
 void AppDelegate::openSupportLink()
 {
-    QDesktopServices::openUrl(HelperExtention::supportURL());
+    const QUrl page = HelperExtention::supportURL();
+    if (!HelpDocuments::openUrl(page)) {
+        alertProjectFailure(QStringLiteral("The support page cannot be shown: no program here "
+                                           "opens web pages."),
+                            QStringLiteral("It is at:\n%1").arg(page.toString()));
+    }
 }
 
 bool AppDelegate::isOptionKeyDown() const
@@ -797,7 +801,7 @@ QString AppDelegate::helpDocumentFolder()
 QString AppDelegate::openHelpDocument(const QString& fileName)
 {
     const HelpDocuments::Opened opened = HelpDocuments::openHelpDocument(fileName);
-    if (opened.copy.isEmpty()) {
+    if (!opened.message.isEmpty()) {
         alertProjectFailure(opened.message, opened.reason);
     }
     return opened.copy;

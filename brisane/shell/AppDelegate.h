@@ -112,7 +112,8 @@ public:
     void setupApp();
     // The standard about box.
     void orderFrontStandardAboutPanel();
-    // support: opens the support page in the web browser.
+    // support: opens the support page in the web browser; where none opens
+    // it, the user is told its address.
     void support();
     void openSupportLink();
     bool isOptionKeyDown() const;
@@ -191,9 +192,11 @@ public:
     // Copies `fileName` from the program's resources into
     // helpDocumentFolder() unless a copy at least as new is there, then
     // opens the copy. Answers the copy's path; empty, with an alert, when
-    // the document is missing or cannot be copied.
+    // the document is missing or cannot be copied. Where no program here
+    // opens the copy, an alert tells where it is.
     QString openHelpDocument(const QString& fileName);
-    // Opens a document with the default application (tests record it).
+    // Opens a document or page with the default application (tests record
+    // it), answering whether one took it.
     using DocumentOpener = HelpDocuments::DocumentOpener;
     static void setDocumentOpener(DocumentOpener opener);
 

@@ -23,6 +23,7 @@
 #include "model/MediaSectionItem.h"
 #include "model/ProjectSourceCheck.h"
 #include "model/SectionDataResource.h"
+#include "model/SubtitleFontCheck.h"
 #include "production/DVDBurnAdapter.h"
 #include "production/DVDFuncLib.h"
 #include "shell/BurnDVDCtrl.h"
@@ -452,6 +453,29 @@ bool BurnSettingWindow::confirmFreeSpace(const QString& folder, qint64 need)
     return AlertService::current()->runAlert(alert, this) == AlertService::DefaultReturn;
 }
 
+bool BurnSettingWindow::confirmSubtitleFonts(const DVDLibrary& dvd)
+{
+    const QList<UnshownSubtitle> unshown = SubtitleFontCheck::unshownSubtitles(dvd);
+    if (unshown.isEmpty()) {
+        return true;
+    }
+    QStringList lines;
+    for (const UnshownSubtitle& subtitle : unshown) {
+        lines.append(subtitle.description());
+    }
+    qWarning().noquote() << "subtitles no font here shows:" << lines.join(QStringLiteral("; "));
+    AlertContent alert;
+    alert.message = QStringLiteral("No font here can show some subtitles.");
+    alert.informativeText =
+        lines.join(QLatin1Char('\n')) +
+        QStringLiteral(
+            "\nThese characters would be burned in as empty boxes. Install a font "
+            "that has them to show them.");
+    alert.defaultButton = QStringLiteral("Continue Burn");
+    alert.alternateButton = QStringLiteral("Stop Burn");
+    return AlertService::current()->runAlert(alert, this) == AlertService::DefaultReturn;
+}
+
 std::optional<ProductionResult> BurnSettingWindow::startBurnAction()
 {
     if (!m_canBurn) {
@@ -475,6 +499,9 @@ std::optional<ProductionResult> BurnSettingWindow::startBurnAction()
     }
     if (auto refused = refuseDiscLimits(dvd)) {
         return refused;
+    }
+    if (dvd && !confirmSubtitleFonts(*dvd)) {
+        return std::nullopt;
     }
     const QString folder = selectedDir();
     FileManagerExtention::createDirectoryAtPathIfCan(folder);

@@ -20,7 +20,9 @@
 // project whose files are missing or unreadable, whose disc model would
 // leave a clip out or hold more than a DVD can, or whose output folder cannot
 // take the result, is refused before anything is made, with an alert that
-// names them. The disc road
+// names them. A subtitle holding characters no font here can show
+// (SubtitleFontCheck) is told before production too, and the user chooses
+// to go on ("Continue Burn") or stop there ("Stop Burn"). The disc road
 // burns with the main window's DVDBurn (setDVDBurn): the drive chosen in the
 // pop-up is the one that burns.
 //
@@ -105,7 +107,8 @@ public:
     void cancelBurnAction();
     // Answers why production was refused before anything was made, or
     // nothing: when the start stopped at the sheet (a name too long, "Stop
-    // Burn") or when a road began, which ends with productionEnded.
+    // Burn" at too little free space or at subtitles no font shows) or when
+    // a road began, which ends with productionEnded.
     std::optional<ProductionResult> startBurnAction();
 
     bool canBurn() const { return m_canBurn; }
@@ -132,6 +135,9 @@ private:
     void setCanBurn(bool canBurn);
     void writeDiagnostics() const;
     bool confirmFreeSpace(const QString& folder, qint64 need);
+    // Whether to go on when subtitles of the disc hold characters no font
+    // here can show; true at once when there are none.
+    bool confirmSubtitleFonts(const DVDLibrary& dvd);
     std::optional<qint64> freeSpaceAt(const QString& path) const;
     // Production refused before anything is made, with an alert that names
     // the project's missing or unreadable files, or the clips the disc model

@@ -24,6 +24,14 @@ void HelpDocuments::setDocumentOpener(DocumentOpener opener)
     installedOpener() = std::move(opener);
 }
 
+bool HelpDocuments::openUrl(const QUrl& url)
+{
+    if (const DocumentOpener& opener = installedOpener()) {
+        return opener(url);
+    }
+    return QDesktopServices::openUrl(url);
+}
+
 QString HelpDocuments::helpDocumentFolder()
 {
     // The user's own cache: nobody else can put a file under these fixed
@@ -53,10 +61,11 @@ HelpDocuments::Opened HelpDocuments::openHelpDocument(const QString& fileName)
                                           : QStringLiteral("It is missing from the installation.")};
         }
     }
-    if (const DocumentOpener& opener = installedOpener()) {
-        opener(copy);
-    } else {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(copy));
+    if (!openUrl(QUrl::fromLocalFile(copy))) {
+        return {copy,
+                QStringLiteral("The document \"%1\" cannot be shown: no program here opens it.")
+                    .arg(fileName),
+                QStringLiteral("It is at:\n%1").arg(copy)};
     }
     return {copy, {}, {}};
 }

@@ -3,19 +3,24 @@
 // Help.pdf"), opened from a copy in the user's own help folder: a document
 // is copied from the program's resources unless a copy at least as new is
 // there, then opened with the default application (tests record the opening
-// instead). Main thread.
+// instead). Where no program here opens it, the user is told where the copy
+// is. Main thread.
 
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 class HelpDocuments {
 public:
     HelpDocuments() = delete;
 
-    // What an opening came to: the copy opened, or why there is none.
+    // What an opening came to: the copy, and what to tell the user when it
+    // was not shown.
     struct Opened {
-        QString copy;     // empty when nothing was opened
-        QString message;  // the failure, for an alert
+        QString copy;  // empty when there is no copy
+        // For an alert, when there is no copy or no program opened it;
+        // empty when it was opened.
+        QString message;
         QString reason;
     };
 
@@ -23,8 +28,11 @@ public:
     static QString helpDocumentFolder();
     // Copies `fileName` when needed and opens the copy.
     static Opened openHelpDocument(const QString& fileName);
-    // Opens a document with the default application (tests record it); null
-    // restores the default application.
-    using DocumentOpener = std::function<void(const QString& path)>;
+    // Opens a document or a page with the desktop's default application
+    // (tests record it), answering whether one took it; null restores the
+    // desktop's (QDesktopServices::openUrl).
+    using DocumentOpener = std::function<bool(const QUrl& url)>;
     static void setDocumentOpener(DocumentOpener opener);
+    // Hands `url` to the opener; answers whether a program took it.
+    static bool openUrl(const QUrl& url);
 };

@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
+#include "common/widgets/AlertService.h"
 #include "shell/core/FileLogger.h"
 
 namespace {
@@ -86,8 +88,19 @@ QAction* HelperExtention::setupSupportMenu(QMenuBar* mainMenu)
     }
     auto* showLog = new QAction(ShowLogTitle, support.container);
     setSelector(showLog, ShowLogSelector);
-    QObject::connect(showLog, &QAction::triggered, showLog,
-                     [] { FileLogger::share().showLoggerFile(); });
+    // Where no file manager can show the log, the user is told where it is.
+    const QPointer<QMenuBar> bar = mainMenu;
+    QObject::connect(showLog, &QAction::triggered, showLog, [bar] {
+        const QString path = FileLogger::share().loggerPath();
+        const QPointer<QWidget> window = bar ? bar->window() : nullptr;
+        FileLogger::share().showLoggerFile([window, path] {
+            AlertContent alert;
+            alert.message = QStringLiteral("The log file cannot be shown in a file manager.");
+            alert.informativeText = QStringLiteral("It is at:\n%1").arg(path);
+            alert.defaultButton = QStringLiteral("OK");
+            AlertService::current()->beginAlertSheet(alert, window.data());
+        });
+    });
     showLog->setEnabled(FileLogger::share().isLoggerAllowed());
 
     const QList<QAction*> items = support.container->actions();

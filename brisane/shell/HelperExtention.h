@@ -41,7 +41,8 @@ public:
     static void setupApp(QMenuBar* mainMenu, const QString& applicationName);
     // Inserts "Show Log File" (the shared log's showLoggerFile) directly
     // behind the first item whose selector is "support:", in that item's
-    // menu. Nothing when there is none. Answers the new item.
+    // menu. Nothing when there is none. Answers the new item. Where no file
+    // manager shows the log, an alert on the bar's window tells where it is.
     static QAction* setupSupportMenu(QMenuBar* mainMenu);
     // There is no updater: nothing to load.
     static void setupUpdate() {}

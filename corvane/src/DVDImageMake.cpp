@@ -56,6 +56,28 @@ QString DVDImageMake::volumeNameProblem(const QString& name)
     return {};
 }
 
+QString DVDImageMake::volumeLabel(const QString& name)
+{
+    const auto showsNothing = [](QChar c) {
+        const bool variationSelector = c.unicode() >= 0xfe00 && c.unicode() <= 0xfe0f;
+        return c.isSurrogate() || (!c.isPrint() && !c.isSpace()) || variationSelector;
+    };
+    if (std::none_of(name.begin(), name.end(), showsNothing)) {
+        return name;
+    }
+    QString label;
+    for (const QChar c : name) {
+        if (!showsNothing(c)) {
+            label += c;
+        }
+    }
+    label = label.simplified();
+    const bool readable = std::any_of(label.begin(), label.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c.isPunct() || c.isSymbol();
+    });
+    return readable ? label : QString();
+}
+
 std::shared_ptr<DVDToolTask> DVDImageMake::taskCurrentArguments(const QString& tool,
                                                                 const QString& folder,
                                                                 const QStringList& arguments)
@@ -91,7 +113,7 @@ bool DVDImageMake::run(const QString& name, const QString& work)
 
     const auto task =
         taskCurrentArguments(QStringLiteral("mkisofs"), work,
-                             {QStringLiteral("-dvd-video"), QStringLiteral("-V"), name,
+                             {QStringLiteral("-dvd-video"), QStringLiteral("-V"), volumeLabel(name),
                               QStringLiteral("-o"), QStringLiteral("dvd.iso"), input});
     // The image goes to the disk as mkisofs writes it, rather than into
     // gigabytes of memory first.

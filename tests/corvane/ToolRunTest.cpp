@@ -121,6 +121,26 @@ TEST_F(ToolRun, mkisofsInheritsTheEnvironment)
     qunsetenv("CORVANE_TOOL_RUN_MARK");
 }
 
+// What the labels can show of a name: all of it when they hold every
+// character, else what is left readable, or nothing.
+TEST(DVDImageMake, TheLabelKeepsWhatItCanShowOfTheName)
+{
+    const struct {
+        QString name;
+        QString label;
+    } cases[] = {
+        {"Fête  d'été", "Fête  d'été"},  // held whole: left as typed
+        {"映画 2026", "映画 2026"},      // 16-bit characters fit
+        {"Fête 🎂 2026", "Fête 2026"},    // an emoji beyond 16 bits goes
+        {"❤️ Love", "❤ Love"},       // its variation selector shows nothing
+        {"🎬🎉🎂", ""},                     // nothing is left
+        {"🏳️‍🌈", ""},          // nor of a joined emoji
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DVDImageMake::volumeLabel(c.name), c.label) << qPrintable(c.name);
+    }
+}
+
 TEST_F(ToolRun, spumuxReadsTheMenuStreamAndWritesTheOutput)
 {
     tools.install("spumux", Behaviour::Succeed, 1500);

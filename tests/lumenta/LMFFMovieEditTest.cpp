@@ -10,6 +10,7 @@
 #include "RecordingProvider.h"
 #include "TestSupport.h"
 #include "lumenta/LMFFMovie.h"
+#include "lumenta/SubtitleFonts.h"
 
 namespace {
 
@@ -199,6 +200,66 @@ TEST_F(Edits, SubtitleCueShowsOnlyInItsInterval)
     ASSERT_TRUE(m_movie->openSubtitle(QString()));
     EXPECT_FALSE(m_movie->hasSubtitle());
     EXPECT_EQ(whitePixels(frame(1500000)), 0);
+}
+
+// The renderer draws a character in its own shape exactly when
+// SubtitleFonts finds a font here that has it: with the machine's fonts "你"
+// and "好" are two different glyphs; with fontconfig given the Latin fonts
+// alone, both are drawn alike (the same empty box), and SubtitleFonts names
+// them.
+TEST_F(Edits, SubtitleFontsFindWhatTheRendererDraws)
+{
+    const QString srt = m_dir.filePath("cjk.srt");
+    QFile file(srt);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\n00:00:00,000 --> 00:00:01,000\n你\n\n2\n00:00:01,000 --> 00:00:02,000\n好\n\n");
+    file.close();
+    const QString latinOnly = m_dir.filePath("latin-fonts.conf");
+    QFile config(latinOnly);
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QString("<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                         "<dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                         "<cachedir>%1/font-cache</cachedir>\n</fontconfig>\n")
+                     .arg(m_dir.path())
+                     .toUtf8());
+    config.close();
+
+    // Pixels of the lower third that differ between two frames.
+    const auto differing = [](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = a.height() * 2 / 3; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                count += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 60 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (const bool latinFontsOnly : {false, true}) {
+        SCOPED_TRACE(latinFontsOnly ? "Latin fonts only" : "the machine's fonts");
+        if (latinFontsOnly) {
+            qputenv("FONTCONFIG_FILE", latinOnly.toUtf8());
+        }
+        EXPECT_EQ(SubtitleFonts::charactersWithoutFont("你 好\n"), latinFontsOnly ? "你好" : "");
+        const LMFFMovie::Ptr movie = LMFFMovie::create();
+        movie->openMedias(
+            LMMediaSource::mediaWithPath(m_dir.filePath("quadrants.mp4"))->createMedias());
+        ASSERT_TRUE(movie->openSubtitle(srt));
+        movie->setOutputVideoSize(QSizeF(320, 240));
+        QImage shown[2];
+        for (int cue = 0; cue < 2; ++cue) {
+            RecordingProvider provider;
+            movie->decodeImageAtTime(500000 + cue * 1000000, &provider, true);
+            shown[cue] = provider.images().value(0);
+            ASSERT_EQ(shown[cue].size(), QSize(320, 240));
+        }
+        qunsetenv("FONTCONFIG_FILE");
+        save(shown[0], latinFontsOnly ? "cjk-without-font" : "cjk-with-font");
+        if (latinFontsOnly) {
+            EXPECT_LT(differing(shown[0], shown[1]), 5);
+        } else {
+            EXPECT_GT(differing(shown[0], shown[1]), 20);
+        }
+    }
 }
 
 TEST_F(Edits, SubtitleInAChosenTextEncoding)

@@ -17,6 +17,8 @@
 #include "ScriptedDiscBurner.h"
 #include "StandInTool.h"
 #include "common/FileManagerExtention.h"
+#include "media/SubtitleFileOpener.h"
+#include "model/DVDFileSource.h"
 #include "shell/BurnDVDCtrl.h"
 #include "shell/BurnSettingWindow.h"
 #include "shell/MainWindowController.h"
@@ -309,6 +311,107 @@ TEST_F(BurnRoads, AResultTheDesktopCannotShowIsNamed)
               "The result cannot be shown in a file manager.");
     EXPECT_EQ(installed.alerts->alerts[0].content.informativeText,
               "It is at:\n" + out + "/Unshown");
+}
+
+// A name the image's labels cannot hold whole still labels the image
+// readably: with the characters that fit, else as an empty name does. The
+// ISO 9660 label and the UDF one (what players and desktops show) agree.
+TEST_F(BurnRoads, ANameOfCharactersTheLabelCannotHoldGivesAReadableLabel)
+{
+    const struct {
+        QString name;
+        QString label;
+    } cases[] = {
+        {"🎬🎉🎂", "My DVD"},
+        {"Fête 🎂 2026", "Fête 2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.name));
+        const auto result = start(BurnSettingRules::BurnIso, c.name);
+        ASSERT_TRUE(result.has_value());
+        ASSERT_TRUE(result->isSucceeded()) << qPrintable(result->toString());
+        const QString iso = result->output();
+        EXPECT_TRUE(readBack(iso).opened);
+        EXPECT_EQ(volumeId(iso), c.label);
+        EXPECT_EQ(udfVolumeId(iso), c.label);
+    }
+    EXPECT_TRUE(installed.alerts->alerts.isEmpty());
+}
+
+// A subtitle in scripts no font here has (Chinese, Japanese, Korean on a
+// machine without a font for them: fontconfig pointed at the Latin fonts
+// alone) is told before production, naming the clip, the file and the
+// characters; the user stops there or goes on. With the machine's own fonts
+// it is burned without a word.
+TEST_F(BurnRoads, ASubtitleNoFontHereShowsIsToldBeforeProduction)
+{
+    const QString cue = folders.root() + "/cjk.srt";
+    QFile subtitle(cue);
+    ASSERT_TRUE(subtitle.open(QIODevice::WriteOnly));
+    subtitle.write(
+        "1\n00:00:00,100 --> 00:00:01,000\nHello 你好，世界\n\n"
+        "2\n00:00:01,000 --> 00:00:01,200\nこんにちは 안녕\n\n");
+    subtitle.close();
+    ASSERT_TRUE(SubtitleFileOpener::openSubtitlePath(*project.first->vcmovie(), cue).hasSubtitle);
+
+    const QString latinOnly = folders.root() + "/latin-fonts.conf";
+    QFile config(latinOnly);
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QString("<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                         "<dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                         "<cachedir>%1/font-cache</cachedir>\n</fontconfig>\n")
+                     .arg(folders.root())
+                     .toUtf8());
+    config.close();
+
+    const struct {
+        const char* what;
+        bool latinFontsOnly;
+        QList<int> answers;  // to the alert, when there is one
+        bool made;
+    } cases[] = {
+        {"without the font, stopped", true, {AlertService::AlternateReturn}, false},
+        {"without the font, gone on", true, {AlertService::DefaultReturn}, true},
+        {"with the font", false, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.latinFontsOnly) {
+            qputenv("FONTCONFIG_FILE", latinOnly.toUtf8());
+        } else {
+            qunsetenv("FONTCONFIG_FILE");
+        }
+        installed.alerts->alerts.clear();
+        installed.alerts->answers = c.answers;
+        installed.reveal->revealed.clear();
+        const auto result = start(BurnSettingRules::BurnFolder, "Subtitled");
+        qunsetenv("FONTCONFIG_FILE");
+
+        EXPECT_EQ(result.has_value(), c.made);
+        EXPECT_EQ(!installed.reveal->revealed.isEmpty(), c.made);
+        if (result) {
+            EXPECT_TRUE(result->isSucceeded()) << qPrintable(result->toString());
+        }
+        if (!c.latinFontsOnly) {
+            EXPECT_TRUE(installed.alerts->alerts.isEmpty())
+                << qPrintable(installed.alerts->alerts.value(0).content.informativeText);
+            continue;
+        }
+        ASSERT_EQ(installed.alerts->alerts.size(), 1);
+        const AlertContent& told = installed.alerts->alerts[0].content;
+        EXPECT_EQ(told.message, "No font here can show some subtitles.");
+        EXPECT_EQ(told.defaultButton, "Continue Burn");
+        EXPECT_EQ(told.alternateButton, "Stop Burn");
+        const QString path = project.first->subtitleFileSource()->path();
+        EXPECT_TRUE(told.informativeText.startsWith(
+            QString("clip \"%1\": the subtitle %2 cannot show 你好，世界こんにちは안녕\n")
+                .arg(project.first->name(), path)))
+            << qPrintable(told.informativeText);
+        if (!c.made) {
+            EXPECT_TRUE(toolsRun().isEmpty()) << qPrintable(toolsRun().join(' '));
+            EXPECT_EQ(sheet.dvdBurner(), nullptr);
+        }
+    }
 }
 
 TEST_F(BurnRoads, DeletedSourceClipShowsOneFailureAndRevealsNothing)

@@ -229,14 +229,29 @@ inline double meanVolume(const QString& path)
     return at < 0 ? 0.0 : out.mid(at + 12).section(' ', 1, 1).toDouble();
 }
 
-// The ISO 9660 volume id of an image (32 bytes at 32808), spaces trimmed.
+// The ISO 9660 volume id of an image (32 bytes at 32808, as mkisofs writes
+// them: UTF-8), spaces trimmed.
 inline QString volumeId(const QString& iso)
 {
     QFile file(iso);
     if (!file.open(QIODevice::ReadOnly) || !file.seek(32808)) {
         return {};
     }
-    return QString::fromLatin1(file.read(32)).trimmed();
+    return QString::fromUtf8(file.read(32)).trimmed();
+}
+
+// The UDF volume id of a disc as libdvdread reads it (what players and
+// desktops show), each character as one byte.
+inline QString udfVolumeId(const QString& path)
+{
+    dvd_reader_t* dvd = DVDOpen(QFile::encodeName(path).constData());
+    if (!dvd) {
+        return {};
+    }
+    char volume[33] = {};
+    const bool read = DVDUDFVolumeInfo(dvd, volume, sizeof volume, nullptr, 0) == 0;
+    DVDClose(dvd);
+    return read ? QString::fromLatin1(volume) : QString();
 }
 
 }  // namespace discreadback

@@ -37,6 +37,8 @@
 #include "model/SectionDataResource.h"
 #include "platform/KeyedArchiver.h"
 #include "shell/AppDelegate.h"
+#include "shell/HelperExtention.h"
+#include "shell/core/FileLogger.h"
 #include "storage/ProjectDocument.h"
 
 namespace {
@@ -569,7 +571,10 @@ TEST_F(ProjectDocumentTest, HelpMenuOpensUserCopiesOfBothManuals)
         file.write("planted");
     }
     QStringList opened;
-    AppDelegate::setDocumentOpener([&opened](const QString& p) { opened.append(p); });
+    AppDelegate::setDocumentOpener([&opened](const QUrl& url) {
+        opened.append(url.toLocalFile());
+        return true;
+    });
     shell.menuItem("help:")->trigger();
     shell.menuItem("help2:")->trigger();
     const QStringList copies = {QDir(folder).filePath(names[0]), QDir(folder).filePath(names[1])};
@@ -587,6 +592,47 @@ TEST_F(ProjectDocumentTest, HelpMenuOpensUserCopiesOfBothManuals)
     EXPECT_TRUE(shell.services.alerts->alerts.isEmpty());
     AppDelegate::setDocumentOpener(nullptr);
     QFile::remove(planted);
+}
+
+// Where no program opens a manual or the support page and no file manager
+// shows the log, each Help item tells the user where the file or page is.
+TEST_F(ProjectDocumentTest, HelpItemsThatOpenNothingTellWhereTheFileIs)
+{
+    QList<QUrl> asked;
+    AppDelegate::setDocumentOpener([&asked](const QUrl& url) {
+        asked.append(url);
+        return false;
+    });
+    shell.services.reveal->shows = false;
+    const QString help = QDir(AppDelegate::helpDocumentFolder()).filePath("Brisane Help.pdf");
+    const QString help2 = QDir(AppDelegate::helpDocumentFolder()).filePath("Orvella Help.pdf");
+    const QString support = HelperExtention::supportURL().toString();
+    const struct {
+        QString selector;
+        QString at;  // the path or address the user is told
+    } items[] = {
+        {"help:", help},
+        {"help2:", help2},
+        {HelperExtention::SupportSelector, support},
+        {HelperExtention::ShowLogSelector, FileLogger::share().loggerPath()},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(qPrintable(item.selector));
+        shell.services.alerts->alerts.clear();
+        QAction* action = shell.menuItem(item.selector);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        ASSERT_EQ(shell.services.alerts->alerts.size(), 1);
+        const AlertContent& told = shell.services.alerts->alerts[0].content;
+        EXPECT_TRUE(told.message.contains("cannot be shown")) << qPrintable(told.message);
+        EXPECT_EQ(told.informativeText, "It is at:\n" + item.at);
+        EXPECT_EQ(shell.services.alerts->alerts[0].window, shell.window());
+    }
+    EXPECT_EQ(asked, (QList<QUrl>{QUrl::fromLocalFile(help), QUrl::fromLocalFile(help2),
+                                  HelperExtention::supportURL()}));
+    EXPECT_TRUE(QFileInfo(help).isFile());
+    EXPECT_EQ(shell.services.reveal->revealed, QStringList{FileLogger::share().loggerPath()});
+    AppDelegate::setDocumentOpener(nullptr);
 }
 
 }  // namespace

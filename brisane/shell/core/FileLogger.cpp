@@ -99,9 +99,9 @@ void FileLogger::taskDidTerminate(const QString& toolName, int status,
     writeLine(QString::asprintf("task exit %d %ld", status, static_cast<long>(reason)));
 }
 
-void FileLogger::showLoggerFile() const
+void FileLogger::showLoggerFile(std::function<void()> notShown) const
 {
-    RevealService::current()->selectFile(loggerPath());
+    RevealService::current()->selectFile(loggerPath(), std::move(notShown));
 }
 
 void FileLogger::writeLine(const QString& text)

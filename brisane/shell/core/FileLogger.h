@@ -14,6 +14,7 @@
 // new one; otherwise the file grows across runs.
 
 #include <QString>
+#include <functional>
 
 #include "corvane/DVDToolTask.h"
 
@@ -33,8 +34,9 @@ public:
     // Writes the two lines of a finished tool run. Any thread.
     void taskDidTerminate(const QString& toolName, int status,
                           DVDToolTask::TerminationReason reason) const;
-    // Shows the log file selected in the file browser.
-    void showLoggerFile() const;
+    // Shows the log file selected in the file browser; `notShown` runs on
+    // the main thread when no file browser showed it.
+    void showLoggerFile(std::function<void()> notShown = {}) const;
 
     // Writes one diagnostic line to standard error. Any thread.
     static void writeLine(const QString& text);

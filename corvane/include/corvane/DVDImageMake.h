@@ -2,10 +2,11 @@
 // Makes a DVD-Video ISO image of a DVD folder with mkisofs.
 //
 // volume() prepares the run for a volume name and a work folder; start runs
-// `mkisofs -dvd-video -V <volume> -o dvd.iso <input>` in the work folder with
-// this program's own environment. The input is inputPath, or the work
-// folder's "dvd.dvdmedia" when inputPath is empty. The image is "dvd.iso" in
-// the work folder. genisoimage serves when mkisofs itself is not installed.
+// `mkisofs -dvd-video -V <label> -o dvd.iso <input>` in the work folder with
+// this program's own environment, the label being volumeLabel(<volume>).
+// The input is inputPath, or the work folder's "dvd.dvdmedia" when
+// inputPath is empty. The image is "dvd.iso" in the work folder.
+// genisoimage serves when mkisofs itself is not installed.
 //
 // The input must be a DVD folder of regular files (DVDToolInputs), the work
 // folder must not lie inside it and the volume name must be one mkisofs
@@ -49,6 +50,13 @@ public:
     static constexpr qsizetype MaximumVolumeNameBytes = 32;
     // Why mkisofs would refuse the volume name `name`; empty when it takes it.
     static QString volumeNameProblem(const QString& name);
+    // What the image's labels can show of `name`. The disc's UDF label (the
+    // one players and desktops show) holds 16-bit characters, and mkisofs
+    // ends it silently at the first one beyond them (an emoji): `name`
+    // itself when it has none, else `name` without them and without the
+    // characters that show nothing (controls, emoji variation selectors),
+    // its spaces closed up. Empty when nothing readable is left.
+    static QString volumeLabel(const QString& name);
 
     // A new, not yet launched run of `tool` in `folder` with `arguments`,
     // inheriting this program's environment.

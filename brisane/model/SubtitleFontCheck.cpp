@@ -1,0 +1,45 @@
+#include "model/SubtitleFontCheck.h"
+
+#include <algorithm>
+
+#include "lumenta/SubtitleFonts.h"
+#include "model/DVDFileSource.h"
+#include "model/MediaData.h"
+#include "model/ProjectSourceCheck.h"
+
+namespace {
+
+// The characters named in a description; a whole script is told by a few.
+constexpr qsizetype ShownCharacters = 12;
+
+}  // namespace
+
+QString UnshownSubtitle::description() const
+{
+    const QList<uint> all = characters.toUcs4();
+    QString shown = QString::fromUcs4(reinterpret_cast<const char32_t*>(all.constData()),
+                                      std::min(all.size(), ShownCharacters));
+    if (all.size() > ShownCharacters) {
+        shown += QStringLiteral("…");
+    }
+    return QStringLiteral("clip \"%1\": the subtitle %2 cannot show %3").arg(clip, path, shown);
+}
+
+QList<UnshownSubtitle> SubtitleFontCheck::unshownSubtitles(const DVDLibrary& dvd)
+{
+    QList<UnshownSubtitle> unshown;
+    for (const auto& clip : ProjectSourceCheck::playedClips(dvd)) {
+        const auto file = clip->subtitleFileSource();
+        const VCMovie::Ptr item = clip->vcmovie();
+        const IMovie::Ptr movie = item ? item->movie() : nullptr;
+        if (!file || !movie || !movie->hasSubtitle()) {
+            continue;
+        }
+        const QString characters =
+            SubtitleFonts::charactersWithoutFont(movie->subtitle().toString().value_or(QString()));
+        if (!characters.isEmpty()) {
+            unshown.append({clip->name(), file->path(), characters});
+        }
+    }
+    return unshown;
+}
