@@ -2,7 +2,8 @@
 
 ProjectSaveRun ProjectSaveRun::run(const ProjectRoots& roots, const QString& path,
                                    ProjectDocument::MissingFiles missing,
-                                   const std::optional<ProjectChangeCheck::Stamp>& expected)
+                                   const std::optional<ProjectChangeCheck::Stamp>& expected,
+                                   const ProjectSaveLock::Wait& wait)
 {
     ProjectSaveRun save;
     if (missing == ProjectDocument::MissingFiles::Refuse) {
@@ -11,9 +12,13 @@ ProjectSaveRun ProjectSaveRun::run(const ProjectRoots& roots, const QString& pat
             return save;
         }
     }
-    save.result = ProjectChangeCheck::saveUnlessChanged(path, expected, [&] {
-        return ProjectDocument::saveAndReplace(roots, path, &save.error, missing, &save.leftovers);
-    });
+    save.result = ProjectChangeCheck::saveUnlessChanged(
+        path, expected,
+        [&](const std::function<bool()>& mayReplace) {
+            return ProjectDocument::saveAndReplace(roots, path, &save.error, missing,
+                                                   &save.leftovers, mayReplace);
+        },
+        wait);
     if (save.result.outcome == ProjectChangeCheck::Outcome::Saved) {
         ProjectDocument::loadFileSourceWithProject(roots, path);
     }

@@ -2,8 +2,9 @@
 // One save of the open project into a folder, on any thread: it writes
 // nothing and names the files it cannot copy unless told to save without
 // them, leaves alone a "project.data" that someone else changed since
-// `expected` (ProjectChangeCheck), and names the leftovers of earlier
-// interrupted saves it could not remove. After a save, the project's
+// `expected` (ProjectChangeCheck), waits while another save of the project
+// swaps its folder in for as long as `wait` lets it, and names the leftovers
+// of earlier interrupted saves it could not remove. After a save, the project's
 // sources are those of the saved folder.
 
 #include <QString>
@@ -24,5 +25,6 @@ struct ProjectSaveRun {
 
     static ProjectSaveRun run(const ProjectRoots& roots, const QString& path,
                               ProjectDocument::MissingFiles missing,
-                              const std::optional<ProjectChangeCheck::Stamp>& expected);
+                              const std::optional<ProjectChangeCheck::Stamp>& expected,
+                              const ProjectSaveLock::Wait& wait = {});
 };

@@ -59,7 +59,7 @@ qint64 lockHolder(const QString& folder)
 }
 
 // A project of `pages` empty menu pages, as another copy's save writes it.
-bool writeProject(const QString& folder, int pages)
+bool writeProject(const QString& folder, int pages, const std::function<bool()>& mayReplace = {})
 {
     ProjectRoots roots{std::make_shared<DataResource>(), std::make_shared<DVDResource>()};
     QList<std::shared_ptr<DVDPage>> menus;
@@ -68,7 +68,8 @@ bool writeProject(const QString& folder, int pages)
     }
     roots.disc->setPageArray(menus);
     QString error;
-    return ProjectDocument::saveAndReplace(roots, folder, &error);
+    return ProjectDocument::saveAndReplace(
+        roots, folder, &error, ProjectDocument::MissingFiles::Refuse, nullptr, mayReplace);
 }
 
 class ProjectGuardTest : public ::testing::Test {
@@ -411,7 +412,9 @@ TEST(ProjectChangeCheckTest, SavesAtOnceNeverBothPass)
         for (int copy = 0; copy < 2; ++copy) {
             copies[copy] = std::thread([&, copy] {
                 results[copy] = ProjectChangeCheck::saveUnlessChanged(
-                    folder, opened, [&] { return writeProject(folder, 2 + copy); });
+                    folder, opened, [&](const std::function<bool()>& mayReplace) {
+                        return writeProject(folder, 2 + copy, mayReplace);
+                    });
             });
         }
         for (std::thread& copy : copies) {
