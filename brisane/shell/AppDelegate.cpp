@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
@@ -671,8 +672,23 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
     const ProjectRoots roots{dateResource(), dvd()};
     const auto expected = replaceChanged ? std::nullopt : m_guard.expectedFor(path);
     m_saveMissingFiles = missing;
-    runInBackground([this, roots, path, missing, expected] {
-        ProjectSaveRun save = ProjectSaveRun::run(roots, path, missing, expected);
+    // While another save of the project swaps its folder in, the sheet says
+    // so and its Cancel ends the wait.
+    const auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    ProjectSaveLock::Wait wait;
+    wait.began = [this, cancelled] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, cancelled] {
+                if (MainWindowController* controller = mainController()) {
+                    controller->showSaveWaiting([cancelled] { *cancelled = true; });
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    wait.cancelled = [cancelled] { return cancelled->load(); };
+    runInBackground([this, roots, path, missing, expected, wait] {
+        ProjectSaveRun save = ProjectSaveRun::run(roots, path, missing, expected, wait);
         QMetaObject::invokeMethod(
             this,
             [this, save = std::move(save)] {
@@ -723,6 +739,10 @@ void AppDelegate::doSomethingAfterSave()
     }
     // A pending close, New or Open waits for the answer.
     if (askBeforeSavingAgain()) {
+        return;
+    }
+    if (m_saveRun.result.outcome == ProjectChangeCheck::Outcome::Cancelled) {
+        clearAfterSaveFlags();
         return;
     }
     if (m_saveRun.result.outcome != ProjectChangeCheck::Outcome::Saved) {

@@ -157,7 +157,8 @@ public:
     // without them; nothing pending runs unless the save is made. A project
     // folder saved by someone else since this copy opened or saved it is
     // replaced only once the user says so (ProjectGuard), or with
-    // `replaceChanged`.
+    // `replaceChanged`. While another save of the project swaps its folder
+    // in, the sheet says so; its Cancel ends the save with nothing written.
     void saveAndLoadDocumentAtPath(
         const QString& path,
         ProjectDocument::MissingFiles missing = ProjectDocument::MissingFiles::Refuse,

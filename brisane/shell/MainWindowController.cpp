@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "common/MainThread.h"
 #include "corvane/DVDBurn.h"
@@ -237,12 +238,24 @@ void MainWindowController::buildSaveWindow()
     m_saveWindow->setWindowModality(Qt::WindowModal);
     m_saveWindow->setWindowTitle(QStringLiteral("Saving"));
     auto* layout = new QVBoxLayout(m_saveWindow);
-    layout->addWidget(new QLabel(QStringLiteral("Saving the project...")));
+    auto* text = new QLabel(QStringLiteral("Saving the project..."));
+    text->setObjectName(QStringLiteral("saveText"));
+    layout->addWidget(text);
     auto* progress = new QProgressBar;
     progress->setObjectName(QStringLiteral("saveProgress"));
     progress->setRange(0, 1);  // still until the sheet shows
     progress->setTextVisible(false);
     layout->addWidget(progress);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("saveCancel"));
+    cancel->hide();
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+    QObject::connect(cancel, &QPushButton::clicked, m_saveWindow, [this, cancel] {
+        cancel->setEnabled(false);
+        if (const auto cancelSave = std::exchange(m_cancelSave, nullptr)) {
+            cancelSave();
+        }
+    });
 }
 
 void MainWindowController::createEditors()
@@ -608,8 +621,26 @@ void MainWindowController::showSaveWindow()
     if (!m_saveWindow) {
         return;
     }
+    m_cancelSave = nullptr;
+    m_saveWindow->findChild<QLabel*>(QStringLiteral("saveText"))
+        ->setText(QStringLiteral("Saving the project..."));
+    m_saveWindow->findChild<QPushButton*>(QStringLiteral("saveCancel"))->hide();
     m_saveWindow->findChild<QProgressBar*>()->setRange(0, 0);  // busy
     m_saveWindow->open();
+}
+
+void MainWindowController::showSaveWaiting(std::function<void()> cancel)
+{
+    if (!m_saveWindow) {
+        return;
+    }
+    m_cancelSave = std::move(cancel);
+    m_saveWindow->findChild<QLabel*>(QStringLiteral("saveText"))
+        ->setText(QStringLiteral(
+            "Another save of this project is under way. This save waits until it ends."));
+    auto* button = m_saveWindow->findChild<QPushButton*>(QStringLiteral("saveCancel"));
+    button->setEnabled(true);
+    button->show();
 }
 
 void MainWindowController::closeSaveWindow()
@@ -617,6 +648,7 @@ void MainWindowController::closeSaveWindow()
     if (!m_saveWindow) {
         return;
     }
+    m_cancelSave = nullptr;
     m_saveWindow->findChild<QProgressBar*>()->setRange(0, 1);
     m_saveWindow->accept();
 }

@@ -180,6 +180,9 @@ public:
 
     // --- Saving sheet ---
     void showSaveWindow();
+    // The shown sheet says that the save waits for another save of the
+    // project and offers Cancel, which calls `cancel` (once).
+    void showSaveWaiting(std::function<void()> cancel);
     void closeSaveWindow();
     void showSaveWindowInMainThread();
     void closeSaveWindowInMainThread();
@@ -284,6 +287,7 @@ private:
     QPushButton* m_burnButton = nullptr;
     QAction* m_deleteAction = nullptr;
     QDialog* m_saveWindow = nullptr;
+    std::function<void()> m_cancelSave;
 
     bool m_isEditSource = true;
     bool m_closeWithoutQuestion = false;

@@ -13,12 +13,14 @@ void alertOpenElsewhere(const QString& folder, const ProjectLock::Owner& owner, 
     AlertContent alert;
     alert.message = QStringLiteral("The project \"%1\" is open in another copy of Brisane.")
                         .arg(ProjectDocument::projectName(folder));
+    const QString opener = owner.pid > 0 ? QStringLiteral("It was opened by process %1 on %2. ")
+                                               .arg(owner.pid)
+                                               .arg(owner.hostName)
+                                         : QString();
     alert.informativeText =
-        QStringLiteral(
-            "It was opened by process %1 on %2. You can read it here. Both copies may save it; a "
-            "save asks first when the other copy has saved meanwhile.")
-            .arg(owner.pid)
-            .arg(owner.hostName);
+        opener + QStringLiteral(
+                     "You can read it here. Both copies may save it; a save asks first when the "
+                     "other copy has saved meanwhile.");
     alert.defaultButton = QStringLiteral("OK");
     FileLogger::writeLine(alert.message + QLatin1Char(' ') + alert.informativeText);
     AlertService::current()->beginAlertSheet(alert, window);

@@ -1,15 +1,10 @@
 #include "storage/ProjectChangeCheck.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 
 #include "platform/BoundedFile.h"
 #include "storage/ProjectDocument.h"
@@ -18,34 +13,6 @@ namespace {
 
 // A "project.data" larger than any archive is told by its size and time only.
 constexpr qint64 LargestHashedFile = qint64(128) << 20;
-
-// An exclusive advisory lock on a folder, held while the object lives; none
-// where the file system has no such locks (the save then runs unguarded).
-class FolderLock {
-public:
-    explicit FolderLock(const QString& folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        int locked = -1;
-        while (m_fd >= 0 && (locked = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        if (locked != 0) {
-            qWarning().noquote()
-                << QStringLiteral("Saves into %1 cannot exclude each other.").arg(folder);
-        }
-    }
-    ~FolderLock()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);  // lets go of the lock
-        }
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    const int m_fd;
-};
 
 }  // namespace
 
@@ -62,16 +29,43 @@ ProjectChangeCheck::Stamp ProjectChangeCheck::stampOf(const QString& folder)
                 QByteArray::number(info.lastModified().toMSecsSinceEpoch())};
 }
 
-ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
-    const QString& folder, const std::optional<Stamp>& expected, const std::function<bool()>& save)
+namespace {
+
+// A project that is gone (moved or removed) holds nothing to lose.
+bool isChanged(const QString& folder, const std::optional<ProjectChangeCheck::Stamp>& expected)
 {
-    const FolderLock lock(QFileInfo(QDir::cleanPath(folder)).absolutePath());
-    // A project that is gone (moved or removed) holds nothing to lose.
-    const Stamp now = stampOf(folder);
-    if (expected && now.exists && now != *expected) {
+    if (!expected) {
+        return false;
+    }
+    const ProjectChangeCheck::Stamp now = ProjectChangeCheck::stampOf(folder);
+    return now.exists && now != *expected;
+}
+
+}  // namespace
+
+ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
+    const QString& folder, const std::optional<Stamp>& expected, const Save& save,
+    const ProjectSaveLock::Wait& wait)
+{
+    // Told before anything is written when it is changed already.
+    if (isChanged(folder, expected)) {
         return {Outcome::ChangedOnDisk, {}};
     }
-    if (!save()) {
+    std::unique_ptr<ProjectSaveLock> lock;
+    std::optional<Outcome> stopped;
+    const bool saved = save([&] {
+        lock = ProjectSaveLock::take(folder, wait);
+        if (!lock) {
+            stopped = Outcome::Cancelled;
+        } else if (isChanged(folder, expected)) {
+            stopped = Outcome::ChangedOnDisk;
+        }
+        return !stopped;
+    });
+    if (stopped) {
+        return {*stopped, {}};
+    }
+    if (!saved) {
         return {Outcome::Failed, {}};
     }
     return {Outcome::Saved, stampOf(folder)};

@@ -5,17 +5,22 @@
 //
 // What is compared is the SHA-256 of the folder's "project.data", noted
 // before a load reads it and after a save wrote it: what another save wrote
-// differs, whatever its size and time. Saves of copies that use this class
-// exclude each other (an advisory lock on the project's parent folder, held
-// from the comparison until the folder is in place), so two saves at once
-// cannot both pass the comparison: the later one finds the folder changed.
+// differs, whatever its size and time. It is compared before anything is
+// written and again once the new folder is complete, under the project's save
+// lock (ProjectSaveLock), held until the folder is in place: two saves of one
+// project at once cannot both pass the comparison, the later one finds the
+// folder changed. The long part of a save, writing the new folder, waits on
+// nothing.
 //
-// Any thread; saveUnlessChanged blocks while another copy saves beside it.
+// Any thread; saveUnlessChanged waits while another save of the project
+// swaps its folder in, for as long as the caller's Wait lets it.
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
+
+#include "storage/ProjectSaveLock.h"
 
 class ProjectChangeCheck {
 public:
@@ -27,17 +32,21 @@ public:
     };
     static Stamp stampOf(const QString& folder);
 
-    enum class Outcome { Saved, Failed, ChangedOnDisk };
+    enum class Outcome { Saved, Failed, ChangedOnDisk, Cancelled };
     struct Result {
         Outcome outcome = Outcome::Failed;
         // After Saved: what the save wrote.
         Stamp stamp;
     };
-    // Runs `save` (which writes the project into `folder` and answers
-    // whether it did) unless `expected` is given and "project.data" of
-    // `folder` is there but no longer what it names: then nothing is written
-    // and the outcome is ChangedOnDisk. A project folder that is gone is
-    // written anew.
+    // Writes the project into a folder and swaps it in, answering whether it
+    // did; before it changes anything beside the project it asks
+    // `mayReplace`, and stops there, nothing replaced, when that says no.
+    using Save = std::function<bool(const std::function<bool()>& mayReplace)>;
+    // Runs `save` unless `expected` is given and "project.data" of `folder`
+    // is there but no longer what it names: then nothing is written (or the
+    // folder written is dropped) and the outcome is ChangedOnDisk. A project
+    // folder that is gone is written anew. While another save of the project
+    // holds its lock, `wait` is told; Cancelled when it ends the wait.
     static Result saveUnlessChanged(const QString& folder, const std::optional<Stamp>& expected,
-                                    const std::function<bool()>& save);
+                                    const Save& save, const ProjectSaveLock::Wait& wait = {});
 };

@@ -476,7 +476,8 @@ bool ProjectDocument::saveDocumentAtPath(const ProjectRoots& roots, const QStrin
 }
 
 bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& destination,
-                                     QString* error, MissingFiles missing, QStringList* leftovers)
+                                     QString* error, MissingFiles missing, QStringList* leftovers,
+                                     const std::function<bool()>& mayReplace)
 {
     // Through a link the real project is saved, never the link replaced.
     const QFileInfo target(SaveWorkFolder::realProjectPath(destination));
@@ -503,6 +504,9 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     if (!readDocumentAtPath(fresh->path(), &readBack)) {
         setError(error,
                  QStringLiteral("The saved project could not be read back: %1").arg(readBack));
+        return false;
+    }
+    if (mayReplace && !mayReplace()) {
         return false;
     }
     const bool hadPrevious = target.exists() || target.isSymLink();

@@ -70,9 +70,14 @@ public:
     // that ended before their time are removed (SaveLeftovers); those that
     // cannot be are added to `leftovers`. The roots' sources are not
     // re-pointed.
+    //
+    // `mayReplace`, when given, is asked once the new folder is complete and
+    // read back, before anything beside it changes; when it says no, the save
+    // ends there, nothing replaced and no error set.
     static bool saveAndReplace(const ProjectRoots& roots, const QString& destination,
                                QString* error, MissingFiles missing = MissingFiles::Refuse,
-                               QStringList* leftovers = nullptr);
+                               QStringList* leftovers = nullptr,
+                               const std::function<bool()>& mayReplace = {});
     // The files a save would copy that are not there, each once.
     static QStringList missingSourceFiles(const ProjectRoots& roots);
     // The refusal of a save for `missing` files.

@@ -1,28 +1,37 @@
 #pragma once
 // The mark that a project folder is open in a copy of the program, as the
 // desktop's editors mark an open document: a lock file beside the folder,
-// ".~lock.<folder name>#", holding the process id, the program and the host
-// of the copy that opened it. It lies outside the folder, so a save (which
-// replaces the folder as a whole) keeps it and no copy of the project carries
-// it along.
+// ".~lock.<folder name>#", holding the process id, the program, the host,
+// the machine's and the boot's ids of the copy that opened it (one line
+// each, as QLockFile writes them, so that copies of earlier versions and this
+// one see each other's marks). The copy that holds the mark keeps it locked
+// (flock) for as long as it is open. It lies outside the folder, so a save
+// (which replaces the folder as a whole) keeps it and no copy of the project
+// carries it along.
 //
 // Another copy that opens the project reads who holds it and says so; it may
-// still open the project, without the mark. A mark whose copy no longer runs
-// on this host (it crashed or was killed) counts for nothing and is taken
-// over; one of another host is believed. A folder whose parent takes no new
-// file is opened without a mark.
+// still open the project, without the mark. A mark is a file we did not
+// write: only a regular file is opened, never followed through a link,
+// without blocking, and no more than a few hundred bytes of it are read.
+//
+// What names no running copy is taken over: a mark of this host that nobody
+// holds locked (its copy crashed or was killed), or whose process no longer
+// runs where the file system has no locks, and anything at the mark's name
+// that cannot be a live mark (an empty file, other bytes, a file too large,
+// a link, a pipe). Only that entry is replaced; a link's target is never
+// touched. A mark of another host is believed. A folder at the mark's name,
+// or a parent that takes no new file, leaves the project opened without a
+// mark (said in the log).
 //
 // Main thread (one per open project window).
 
 #include <QString>
-#include <memory>
 #include <optional>
-
-class QLockFile;
 
 class ProjectLock {
 public:
-    // The copy that holds a project open.
+    // The copy that holds a project open; `pid` 0 when its mark could not
+    // be read although it is held.
     struct Owner {
         qint64 pid = 0;
         QString hostName;
@@ -50,6 +59,7 @@ public:
     QString folder() const { return m_folder; }
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    int m_file = -1;
+    QString m_path;
     QString m_folder;
 };

@@ -4,7 +4,8 @@
 
 ProjectSaveRun ProjectSaveRun::run(const ProjectRoots& roots, const QString& path,
                                    ProjectDocument::MissingFiles missing,
-                                   const std::optional<ProjectChangeCheck::Stamp>& expected)
+                                   const std::optional<ProjectChangeCheck::Stamp>& expected,
+                                   const ProjectSaveLock::Wait& wait)
 {
     ProjectSaveRun save;
     // A project folder a cut save left under a hidden name comes back first
@@ -22,9 +23,13 @@ ProjectSaveRun ProjectSaveRun::run(const ProjectRoots& roots, const QString& pat
             return save;
         }
     }
-    save.result = ProjectChangeCheck::saveUnlessChanged(path, expected, [&] {
-        return ProjectDocument::saveAndReplace(roots, path, &save.error, missing, &save.leftovers);
-    });
+    save.result = ProjectChangeCheck::saveUnlessChanged(
+        path, expected,
+        [&](const std::function<bool()>& mayReplace) {
+            return ProjectDocument::saveAndReplace(roots, path, &save.error, missing,
+                                                   &save.leftovers, mayReplace);
+        },
+        wait);
     if (save.result.outcome == ProjectChangeCheck::Outcome::Saved) {
         ProjectDocument::loadFileSourceWithProject(roots, path);
     }

@@ -2,11 +2,12 @@
 // One save of the open project into a folder, on any thread: it writes
 // nothing and names the files it cannot copy unless told to save without
 // them, leaves alone a "project.data" that someone else changed since
-// `expected` (ProjectChangeCheck), and names the leftovers of earlier
-// interrupted saves it could not remove. A project folder that a save cut
-// between its renames left under a hidden name is brought back first, and
-// then counts as changed on disk. After a save, the project's sources are
-// those of the saved folder.
+// `expected` (ProjectChangeCheck), waits while another save of the project
+// swaps its folder in for as long as `wait` lets it, and names the leftovers
+// of earlier interrupted saves it could not remove. A project folder that a
+// save cut between its renames left under a hidden name is brought back
+// first, and then counts as changed on disk. After a save, the project's
+// sources are those of the saved folder.
 
 #include <QString>
 #include <QStringList>
@@ -26,5 +27,6 @@ struct ProjectSaveRun {
 
     static ProjectSaveRun run(const ProjectRoots& roots, const QString& path,
                               ProjectDocument::MissingFiles missing,
-                              const std::optional<ProjectChangeCheck::Stamp>& expected);
+                              const std::optional<ProjectChangeCheck::Stamp>& expected,
+                              const ProjectSaveLock::Wait& wait = {});
 };

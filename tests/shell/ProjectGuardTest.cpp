@@ -2,9 +2,12 @@
 // beside its folder while a copy has it open, another copy says so when it
 // opens it (also from another process, until that one is killed), and a save
 // asks before it replaces what another copy saved meanwhile; saves at once
-// never both pass.
+// never both pass. Whatever else is at the mark's name never holds an open
+// and never turns the mark off: it is taken over, only its own entry
+// replaced, or (a folder) left alone.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QDir>
@@ -14,10 +17,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 #include <cstdio>
 #include <thread>
 
+#include "PipeWatch.h"
 #include "ShellLaunch.h"
 #include "TestSupport.h"
 #include "common/widgets/WidgetAlertService.h"
@@ -54,7 +59,7 @@ qint64 lockHolder(const QString& folder)
 }
 
 // A project of `pages` empty menu pages, as another copy's save writes it.
-bool writeProject(const QString& folder, int pages)
+bool writeProject(const QString& folder, int pages, const std::function<bool()>& mayReplace = {})
 {
     ProjectRoots roots{std::make_shared<DataResource>(), std::make_shared<DVDResource>()};
     QList<std::shared_ptr<DVDPage>> menus;
@@ -63,7 +68,8 @@ bool writeProject(const QString& folder, int pages)
     }
     roots.disc->setPageArray(menus);
     QString error;
-    return ProjectDocument::saveAndReplace(roots, folder, &error);
+    return ProjectDocument::saveAndReplace(
+        roots, folder, &error, ProjectDocument::MissingFiles::Refuse, nullptr, mayReplace);
 }
 
 class ProjectGuardTest : public ::testing::Test {
@@ -73,6 +79,21 @@ protected:
     bool open(const QString& folder)
     {
         return delegate()->AppDelegate::applicationOpenFile(folder);
+    }
+
+    // Starts `other` as another copy that opens `folder` and holds it open,
+    // by running `test` of this executable again (see holdProjectOpen).
+    static void startHolder(QProcess& other, const QString& folder, const QString& test)
+    {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(HolderVariable, folder);
+        other.setProcessEnvironment(environment);
+        other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + test});
+        QByteArray output;
+        while (!output.contains("@holding") && other.waitForReadyRead(60000)) {
+            output += other.readAllStandardOutput();
+        }
+        ASSERT_TRUE(output.contains("@holding")) << output.toStdString();
     }
 
     QTemporaryDir dir = testsupport::makeTempDir();
@@ -90,6 +111,11 @@ void holdProjectOpen(testsupport::ShellLaunch& shell, const QString& folder)
     (void)!std::fgets(line, sizeof line, stdin);
 }
 
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
 TEST_F(ProjectGuardTest, AnotherRunningCopyIsNamedOnOpenUntilItIsKilled)
 {
     if (qEnvironmentVariableIsSet(HolderVariable)) {
@@ -100,16 +126,8 @@ TEST_F(ProjectGuardTest, AnotherRunningCopyIsNamedOnOpenUntilItIsKilled)
     ASSERT_TRUE(writeProject(folder, 1));
 
     QProcess other;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(HolderVariable, folder);
-    other.setProcessEnvironment(environment);
-    other.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=ProjectGuardTest.AnotherRunningCopyIsNamedOnOpenUntilItIsKilled"});
-    QByteArray output;
-    while (!output.contains("@holding") && other.waitForReadyRead(60000)) {
-        output += other.readAllStandardOutput();
-    }
-    ASSERT_TRUE(output.contains("@holding")) << output.toStdString();
+    startHolder(other, folder, "ProjectGuardTest.AnotherRunningCopyIsNamedOnOpenUntilItIsKilled");
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(lockHolder(folder), other.processId());
 
     // Told, and opened all the same; the other copy keeps its mark.
@@ -153,6 +171,148 @@ TEST_F(ProjectGuardTest, OpenedAgainByTheSameCopyAndQuitLetsGo)
     EXPECT_TRUE(shell.services.alerts->alerts.isEmpty());
     delegate()->applicationWillTerminate();
     EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockPathFor(folder)));
+}
+
+// Marks of earlier versions (QLockFile's) and of this one see each other.
+TEST_F(ProjectGuardTest, MarksOfEarlierVersionsAndOfThisOneSeeEachOther)
+{
+    const QString folder = dir.filePath("Mixed.brisane");
+    ASSERT_TRUE(writeProject(folder, 1));
+    {
+        QLockFile earlier(ProjectLock::lockPathFor(folder));
+        earlier.setStaleLockTime(0);
+        ASSERT_TRUE(earlier.tryLock(0));
+        ASSERT_TRUE(open(folder));
+        ASSERT_EQ(shell.services.alerts->messages(),
+                  QStringList{"The project \"Mixed\" is open in another copy of Brisane."});
+        EXPECT_TRUE(shell.services.alerts->alerts[0].content.informativeText.contains(
+            QString::number(QCoreApplication::applicationPid())));
+    }
+    shell.services.alerts->alerts.clear();
+    ASSERT_TRUE(open(folder));
+    EXPECT_TRUE(shell.services.alerts->alerts.isEmpty());
+    QLockFile earlier(ProjectLock::lockPathFor(folder));
+    earlier.setStaleLockTime(0);
+    EXPECT_FALSE(earlier.tryLock(0));
+    EXPECT_EQ(earlier.error(), QLockFile::LockFailedError);
+    EXPECT_EQ(lockHolder(folder), QCoreApplication::applicationPid());
+}
+
+// Whatever is at the mark's name that names no running copy, met by an open
+// from the command line and from File > Open: neither waits on it nor reads
+// more than a mark's few lines; it is replaced by this copy's mark (a link
+// itself, never what it leads to), except a folder, which is left alone.
+TEST_F(ProjectGuardTest, WhatIsAtTheMarkNeverHoldsAnOpenNorTurnsTheMarkOff)
+{
+    const QString usersFile = dir.filePath("notes.txt");
+    const QByteArray usersWords = "the user's own words\n";
+    {
+        QFile file(usersFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(usersWords);
+    }
+    QByteArray noise(300, Qt::Uninitialized);
+    QRandomGenerator seeded(81);
+    for (char& byte : noise) {
+        byte = static_cast<char>(seeded.bounded(256));
+    }
+    struct Case {
+        const char* name;
+        std::function<bool(const QByteArray& mark)> make;
+        bool folder = false;
+    };
+    const std::vector<Case> cases{
+        {"a named pipe", [](const QByteArray& mark) { return ::mkfifo(mark, 0644) == 0; }},
+        {"a sparse file of 200 MB",
+         [](const QByteArray& mark) {
+             QFile file(QFile::decodeName(mark));
+             return file.open(QIODevice::WriteOnly) && file.resize(qint64(200) << 20);
+         }},
+        {"an empty file",
+         [](const QByteArray& mark) { return QFile(mark).open(QIODevice::WriteOnly); }},
+        {"random bytes",
+         [&noise](const QByteArray& mark) {
+             QFile file(QFile::decodeName(mark));
+             return file.open(QIODevice::WriteOnly) && file.write(noise) == noise.size();
+         }},
+        {"a dangling link",
+         [this](const QByteArray& mark) {
+             return ::symlink(encoded(dir.filePath("gone")), mark) == 0;
+         }},
+        {"a link to a file of the user's",
+         [&usersFile](const QByteArray& mark) { return ::symlink(encoded(usersFile), mark) == 0; }},
+        {"a folder",
+         [](const QByteArray& mark) {
+             return ::mkdir(mark, 0755) == 0 &&
+                    QFile(QFile::decodeName(mark) + "/kept").open(QIODevice::WriteOnly);
+         },
+         true},
+    };
+    AppDelegate::setProjectChooser([](AppDelegate::ProjectPanel, QWidget*) { return QString(); });
+    int number = 0;
+    for (const Case& c : cases) {
+        for (const bool fromPanel : {false, true}) {
+            const std::string road = fromPanel ? "File > Open" : "the command line";
+            SCOPED_TRACE(std::string(c.name) + ", " + road);
+            const QString folder = dir.filePath(QString("P%1.brisane").arg(number++));
+            ASSERT_TRUE(writeProject(folder, 1));
+            const QString mark = ProjectLock::lockPathFor(folder);
+            ASSERT_TRUE(c.make(encoded(mark)));
+            shell.services.alerts->alerts.clear();
+            {
+                testsupport::PipeWatch watch(mark, road);
+                if (fromPanel) {
+                    AppDelegate::setProjectChooser(
+                        [folder](AppDelegate::ProjectPanel, QWidget*) { return folder; });
+                    delegate()->openExistProject();
+                    waitIdle();
+                } else {
+                    ASSERT_TRUE(open(folder));
+                }
+            }
+            EXPECT_EQ(delegate()->existedProjectPath(), folder);
+            EXPECT_TRUE(shell.services.alerts->alerts.isEmpty())
+                << shell.services.alerts->messages().join("|").toStdString();
+            const QFileInfo now(mark);
+            if (c.folder) {
+                EXPECT_TRUE(now.isDir() && !now.isSymLink());
+                EXPECT_TRUE(QFileInfo::exists(mark + "/kept"));
+            } else {
+                EXPECT_TRUE(now.isFile() && !now.isSymLink());
+                EXPECT_LT(now.size(), 512);
+                EXPECT_EQ(lockHolder(folder), QCoreApplication::applicationPid());
+            }
+            EXPECT_EQ(readAll(usersFile), usersWords);
+            delegate()->openNewProject();
+            EXPECT_EQ(QFileInfo::exists(mark), c.folder);
+        }
+    }
+    AppDelegate::setProjectChooser(nullptr);
+}
+
+// A mark left empty (a power cut right after it was made) is taken over by
+// the next copy that opens the project; a copy after that is told.
+TEST_F(ProjectGuardTest, AnEmptyMarkIsTakenOverAndTheNextCopyTold)
+{
+    if (qEnvironmentVariableIsSet(HolderVariable)) {
+        holdProjectOpen(shell, qEnvironmentVariable(HolderVariable));
+        return;
+    }
+    const QString folder = dir.filePath("Cut.brisane");
+    ASSERT_TRUE(writeProject(folder, 1));
+    ASSERT_TRUE(QFile(ProjectLock::lockPathFor(folder)).open(QIODevice::WriteOnly));
+
+    QProcess other;
+    startHolder(other, folder, "ProjectGuardTest.AnEmptyMarkIsTakenOverAndTheNextCopyTold");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(lockHolder(folder), other.processId());
+    ASSERT_TRUE(open(folder));
+    ASSERT_EQ(shell.services.alerts->messages(),
+              QStringList{"The project \"Cut\" is open in another copy of Brisane."});
+    EXPECT_TRUE(shell.services.alerts->alerts[0].content.informativeText.contains(
+        QString::number(other.processId())));
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(30000));
 }
 
 // The save question as the user sees it: a message box on the main window.
@@ -252,7 +412,9 @@ TEST(ProjectChangeCheckTest, SavesAtOnceNeverBothPass)
         for (int copy = 0; copy < 2; ++copy) {
             copies[copy] = std::thread([&, copy] {
                 results[copy] = ProjectChangeCheck::saveUnlessChanged(
-                    folder, opened, [&] { return writeProject(folder, 2 + copy); });
+                    folder, opened, [&](const std::function<bool()>& mayReplace) {
+                        return writeProject(folder, 2 + copy, mayReplace);
+                    });
             });
         }
         for (std::thread& copy : copies) {

@@ -3,19 +3,25 @@
 // link instead of the project it leads to, report a save without the files
 // the project uses as done, leave its working folders behind when killed,
 // or fail on a long project name; nor cut a file short on a volume
-// without hard links, lose the project when cut between its renames, or take
-// the user's folders for its own.
+// without hard links, lose the project when cut between its renames, take
+// the user's folders for its own, or wait on anything but another save of
+// the same project swapping its folder in (a wait the user may cancel).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTest>
@@ -30,6 +36,8 @@
 #include "model/DVDFileSource.h"
 #include "model/DVDResource.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainWindowController.h"
+#include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
 #include "storage/SaveWorkFolder.h"
 
@@ -624,3 +632,136 @@ TEST_F(ProjectSaveSafetyTest, SaveCutBetweenItsRenamesIsBroughtBack)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether something else holds an exclusive lock on the folder `path`.
+bool isLockedElsewhere(const QString& path)
+{
+    const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool locked = folder >= 0 && ::flock(folder, LOCK_EX | LOCK_NB) != 0;
+    if (folder >= 0) {
+        ::close(folder);
+    }
+    return locked;
+}
+
+}  // namespace
+
+// Another program holding a lock on the folder the project lies in (here
+// util-linux's flock) holds up no save.
+TEST_F(ProjectSaveSafetyTest, AForeignLockOnTheFolderHoldsUpNoSave)
+{
+    const QString folder = path("Free.brisane");
+    saveNewProject(folder);
+    QProcess holder;
+    holder.start("flock", {"--exclusive", dir.path(), "cat"});
+    ASSERT_TRUE(holder.waitForStarted()) << "flock (util-linux) is needed";
+    QTRY_VERIFY_WITH_TIMEOUT(isLockedElsewhere(dir.path()), 30000);
+
+    const QByteArray before = readAll(folder + "/project.data");
+    delegate()->dvd()->setCustomButtonImageResourceArray({});
+    saveAgain();
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_NE(readAll(folder + "/project.data"), before);
+    EXPECT_TRUE(isLockedElsewhere(dir.path()));
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(30000));
+}
+
+// Run only as the child of the test below: starts a save of the project
+// through the change check and stops it once it holds the project's turn
+// to swap (after the comparison, before the renames), marking that it got
+// there, until it is killed.
+TEST_F(ProjectSaveSafetyTest, DISABLED_ChildStopsBeforeItsSwap)
+{
+    const QString project = qEnvironmentVariable(ChildProjectVariable);
+    const QString marker = qEnvironmentVariable(ChildMarkerVariable);
+    ASSERT_FALSE(project.isEmpty());
+    QString error;
+    const auto roots = ProjectDocument::loadDocumentAtPath(project, &error);
+    ASSERT_TRUE(roots) << qPrintable(error);
+    ProjectChangeCheck::saveUnlessChanged(
+        project, ProjectChangeCheck::stampOf(project),
+        [&](const std::function<bool()>& mayReplace) {
+            return ProjectDocument::saveAndReplace(
+                *roots, project, &error, ProjectDocument::MissingFiles::Refuse, nullptr, [&] {
+                    if (!mayReplace()) {
+                        return false;
+                    }
+                    QFile(marker).open(QIODevice::WriteOnly);
+                    for (;;) {
+                        std::this_thread::sleep_for(std::chrono::seconds(1));
+                    }
+                    return false;
+                });
+        });
+}
+
+// A copy whose save of one project stands still while it swaps holds up no
+// save of another project in the same folder; a save of the same project
+// says in its sheet that it waits, and Cancel ends it with nothing written.
+// Once that copy is gone the project saves again.
+TEST_F(ProjectSaveSafetyTest, ASaveWaitsOnlyForAnotherSaveOfTheSameProject)
+{
+    const QString other = path("Other.brisane");
+    saveNewProject(other);
+    const QString held = path("Held.brisane");
+    saveNewProject(held);
+    const QString marker = path("swapping");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ChildProjectVariable, held);
+    environment.insert(ChildMarkerVariable, marker);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests",
+                 "--gtest_filter=ProjectSaveSafetyTest.DISABLED_ChildStopsBeforeItsSwap"});
+    ASSERT_TRUE(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker) || child.state() == QProcess::NotRunning,
+                             120000);
+    ASSERT_TRUE(QFileInfo::exists(marker)) << "the child did not reach its swap";
+
+    // The same project: the sheet tells why it waits; Cancel writes nothing.
+    const QByteArray before = readAll(held + "/project.data");
+    const QStringList beside = entriesOf(dir.path());
+    delegate()->dvd()->setCustomButtonImageResourceArray({});
+    shell.controller()->setDocumentEdited(true);
+    delegate()->saveProjectAction();
+    QDialog* sheet = shell.controller()->saveWindow();
+    auto* text = sheet->findChild<QLabel*>("saveText");
+    auto* cancel = sheet->findChild<QPushButton*>("saveCancel");
+    ASSERT_TRUE(text && cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 60000);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(text->text().contains("Another save of this project is under way"))
+        << qPrintable(text->text());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    waitIdle();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_EQ(readAll(held + "/project.data"), before);
+    EXPECT_EQ(entriesOf(dir.path()), beside);
+    EXPECT_TRUE(shell.controller()->isDocumentEdited());
+
+    // Another project in the same folder saves meanwhile.
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(other));
+    const QByteArray otherBefore = readAll(other + "/project.data");
+    delegate()->dvd()->setCustomButtonImageResourceArray({});
+    saveAgain();
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_NE(readAll(other + "/project.data"), otherBefore);
+    EXPECT_TRUE(QFileInfo::exists(marker));
+    EXPECT_EQ(child.state(), QProcess::Running);
+
+    // Killed, its hold goes with it.
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(held));
+    delegate()->dvd()->setCustomButtonImageResourceArray({});
+    saveAgain();
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_NE(readAll(held + "/project.data"), before);
+    EXPECT_EQ(entriesOf(dir.path()).filter("Held"), QStringList{"Held.brisane"});
+}

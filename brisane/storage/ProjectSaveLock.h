@@ -1,0 +1,46 @@
+#pragma once
+// One save of a project at a time compares its "project.data" and swaps the
+// new folder in: an advisory lock (flock) on a hidden file beside the project
+// folder, ".NAME.save-lock" (NAME as SaveWorkFolder shortens it), held by a
+// save only from that comparison until the new folder is in place, the file
+// removed when it is let go. Saves of other projects, in the same folder or
+// not, and programs that lock the folder itself never wait on it.
+//
+// A save that finds the lock held waits, looking again now and then, so that
+// the user may stop the wait. Where the file system has no locks or the file
+// cannot be made, the save goes on without it (said in the log).
+//
+// Any thread.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ProjectSaveLock {
+public:
+    // What a save does while another save of the project holds the lock.
+    struct Wait {
+        // Told once, on the saving thread, when the wait begins.
+        std::function<void()> began;
+        // Asked while it waits; true ends the wait without the lock.
+        std::function<bool()> cancelled;
+    };
+
+    // The lock file of the project folder `project`.
+    static QString lockPathFor(const QString& project);
+
+    // Takes the lock of the project folder `project` (where it leads when it
+    // is a link), waiting for as long as another save holds it. Null when
+    // `wait` was cancelled; a lock holding nothing when none can be taken.
+    static std::unique_ptr<ProjectSaveLock> take(const QString& project, const Wait& wait = {});
+    // Lets go of the lock and removes its file.
+    ~ProjectSaveLock();
+    ProjectSaveLock(const ProjectSaveLock&) = delete;
+    ProjectSaveLock& operator=(const ProjectSaveLock&) = delete;
+
+private:
+    ProjectSaveLock(int file, QString path);
+
+    int m_file = -1;
+    QString m_path;
+};
