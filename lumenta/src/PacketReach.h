@@ -78,6 +78,15 @@ public:
     // lengths they state, do not reach the claim (a file cut short, which
     // its reach tells).
     static std::optional<LMMediaTime> framedEnd(AVFormatContext* input, LMMediaTime claimedEnd);
+
+    // Whether the clock of one of the audio or video streams goes back part
+    // way through a file whose container allows its clock to jump (a
+    // transport or program stream), by more than a second: as in recordings
+    // joined end to end, each with a clock of its own. FFmpeg takes such a
+    // file for as long as its last part, and its times name more than one
+    // place in it. Read at a few places spread over the file, never whole;
+    // false for any other container and for an input that cannot seek.
+    static bool clockStartsAgain(AVFormatContext* input);
 };
 
 }  // namespace lumenta
