@@ -189,8 +189,14 @@ bool PacketReach::clockStartsAgain(AVFormatContext* input)
     }
     // Within one stream the decoding times grow with the place in the file:
     // the first time each stream shows at each place is at least the latest
-    // it showed before. A second covers where a demuxer resumes after a jump.
-    constexpr int kPlaces = 16;
+    // it showed before, and at most where FFmpeg found the file's last
+    // packets to end (a part joined after it, shorter than the places are
+    // apart, is seen no other way). A second covers where a demuxer resumes
+    // after a jump.
+    const bool endRead = input->duration_estimation_method == AVFMT_DURATION_FROM_PTS &&
+                         input->start_time != AV_NOPTS_VALUE && input->duration > 0;
+    const LMMediaTime end = endRead ? input->start_time + input->duration : AV_NOPTS_VALUE;
+    constexpr int kPlaces = 64;
     constexpr int kPacketsAtAPlace = 256;
     QHash<int, LMMediaTime> latest;
     PacketPtr packet = makePacket();
@@ -212,7 +218,8 @@ bool PacketReach::clockStartsAgain(AVFormatContext* input)
         }
         for (auto it = here.cbegin(); it != here.cend(); ++it) {
             const auto before = latest.constFind(it.key());
-            if (before != latest.cend() && it.value() < *before - AV_TIME_BASE) {
+            if ((before != latest.cend() && it.value() < *before - AV_TIME_BASE) ||
+                (endRead && it.value() > end + AV_TIME_BASE)) {
                 return true;
             }
             latest[it.key()] = before == latest.cend() ? it.value() : qMax(*before, it.value());

@@ -14,14 +14,18 @@
 
 namespace {
 
-// Two seconds of H.264 with an AAC tone in a transport stream of its own,
-// its clock starting where the muxer starts every file's.
-bool makeRecording(const QString& path, const QString& size)
+// `seconds` of pictures (H.264 unless `video` names another coder) with an
+// AAC tone in a transport stream of its own, its clock starting where the
+// muxer starts every file's.
+bool makeRecording(const QString& path, const QString& size, double seconds,
+                   const QStringList& video = {"-c:v", "libx264", "-preset", "ultrafast"})
 {
+    const QString length = QString::number(seconds);
     return testsupport::generateMedia(
-        path, {"-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=25:duration=2", "-f", "lavfi",
-               "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-c:v", "libx264",
-               "-preset", "ultrafast", "-c:a", "aac", "-f", "mpegts"});
+        path, QStringList{"-f", "lavfi", "-i",
+                          "testsrc2=size=" + size + ":rate=25:duration=" + length, "-f", "lavfi",
+                          "-i", "sine=frequency=440:sample_rate=48000:duration=" + length} +
+                  video + QStringList{"-c:a", "aac", "-f", "mpegts"});
 }
 
 bool join(const QString& path, const QStringList& parts)
@@ -45,8 +49,21 @@ TEST_F(JoinedStreamImportTest, RecordingsJoinedWithTheirOwnClocksAreRefusedAtImp
 {
     const QString first = folders.root() + "/first.ts";
     const QString second = folders.root() + "/second.ts";
-    ASSERT_TRUE(makeRecording(first, "320x240"));
-    ASSERT_TRUE(makeRecording(second, "352x288"));
+    const QString longer = folders.root() + "/longer.ts";
+    const QString shortest = folders.root() + "/shortest.ts";
+    ASSERT_TRUE(makeRecording(first, "320x240", 2));
+    ASSERT_TRUE(makeRecording(second, "352x288", 2));
+    ASSERT_TRUE(makeRecording(longer, "320x240", 20));
+    ASSERT_TRUE(makeRecording(shortest, "320x240", 1));
+    // Every picture a key picture at the finest quantiser: over a megabyte a
+    // second, so that a short recording after it (of 4 s, some 400 kB) lies
+    // wholly between two of the places the check reads, and holds all of the
+    // end FFmpeg reads for the file's length.
+    const QString large = folders.root() + "/large.ts";
+    const QString afterLarge = folders.root() + "/after large.ts";
+    ASSERT_TRUE(
+        makeRecording(large, "720x576", 26, {"-c:v", "mpeg2video", "-q:v", "1", "-g", "1"}));
+    ASSERT_TRUE(makeRecording(afterLarge, "320x240", 4));
     struct Case {
         const char* name;
         QStringList parts;
@@ -55,6 +72,11 @@ TEST_F(JoinedStreamImportTest, RecordingsJoinedWithTheirOwnClocksAreRefusedAtImp
         {"joined.ts", {first, second}},
         {"joined to itself.ts", {first, first}},
         {"joined thrice.ts", {first, second, first}},
+        // The second part, a twentieth of the file, ends it before the first.
+        {"ending on a short part.ts", {longer, shortest}},
+        // The second part, under a sixtieth of the file, is what FFmpeg
+        // takes the file's length from: the first part runs past its end.
+        {"ending on a small part.ts", {large, afterLarge}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
