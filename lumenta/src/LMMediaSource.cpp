@@ -350,6 +350,15 @@ QList<LMMedia::Ptr> LMMediaSource::probeFile(const QString& url, const QString& 
             duration = qMax(duration, s.duration);
         }
     }
+    // A DVD's title set may start its clock again in each of its programmes;
+    // a file of its own may not.
+    if (!m_isDVD && lumenta::PacketReach::clockStartsAgain(input.get())) {
+        m_error = QStringLiteral(
+            "the file's clock starts again part way (recordings joined end to end are not "
+            "supported)");
+        qWarning().noquote() << "Lumenta:" << m_error << ":" << url;
+        return {};
+    }
     duration = cutStreamLength(input.get(), start, duration, streams);
     const LMMediaTime claimed = duration;
     duration = framedLength(input.get(), start, duration, streams);

@@ -173,4 +173,59 @@ std::optional<LMMediaTime> PacketReach::framedEnd(AVFormatContext* input, LMMedi
     return end;
 }
 
+bool PacketReach::clockStartsAgain(AVFormatContext* input)
+{
+    if (!(input->iformat->flags & AVFMT_TS_DISCONT) || !input->pb ||
+        !(input->pb->seekable & AVIO_SEEKABLE_NORMAL)) {
+        return false;
+    }
+    const int64_t size = avio_size(input->pb);
+    int media = 0;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        media += isPicture(input->streams[i]) || isSound(input->streams[i]) ? 1 : 0;
+    }
+    if (size <= 0 || media == 0) {
+        return false;
+    }
+    // Within one stream the decoding times grow with the place in the file:
+    // the first time each stream shows at each place is at least the latest
+    // it showed before, and at most where FFmpeg found the file's last
+    // packets to end (a part joined after it, shorter than the places are
+    // apart, is seen no other way). A second covers where a demuxer resumes
+    // after a jump.
+    const bool endRead = input->duration_estimation_method == AVFMT_DURATION_FROM_PTS &&
+                         input->start_time != AV_NOPTS_VALUE && input->duration > 0;
+    const LMMediaTime end = endRead ? input->start_time + input->duration : AV_NOPTS_VALUE;
+    constexpr int kPlaces = 64;
+    constexpr int kPacketsAtAPlace = 256;
+    QHash<int, LMMediaTime> latest;
+    PacketPtr packet = makePacket();
+    for (int place = 0; place < kPlaces; ++place) {
+        if (av_seek_frame(input, -1, size * place / kPlaces, AVSEEK_FLAG_BYTE) < 0) {
+            return false;
+        }
+        QHash<int, LMMediaTime> here;
+        for (int n = 0;
+             n < kPacketsAtAPlace && here.size() < media && av_read_frame(input, packet.get()) >= 0;
+             ++n) {
+            const AVStream* stream = input->streams[packet->stream_index];
+            if ((isPicture(stream) || isSound(stream)) && packet->dts != AV_NOPTS_VALUE &&
+                !here.contains(stream->index)) {
+                here.insert(stream->index, av_rescale_q(packet->dts, stream->time_base,
+                                                        AVRational{1, AV_TIME_BASE}));
+            }
+            av_packet_unref(packet.get());
+        }
+        for (auto it = here.cbegin(); it != here.cend(); ++it) {
+            const auto before = latest.constFind(it.key());
+            if ((before != latest.cend() && it.value() < *before - AV_TIME_BASE) ||
+                (endRead && it.value() > end + AV_TIME_BASE)) {
+                return true;
+            }
+            latest[it.key()] = before == latest.cend() ? it.value() : qMax(*before, it.value());
+        }
+    }
+    return false;
+}
+
 }  // namespace lumenta
