@@ -269,6 +269,23 @@ void runStayingInstance()
     FileManagerExtention::releaseTempRoot();
 }
 
+// In a child started by Instance: plays the role it was started in and
+// answers true; in the test itself, false.
+bool playedChildRole()
+{
+    const QString role = qEnvironmentVariable(kRole);
+    if (role == "first") {
+        runFirstInstance();
+    } else if (role == "stays") {
+        runStayingInstance();
+    } else if (role == "second") {
+        runSecondInstance();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 class Instance {
 public:
     // Runs `test` of this executable again with the role.
@@ -306,13 +323,7 @@ public:
 
 TEST(TempRootInstances, secondInstanceLeavesTheFirstOnesWorkIntact)
 {
-    const QString role = qEnvironmentVariable(kRole);
-    if (role == "first") {
-        runFirstInstance();
-        return;
-    }
-    if (role == "second") {
-        runSecondInstance();
+    if (playedChildRole()) {
         return;
     }
 
@@ -352,17 +363,7 @@ TEST(TempRootInstances, secondInstanceLeavesTheFirstOnesWorkIntact)
 TEST(TempRootInstances, aLaunchRemovesTheRootsOfCopiesNoLongerRunning)
 {
     const QString test = "TempRootInstances.aLaunchRemovesTheRootsOfCopiesNoLongerRunning";
-    const QString role = qEnvironmentVariable(kRole);
-    if (role == "first") {
-        runFirstInstance();
-        return;
-    }
-    if (role == "stays") {
-        runStayingInstance();
-        return;
-    }
-    if (role == "second") {
-        runSecondInstance();
+    if (playedChildRole()) {
         return;
     }
 
@@ -417,17 +418,7 @@ TEST(TempRootInstances, aLaunchRemovesTheRootsOfCopiesNoLongerRunning)
 TEST(TempRootInstances, aRootIsJudgedByItsOwnLockWhateverProcessHasItsIdNow)
 {
     const QString test = "TempRootInstances.aRootIsJudgedByItsOwnLockWhateverProcessHasItsIdNow";
-    const QString role = qEnvironmentVariable(kRole);
-    if (role == "first") {
-        runFirstInstance();
-        return;
-    }
-    if (role == "stays") {
-        runStayingInstance();
-        return;
-    }
-    if (role == "second") {
-        runSecondInstance();
+    if (playedChildRole()) {
         return;
     }
 

@@ -31,6 +31,7 @@
 #include "../media/TransitionTestSupport.h"
 #include "../shell/DiscReadBack.h"
 #include "DiscRoadSupport.h"
+#include "PhonePictures.h"
 #include "ShellLaunch.h"
 #include "SlideshowEditTestSupport.h"
 #include "corvane/DVDMenuMake.h"
@@ -139,28 +140,7 @@ double lightness(const QImage& frame, int x, int y)
 // The mean colour of the 7 × 7 pixels around (x, y).
 QColor meanColour(const QImage& frame, double x, double y)
 {
-    int r = 0, g = 0, b = 0, n = 0;
-    for (int dy = -3; dy <= 3; ++dy) {
-        for (int dx = -3; dx <= 3; ++dx) {
-            const QPoint at(int(std::lround(x)) + dx, int(std::lround(y)) + dy);
-            if (frame.rect().contains(at)) {
-                const QColor c = frame.pixelColor(at);
-                r += c.red();
-                g += c.green();
-                b += c.blue();
-                ++n;
-            }
-        }
-    }
-    return n == 0 ? QColor() : QColor(r / n, g / n, b / n);
-}
-
-// Whether `seen` is plainly `expected` (one of the marker colours, or black).
-bool looksLike(const QColor& seen, const QColor& expected)
-{
-    const auto near = [](int value, int target) { return target > 0 ? value > 150 : value < 90; };
-    return near(seen.red(), expected.red()) && near(seen.green(), expected.green()) &&
-           near(seen.blue(), expected.blue());
+    return testsupport::meanAround(frame, QPoint(int(std::lround(x)), int(std::lround(y))));
 }
 
 // Where the picture's lightness first falls below `half` going from `from`
@@ -259,20 +239,24 @@ void expectWholePhoto(const QImage& frame, const Shape& shape, const DiscFrame& 
                                  {seen.right() - dx, seen.bottom() - dy}};
     for (int c = 0; c < 4; ++c) {
         const QColor colour = meanColour(frame, corners[c].x(), corners[c].y());
-        EXPECT_TRUE(looksLike(colour, markerColours[c]))
+        EXPECT_TRUE(testsupport::looksLike(colour, markerColours[c]))
             << "corner " << c << " is " << qPrintable(colour.name());
     }
     const QSize stored = disc.stored;
     if (display.width() - expected.width() > 8) {
         const double band = (stored.width() - seen.width()) / 4;
         for (double x : {band, stored.width() - band}) {
-            EXPECT_TRUE(looksLike(meanColour(frame, x, stored.height() / 2.0), Qt::black)) << x;
+            EXPECT_TRUE(
+                testsupport::looksLike(meanColour(frame, x, stored.height() / 2.0), Qt::black))
+                << x;
         }
     }
     if (display.height() - expected.height() > 8) {
         const double band = (stored.height() - seen.height()) / 4;
         for (double y : {band, stored.height() - band}) {
-            EXPECT_TRUE(looksLike(meanColour(frame, stored.width() / 2.0, y), Qt::black)) << y;
+            EXPECT_TRUE(
+                testsupport::looksLike(meanColour(frame, stored.width() / 2.0, y), Qt::black))
+                << y;
         }
     }
 }
@@ -467,7 +451,7 @@ TEST_P(PhotoShapesDisc, EveryPhotoShowsWholeAndEverySlideShows)
     for (qsizetype i = 0; i < plainColours.size(); ++i) {
         const QImage frame = frameAt(plainTitle, double(i) + 0.25, QString("plain-%1").arg(i));
         const QColor seen = meanColour(frame, middle.x(), middle.y());
-        EXPECT_TRUE(looksLike(seen, plainColours[i]))
+        EXPECT_TRUE(testsupport::looksLike(seen, plainColours[i]))
             << "photo " << i << " shows " << qPrintable(seen.name());
     }
 
@@ -488,7 +472,7 @@ TEST_P(PhotoShapesDisc, EveryPhotoShowsWholeAndEverySlideShows)
         const double at = std::fmod(std::fmod(double(i) + 0.25 - offset, 3.0) + 3.0, 3.0);
         const QImage frame = frameAt(menuStream, at, QString("menu-%1").arg(i));
         const QColor seen = meanColour(frame, centre.x(), centre.y());
-        EXPECT_TRUE(looksLike(seen, plainColours[i]))
+        EXPECT_TRUE(testsupport::looksLike(seen, plainColours[i]))
             << "photo " << i << " shows " << qPrintable(seen.name()) << " at " << at << " s";
     }
 }

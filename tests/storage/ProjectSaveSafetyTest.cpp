@@ -122,6 +122,25 @@ protected:
         saveAgain();
         ASSERT_TRUE(QFileInfo(folder + "/project.data").isFile());
     }
+    // Starts this executable again as the disabled child test `childTest`,
+    // saving `project` and stopping once it has written `marker`, and waits
+    // until it got there.
+    void startStoppingChild(QProcess& child, const QString& project, const QString& marker,
+                            const QString& childTest) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(ChildProjectVariable, project);
+        environment.insert(ChildMarkerVariable, marker);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_also_run_disabled_tests",
+                     "--gtest_filter=ProjectSaveSafetyTest." + childTest});
+        ASSERT_TRUE(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker) || child.state() == QProcess::NotRunning,
+                                 120000);
+        ASSERT_TRUE(QFileInfo::exists(marker)) << "the child did not reach its stop";
+    }
     // The Save command on the open project, after a change.
     void saveAgain()
     {
@@ -428,18 +447,10 @@ TEST_F(ProjectSaveSafetyTest, KilledSaveLeavesNothingAfterTheNextOpenOrSave)
         const QString marker = path("stopped");
         QFile::remove(marker);
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(ChildProjectVariable, folder);
-        environment.insert(ChildMarkerVariable, marker);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_also_run_disabled_tests",
-                     "--gtest_filter=ProjectSaveSafetyTest.DISABLED_ChildStopsInItsSave"});
-        ASSERT_TRUE(child.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker) || child.state() == QProcess::NotRunning,
-                                 120000);
-        ASSERT_TRUE(QFileInfo::exists(marker)) << "the child did not reach its save";
+        startStoppingChild(child, folder, marker, "DISABLED_ChildStopsInItsSave");
+        if (HasFatalFailure()) {
+            return;
+        }
         const QStringList working = entriesOf(dir.path()).filter(".saving-");
         ASSERT_EQ(working.size(), 1);
         EXPECT_FALSE(entriesOf(path(working.first()) + "/dvd-file").isEmpty());
@@ -710,18 +721,8 @@ TEST_F(ProjectSaveSafetyTest, ASaveWaitsOnlyForAnotherSaveOfTheSameProject)
     saveNewProject(held);
     const QString marker = path("swapping");
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(ChildProjectVariable, held);
-    environment.insert(ChildMarkerVariable, marker);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests",
-                 "--gtest_filter=ProjectSaveSafetyTest.DISABLED_ChildStopsBeforeItsSwap"});
-    ASSERT_TRUE(child.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker) || child.state() == QProcess::NotRunning,
-                             120000);
-    ASSERT_TRUE(QFileInfo::exists(marker)) << "the child did not reach its swap";
+    startStoppingChild(child, held, marker, "DISABLED_ChildStopsBeforeItsSwap");
+    ASSERT_FALSE(HasFatalFailure());
 
     // The same project: the sheet tells why it waits; Cancel writes nothing.
     const QByteArray before = readAll(held + "/project.data");

@@ -15,6 +15,17 @@ namespace testsupport {
 
 namespace {
 
+bool hasTool(const QString& tool)
+{
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        ADD_FAILURE() << qPrintable(tool) << " is not installed (scripts/install-deps provides it)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // The mean colour of the 7 × 7 pixels around `at`.
 QColor meanAround(const QImage& picture, const QPoint& at)
 {
@@ -41,17 +52,6 @@ bool looksLike(const QColor& seen, const QColor& expected)
     return seen.isValid() && near(seen.red(), expected.red()) &&
            near(seen.green(), expected.green()) && near(seen.blue(), expected.blue());
 }
-
-bool hasTool(const QString& tool)
-{
-    if (QStandardPaths::findExecutable(tool).isEmpty()) {
-        ADD_FAILURE() << qPrintable(tool) << " is not installed (scripts/install-deps provides it)";
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 QString extensionOf(PhoneFormat format)
 {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -28,6 +29,11 @@ const QList<QColor>& cornerMarkerColours();
 // words; empty when every marker is where it belongs. `area` is the part of
 // `picture` the photo covers (all of it when invalid).
 QString cornerFaults(const QImage& picture, const QRectF& area = QRectF());
+
+// The mean colour of the 7 × 7 pixels around `at` (invalid outside).
+QColor meanAround(const QImage& picture, const QPoint& at);
+// Whether `seen` is plainly `expected`, a marker colour or black.
+bool looksLike(const QColor& seen, const QColor& expected);
 
 // Writes `picture` at `path` in `format`; false after a failure.
 bool writePhonePhoto(const QImage& picture, PhoneFormat format, const QString& path);
