@@ -175,7 +175,10 @@ std::optional<LMMediaTime> PacketReach::framedEnd(AVFormatContext* input, LMMedi
 
 bool PacketReach::clockStartsAgain(AVFormatContext* input)
 {
-    if (!(input->iformat->flags & AVFMT_TS_DISCONT) || !input->pb ||
+    // Transport streams only: a byte seek there resyncs on whole packets and
+    // the next start of a unit, where a program stream's demuxer may answer
+    // a time from further on in the file (the program's own music files).
+    if (qstrcmp(input->iformat->name, "mpegts") != 0 || !input->pb ||
         !(input->pb->seekable & AVIO_SEEKABLE_NORMAL)) {
         return false;
     }

@@ -80,15 +80,15 @@ public:
     static std::optional<LMMediaTime> framedEnd(AVFormatContext* input, LMMediaTime claimedEnd);
 
     // Whether the clock of one of the audio or video streams goes back part
-    // way through a file whose container allows its clock to jump (a
-    // transport or program stream), by more than a second: as in recordings
+    // way through a transport stream, by more than a second: as in recordings
     // joined end to end, each with a clock of its own. FFmpeg takes such a
     // file for as long as its last part, and its times name more than one
     // place in it. Read at 64 places spread over the file, never whole, and
     // held against where FFmpeg found its last packets to end: a restart
     // between two places, of a part that ends no sooner than the file,
-    // passes. False for any other container and for an input that cannot
-    // seek.
+    // passes. False for any other container (a program stream's demuxer,
+    // sought by bytes, may answer a later time than the place holds) and for
+    // an input that cannot seek.
     static bool clockStartsAgain(AVFormatContext* input);
 };
 
