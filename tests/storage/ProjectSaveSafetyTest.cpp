@@ -738,6 +738,7 @@ TEST_F(ProjectSaveSafetyTest, ASaveWaitsOnlyForAnotherSaveOfTheSameProject)
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(text->text().contains("Another save of this project is under way"))
         << qPrintable(text->text());
+    testsupport::writeArtifact(sheet->grab().toImage(), "save-waits-sheet.png");
     QTest::mouseClick(cancel, Qt::LeftButton);
     waitIdle();
     EXPECT_FALSE(sheet->isVisible());

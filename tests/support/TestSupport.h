@@ -53,14 +53,14 @@ QJsonObject probeMedia(const QString& path);
 // comma-separated line a packet; fails the current test when ffprobe fails.
 QStringList videoPackets(const QString& path, const QString& entries);
 
-// Writes `image` as <name> (a PNG) into the folder $BRISANE_TEST_ARTIFACTS
-// names, when it names one, so that a person can look at a test's picture.
-// Answers the path written, or an empty string.
 // `good` with one to `maxEdits` random byte changes, removals (of one to
 // `maxRemoved` bytes) or insertions, drawn from `random`.
 QByteArray mutateBytes(const QByteArray& good, QRandomGenerator& random, int maxEdits,
                        int maxRemoved);
 
+// Writes `image` as <name> (a PNG) into the folder $BRISANE_TEST_ARTIFACTS
+// names, when it names one, so that a person can look at a test's picture.
+// Answers the path written, or an empty string.
 QString writeArtifact(const QImage& image, const QString& name);
 
 // Replaces the file's content with `size` random bytes (always the same ones).
