@@ -72,7 +72,9 @@ WholeFileCopy::Result WholeFileCopy::copy(const QString& from, const QString& to
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe put where a file was is refused below, not
+    // waited on.
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) {
         return failure(errno);
     }

@@ -4,6 +4,7 @@
 // volume takes it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +58,24 @@ TEST(WholeFileCopy, CopiesWholeOrNothing)
     // Nothing is ever written over.
     EXPECT_FALSE(WholeFileCopy::copy(source, roomy));
     EXPECT_TRUE(readAll(roomy) == data);
+}
+
+// Only a regular file is copied: a named pipe or a folder at the source is
+// refused at once (a pipe is never waited on) and nothing is left behind.
+TEST(WholeFileCopy, RefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    const QTemporaryDir dir = testsupport::makeTempDir();
+    const QString pipe = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& source : {pipe, folder}) {
+        SCOPED_TRACE(qPrintable(source));
+        const QString target = dir.filePath("copy");
+        const WholeFileCopy::Result copied = WholeFileCopy::copy(source, target);
+        EXPECT_FALSE(copied);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }
 
 }  // namespace
