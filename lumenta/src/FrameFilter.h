@@ -18,6 +18,13 @@ public:
     // What the steps of `description` make of `frame` (its own memory);
     // null (logged) when the graph cannot be built or gives no frame.
     FramePtr apply(const AVFrame* frame, const QString& description);
+    // Builds the graph of `description` for frames like `frame` (only its
+    // size, format and pixel aspect are read) ahead of them; false (logged)
+    // when it cannot be built.
+    bool prepare(const AVFrame* frame, const QString& description)
+    {
+        return build(frame, description);
+    }
     // Frees the graph; the next frame builds it again.
     void release() { m_graph.reset(); }
 

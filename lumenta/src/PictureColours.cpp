@@ -8,13 +8,13 @@ extern "C" {
 #include <libavutil/csp.h>
 }
 
+#include "HdrToneMap.h"
+
 namespace lumenta {
 
 namespace {
 
 constexpr int DiscMatrix = AVCOL_SPC_BT470BG;
-// The HDR reference white in cd/m2, taken as the SDR white.
-constexpr int ReferenceWhite = 203;
 
 // The matrix a tag stands for: the ones YUV can have, untagged and others
 // made BT.601 (SMPTE 170M is BT.601 too), BT.2020's constant luminance
@@ -48,21 +48,6 @@ const char* scaleMatrixName(int matrix)
             return "bt2020";
         default:
             return "bt601";
-    }
-}
-
-// The matrix's name for zscale.
-const char* zscaleMatrixName(int matrix)
-{
-    switch (matrix) {
-        case AVCOL_SPC_BT709:
-            return "709";
-        case AVCOL_SPC_SMPTE240M:
-            return "240m";
-        case AVCOL_SPC_BT2020_NCL:
-            return "2020_ncl";
-        default:
-            return "470bg";
     }
 }
 
@@ -147,22 +132,9 @@ QString PictureColours::scaled(const QSize& size, Target target, const QString& 
         scale += QStringLiteral(":flags=") + flags;
     }
     if (m_hdr) {
-        // Scaled in its own signal, then brought to SDR at the new size; in
-        // 4:4:4, which zscale takes at any size.
-        scale += QStringLiteral(",format=yuv444p16le");
-        const QString light =
-            QStringLiteral(
-                "zscale=min=%1:rin=%2:tin=%3:pin=%4:t=linear:npl=%5:p=709,format=gbrpf32le,"
-                "tonemap=clip:desat=1")
-                .arg(QLatin1String(zscaleMatrixName(m_matrix)),
-                     m_fullRange ? QStringLiteral("full") : QStringLiteral("limited"),
-                     m_hlg ? QStringLiteral("arib-std-b67") : QStringLiteral("smpte2084"),
-                     m_bt709Primaries ? QStringLiteral("709") : QStringLiteral("2020"))
-                .arg(ReferenceWhite);
-        const QString coded = target == Target::Disc
-                                  ? QStringLiteral("zscale=t=709:m=470bg:r=limited,format=yuv420p")
-                                  : QStringLiteral("zscale=t=709,format=gbrp,format=bgra");
-        return scale + ',' + light + ',' + coded;
+        // Scaled in its own signal into what toneMap() takes.
+        return scale + QStringLiteral(":in_range=%1:out_range=tv,format=yuv444p16le")
+                           .arg(m_fullRange ? QStringLiteral("pc") : QStringLiteral("tv"));
     }
     scale += QStringLiteral(":in_color_matrix=%1:in_range=%2")
                  .arg(QLatin1String(scaleMatrixName(m_matrix)),
@@ -172,6 +144,11 @@ QString PictureColours::scaled(const QSize& size, Target target, const QString& 
     }
     return scale + (alpha ? QStringLiteral(":out_range=tv,format=pix_fmts=yuv420p|yuva420p")
                           : QStringLiteral(":out_range=tv,format=yuv420p"));
+}
+
+std::shared_ptr<const HdrToneMap> PictureColours::toneMap() const
+{
+    return m_hdr ? HdrToneMap::shared(m_hlg, m_bt709Primaries, m_matrix) : nullptr;
 }
 
 bool PictureColours::toDiscMatrix(AVFrame* frame) const

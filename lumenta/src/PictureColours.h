@@ -16,21 +16,25 @@
 // - HDR (PQ or HLG transfer, mostly with BT.2020 primaries, as phones
 //   record): scaled in its own signal first, then its light is made linear
 //   with the HDR reference white (203 cd/m2) as SDR white, its primaries
-//   brought to BT.709, light above white clipped without turning its hue
-//   and faded toward white the brighter it is, and coded again with the
-//   BT.709 transfer (libavfilter's zscale and tonemap). So what the SDR range
-//   holds keeps its colours, and highlights stay bright without going
-//   yellow or cyan.
+//   brought to BT.709, light above white faded toward white the brighter it
+//   is and clipped without turning its hue, and coded again for BT.709. So
+//   what the SDR range holds keeps its colours, and highlights stay bright
+//   without going yellow or cyan. These are the steps of libavfilter's
+//   zscale and tonemap (clip, desat=1); every road takes them made once a
+//   clip into tables and applied in one pass at the new size (HdrToneMap).
 //
 // A plain value; its filter descriptions are built for libavfilter's
 // parser.
 
 #include <QSize>
 #include <QString>
+#include <memory>
 
 #include "FFmpeg.h"
 
 namespace lumenta {
+
+class HdrToneMap;
 
 class PictureColours {
 public:
@@ -54,15 +58,20 @@ public:
     // The libavfilter steps that scale the picture to `size` with the
     // scaler flags `flags` (empty: libswscale's default) and bring it to
     // `target`: BGRA for the screen; for the disc 8-bit 4:2:0 (with alpha
-    // when `alpha` and the picture is SDR), an SDR picture still in its own
-    // matrix (see toDiscMatrix), an HDR one in the disc's.
+    // when `alpha`), still in the picture's own matrix (see toDiscMatrix).
+    // An HDR picture is only scaled, in its own signal, into 16-bit 4:4:4
+    // of limited range: toneMap() brings that to `target`.
     QString scaled(const QSize& size, Target target, const QString& flags = QString(),
                    bool alpha = false) const;
+    // An HDR picture's function of each pixel, made once a process (null
+    // for SDR): it brings a picture scaled() to the disc's 4:2:0 or to BGRA
+    // in one pass (see HdrToneMap).
+    std::shared_ptr<const HdrToneMap> toneMap() const;
 
     // Brings a frame in the disc's 8-bit 4:2:0 (with or without alpha) that
     // the scaled() steps gave to the disc's matrix, in place, and tags it
     // so. Nothing to do for a picture in the disc's matrix (HDR pictures
-    // are given in it). False when the frame cannot be written.
+    // come from toneMap() in it). False when the frame cannot be written.
     bool toDiscMatrix(AVFrame* frame) const;
 
     bool operator==(const PictureColours&) const = default;

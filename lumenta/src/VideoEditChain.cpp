@@ -18,26 +18,6 @@ bool near(double a, double b)
     return std::fabs(a - b) <= 0.001;
 }
 
-// Escaping of a value inside a filter's option list, then inside the graph.
-QString escapeValue(const QString& value)
-{
-    QString option;
-    for (QChar c : value) {
-        if (c == '\\' || c == ':' || c == '\'') {
-            option += '\\';
-        }
-        option += c;
-    }
-    QString graph;
-    for (QChar c : option) {
-        if (c == '\\' || c == '\'' || c == '[' || c == ']' || c == ',' || c == ';') {
-            graph += '\\';
-        }
-        graph += c;
-    }
-    return graph;
-}
-
 int even(double v)
 {
     return qMax(2, static_cast<int>(std::lround(v / 2.0)) * 2);
@@ -287,12 +267,12 @@ void addSubtitles(QStringList& chain, const QSize& output, const EditSettings& e
         style += QStringLiteral(",FontSize=%1").arg(edits.subtitleFont->pointSizeF());
     }
     QString filter = QStringLiteral("subtitles=filename=%1:original_size=%2x%3:force_style=%4")
-                         .arg(escapeValue(edits.subtitleFile))
+                         .arg(escapeFilterValue(edits.subtitleFile))
                          .arg(output.width())
                          .arg(output.height())
-                         .arg(escapeValue(style));
+                         .arg(escapeFilterValue(style));
     if (!edits.subtitleEncoding.isEmpty()) {
-        filter += QStringLiteral(":charenc=") + escapeValue(edits.subtitleEncoding);
+        filter += QStringLiteral(":charenc=") + escapeFilterValue(edits.subtitleEncoding);
     }
     chain << filter << format;
 }
@@ -301,7 +281,8 @@ void addSubtitles(QStringList& chain, const QSize& output, const EditSettings& e
 
 QString VideoEditChain::describe(int width, int height, double sampleAspect,
                                  const EditSettings& edits, QSize* outputSize, const QSize& surface,
-                                 SurfaceLayout* layout, const PictureColours& colours)
+                                 SurfaceLayout* layout, const PictureColours& colours,
+                                 QString* afterToneMap)
 {
     QStringList chain;
     Shape shape{static_cast<double>(width), static_cast<double>(height),
@@ -316,6 +297,8 @@ QString VideoEditChain::describe(int width, int height, double sampleAspect,
     const Zoom zoom = zoomLayout(shape, edits);
     const bool onSurface = surface.width() >= 2 && surface.height() >= 2;
     SurfaceLayout placed;
+    // The zoom's first step scales the picture.
+    const qsizetype zoomEnd = chain.size() + 1;
     if (onSurface) {
         placed = addZoomOnSurface(chain, zoom, surface, !edits.subtitleFile.isEmpty(), colours);
     } else {
@@ -328,6 +311,10 @@ QString VideoEditChain::describe(int width, int height, double sampleAspect,
     }
     if (layout) {
         *layout = placed;
+    }
+    if (colours.isHdr() && afterToneMap) {
+        *afterToneMap = chain.mid(zoomEnd).join(',');
+        return chain.mid(0, zoomEnd).join(',');
     }
     return chain.join(',');
 }
@@ -357,13 +344,36 @@ bool VideoEditChain::rebuild(const AVFrame* frame, AVRational sampleAspect,
     QSize extent;
     SurfaceLayout layout;
     const PictureColours colours = PictureColours::of(frame);
+    QString after;
     const QString description = describe(frame->width, frame->height, av_q2d(sampleAspect), edits,
-                                         &extent, surface, &layout, colours);
+                                         &extent, surface, &layout, colours, &after);
     ret = linkFilterChain(graph.get(), source, sink, description);
     if (ret < 0) {
         qWarning().noquote() << "Lumenta: edit chain" << description
                              << "cannot be built:" << errorText(ret);
         return false;
+    }
+    m_toneMap = colours.toneMap();
+    if (m_toneMap) {
+        // The steps after the zoom are built now, so that a chain that
+        // cannot be built is known here.
+        m_toneMapFormat =
+            surface.width() >= 2 && surface.height() >= 2 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGRA;
+        FramePtr like = makeFrame();
+        if (!like) {
+            return false;
+        }
+        like->format = m_toneMapFormat;
+        like->width = av_buffersink_get_w(sink);
+        like->height = av_buffersink_get_h(sink);
+        like->sample_aspect_ratio = av_buffersink_get_sample_aspect_ratio(sink);
+        if (!m_after.prepare(like.get(), after)) {
+            return false;
+        }
+        m_afterSteps = after;
+        if (!m_bands && m_threads > 1) {
+            m_bands = std::make_unique<RowBands>(m_threads);
+        }
     }
     m_graph = std::move(graph);
     m_source = source;
@@ -378,6 +388,24 @@ bool VideoEditChain::rebuild(const AVFrame* frame, AVRational sampleAspect,
     m_extent = extent;
     m_layout = layout;
     return true;
+}
+
+FramePtr VideoEditChain::afterToneMap(FramePtr frame)
+{
+    FramePtr sdr = makeFrame();
+    if (!sdr) {
+        return nullptr;
+    }
+    sdr->format = m_toneMapFormat;
+    sdr->width = frame->width;
+    sdr->height = frame->height;
+    if (av_frame_get_buffer(sdr.get(), 0) < 0 || av_frame_copy_props(sdr.get(), frame.get()) < 0 ||
+        !m_toneMap->convert(frame.get(), sdr.get(), m_bands.get())) {
+        qWarning() << "Lumenta: an HDR picture cannot be brought to SDR";
+        return nullptr;
+    }
+    sdr->colorspace = AVCOL_SPC_BT470BG;
+    return m_after.apply(sdr.get(), m_afterSteps);
 }
 
 // The chain's BGRA frame (whose memory is its own) as a picture, read in
@@ -447,6 +475,9 @@ QImage VideoEditChain::apply(const AVFrame* frame, AVRational sampleAspect,
         }
         output = std::move(next);
     }
+    if (output && m_toneMap) {
+        output = afterToneMap(std::move(output));
+    }
     const bool discYuv =
         output && (output->format == AV_PIX_FMT_YUV420P || output->format == AV_PIX_FMT_YUVA420P);
     if (discYuv && !m_colours.toDiscMatrix(output.get())) {
@@ -502,8 +533,21 @@ QImage VideoEditChain::plainImage(const AVFrame* frame)
     const PictureColours colours = PictureColours::of(frame);
     if (colours.isHdr()) {
         FrameFilter filter;
-        return imageOfFrame(filter.apply(frame, colours.scaled(QSize(frame->width, frame->height),
-                                                               PictureColours::Target::Screen)));
+        const FramePtr scaled = filter.apply(
+            frame,
+            colours.scaled(QSize(frame->width, frame->height), PictureColours::Target::Screen));
+        FramePtr image = makeFrame();
+        if (!scaled || !image) {
+            return {};
+        }
+        image->format = AV_PIX_FMT_BGRA;
+        image->width = scaled->width;
+        image->height = scaled->height;
+        if (av_frame_get_buffer(image.get(), 0) < 0 ||
+            !colours.toneMap()->convert(scaled.get(), image.get())) {
+            return {};
+        }
+        return imageOfFrame(std::move(image));
     }
     SwsPtr sws(sws_getContext(
         frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,

@@ -17,9 +17,14 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 #include "EditSettings.h"
 #include "FFmpeg.h"
+#include "FrameFilter.h"
+#include "HdrToneMap.h"
 #include "PictureColours.h"
+#include "RowBands.h"
 #include "SurfacePicture.h"
 
 namespace lumenta {
@@ -42,11 +47,15 @@ public:
                  std::shared_ptr<const AVFrame>* surfaceFrame = nullptr);
 
     // The filter description for a frame of that size and pixel aspect; also
-    // gives the output size (the extent, not the surface). Exposed for tests.
+    // gives the output size (the extent, not the surface). An HDR picture's
+    // chain stops at its zoom, in its own signal (see PictureColours), and
+    // `afterToneMap` gives the steps after it, which take it once brought to
+    // SDR.
     static QString describe(int width, int height, double sampleAspect, const EditSettings& edits,
                             QSize* outputSize, const QSize& surface = QSize(),
                             SurfaceLayout* layout = nullptr,
-                            const PictureColours& colours = PictureColours());
+                            const PictureColours& colours = PictureColours(),
+                            QString* afterToneMap = nullptr);
 
     // The frame converted to BGRA without edits.
     static QImage plainImage(const AVFrame* frame);
@@ -57,6 +66,9 @@ public:
 private:
     bool rebuild(const AVFrame* frame, AVRational sampleAspect, const EditSettings& edits,
                  const QSize& surface);
+    // The chain's frame of an HDR picture brought to SDR and through the
+    // steps after its zoom; null on failure (logged).
+    FramePtr afterToneMap(FramePtr frame);
 
     int m_threads = 1;
     FilterGraphPtr m_graph;
@@ -72,6 +84,13 @@ private:
     QSize m_extent;                   // the output size of the chain built
     SurfaceLayout m_layout;           // where the chain's picture goes on the surface
     SurfacePicture m_surfacePicture;  // BGRA memory of the pictures for a surface
+    // An HDR picture's chain: its function of each pixel, what it gives
+    // (4:2:0 for a surface, else BGRA) and the steps after it.
+    std::shared_ptr<const HdrToneMap> m_toneMap;
+    AVPixelFormat m_toneMapFormat = AV_PIX_FMT_NONE;
+    QString m_afterSteps;
+    FrameFilter m_after;
+    std::unique_ptr<RowBands> m_bands;
 };
 
 }  // namespace lumenta

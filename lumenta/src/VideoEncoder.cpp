@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "HdrToneMap.h"
 #include "lumenta/LMFunctions.h"
 
 namespace lumenta {
@@ -187,7 +188,8 @@ void VideoEncoder::release()
     m_contextScaler.release();
     m_itemScaler.release();
     m_fieldScaler.release();
-    m_hdrFilter.release();
+    m_hdrScaler.release();
+    m_hdrScaled.reset();
     m_framePool.reset();
     m_contextPool.reset();
 }
@@ -307,14 +309,32 @@ FramePtr VideoEncoder::convert(Conversion& job)
 
 FramePtr VideoEncoder::convertHdr(const AVFrame* source, const PictureColours& colours)
 {
-    const QSize size(m_encoder->width, m_encoder->height);
-    FramePtr frame = m_hdrFilter.apply(
-        source, colours.scaled(size, PictureColours::Target::Disc, QStringLiteral("bicubic")));
-    if (!frame || frame->format != m_encoder->pix_fmt || frame->width != size.width() ||
-        frame->height != size.height()) {
+    const int width = m_encoder->width;
+    const int height = m_encoder->height;
+    if (!m_hdrScaled || m_hdrScaled->width != width || m_hdrScaled->height != height) {
+        m_hdrScaled = makeFrame();
+        if (m_hdrScaled) {
+            m_hdrScaled->format = AV_PIX_FMT_YUV444P16;
+            m_hdrScaled->width = width;
+            m_hdrScaled->height = height;
+        }
+        if (!m_hdrScaled || av_frame_get_buffer(m_hdrScaled.get(), 0) < 0) {
+            m_hdrScaled.reset();
+            m_failure.fail(QStringLiteral("no memory for a frame"), 0);
+            return nullptr;
+        }
+    }
+    FramePtr frame = poolFrame();
+    if (!frame) {
+        m_failure.fail(QStringLiteral("no memory for a frame"), 0);
+        return nullptr;
+    }
+    if (!m_hdrScaler.scale(source, m_hdrScaled.get()) ||
+        !colours.toneMap()->convert(m_hdrScaled.get(), frame.get(), &m_hdrBands)) {
         m_failure.fail(QStringLiteral("colour conversion"), 0);
         return nullptr;
     }
+    frame->colorspace = AVCOL_SPC_BT470BG;
     // Its fields are not kept apart: the light of a picture is brought to
     // SDR whole.
     frame->interlaced_frame = 0;

@@ -25,11 +25,11 @@
 #include <thread>
 
 #include "FFmpeg.h"
-#include "FrameFilter.h"
 #include "FrameScaler.h"
 #include "KeyFramePlan.h"
 #include "OutputMuxer.h"
 #include "PictureColours.h"
+#include "RowBands.h"
 #include "WriterFailure.h"
 #include "lumenta/LMFormats.h"
 #include "lumenta/LMFunctions.h"
@@ -115,7 +115,11 @@ private:
     FrameScaler m_contextScaler{SWS_AREA};
     FrameScaler m_itemScaler{SWS_BICUBIC};
     FrameScaler m_fieldScaler{SWS_BICUBIC};
-    FrameFilter m_hdrFilter{lm_get_export_threads()};
+    // An HDR picture is scaled in its own signal into 16-bit 4:4:4 at the
+    // encoder's size, then brought to SDR in one pass on bands of rows.
+    FrameScaler m_hdrScaler{SWS_BICUBIC};
+    FramePtr m_hdrScaled;
+    RowBands m_hdrBands{lm_get_export_threads()};
     // Memory of the frames handed to the encoder, reused once it lets go,
     // and of the copies of drawing contexts.
     BufferPoolPtr m_framePool;

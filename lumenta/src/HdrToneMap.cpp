@@ -1,0 +1,350 @@
+#include "HdrToneMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+extern "C" {
+#include <libavutil/csp.h>
+}
+
+#include "RowBands.h"
+
+namespace lumenta {
+
+namespace {
+
+// The HDR reference white in cd/m2, taken as the SDR white.
+constexpr double ReferenceWhite = 203.0;
+// An HLG picture's peak on the display it is made for, in cd/m2.
+constexpr double HlgPeak = 1000.0;
+constexpr int Codes = 65536;
+constexpr float CodeStep = Codes - 1;
+
+// SMPTE ST 2084's light in cd/m2 of a code.
+double pqLight(double code)
+{
+    const double m1 = 2610.0 / 16384, m2 = 2523.0 / 4096 * 128;
+    const double c1 = 3424.0 / 4096, c2 = 2413.0 / 4096 * 32, c3 = 2392.0 / 4096 * 32;
+    const double p = std::pow(code, 1.0 / m2);
+    return 10000.0 * std::pow(std::max(p - c1, 0.0) / (c2 - c3 * p), 1.0 / m1);
+}
+
+// HLG's light in cd/m2 of a code, as zscale gives it: the scene's light of
+// each component raised to the system gamma of 1.2 on its own, to the
+// display's peak.
+double hlgLight(double code)
+{
+    const double a = 0.17883277, b = 1.0 - 4.0 * a, c = 0.5 - a * std::log(4.0 * a);
+    const double scene = code <= 0.5 ? code * code / 3.0 : (std::exp((code - c) / a) + b) / 12.0;
+    return HlgPeak * std::pow(scene, 1.2);
+}
+
+// The BT.709 code of display light from 0 to 1, as zscale gives it:
+// BT.1886's display of gamma 2.4 undone.
+double bt709Code(double light)
+{
+    return std::pow(light, 1.0 / 2.4);
+}
+
+using Matrix = std::array<double, 9>;
+
+Matrix product(const Matrix& a, const Matrix& b)
+{
+    Matrix m{};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 3; ++k) {
+                m[r * 3 + c] += a[r * 3 + k] * b[k * 3 + c];
+            }
+        }
+    }
+    return m;
+}
+
+Matrix inverse(const Matrix& m)
+{
+    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                       m[2] * (m[3] * m[7] - m[4] * m[6]);
+    return {(m[4] * m[8] - m[5] * m[7]) / det, (m[2] * m[7] - m[1] * m[8]) / det,
+            (m[1] * m[5] - m[2] * m[4]) / det, (m[5] * m[6] - m[3] * m[8]) / det,
+            (m[0] * m[8] - m[2] * m[6]) / det, (m[2] * m[3] - m[0] * m[5]) / det,
+            (m[3] * m[7] - m[4] * m[6]) / det, (m[1] * m[6] - m[0] * m[7]) / det,
+            (m[0] * m[4] - m[1] * m[3]) / det};
+}
+
+// Linear RGB of the primaries to CIE XYZ.
+Matrix toXyz(AVColorPrimaries id)
+{
+    const AVColorPrimariesDesc* desc = av_csp_primaries_desc_from_id(id);
+    const auto column = [](const AVCIExy& xy) {
+        const double x = av_q2d(xy.x), y = av_q2d(xy.y);
+        return std::array<double, 3>{x / y, 1.0, (1.0 - x - y) / y};
+    };
+    const auto r = column(desc->prim.r), g = column(desc->prim.g), b = column(desc->prim.b);
+    const Matrix primaries{r[0], g[0], b[0], r[1], g[1], b[1], r[2], g[2], b[2]};
+    const auto white = column(desc->wp);
+    const Matrix inv = inverse(primaries);
+    Matrix m{};
+    for (int c = 0; c < 3; ++c) {
+        const double s =
+            inv[c * 3] * white[0] + inv[c * 3 + 1] * white[1] + inv[c * 3 + 2] * white[2];
+        for (int row = 0; row < 3; ++row) {
+            m[row * 3 + c] = primaries[row * 3 + c] * s;
+        }
+    }
+    return m;
+}
+
+uint8_t level(float value)
+{
+    return static_cast<uint8_t>(std::min(std::max(value + 0.5f, 0.0f), 255.0f));
+}
+
+void lookUp(const float* table, const int* index, float* values, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        values[x] = table[index[x]];
+    }
+}
+
+// The disc's BT.601 luma weights.
+struct DiscLuma {
+    float kr, kg, kb;
+};
+
+DiscLuma discLuma()
+{
+    const AVLumaCoefficients* disc = av_csp_luma_coeffs_from_avcsp(AVCOL_SPC_BT470BG);
+    const auto kr = static_cast<float>(av_q2d(disc->cr)), kb = static_cast<float>(av_q2d(disc->cb));
+    return {kr, 1.0f - kr - kb, kb};
+}
+
+void writeBgra(const float* r, const float* g, const float* b, int width, uint8_t* out)
+{
+    for (int x = 0; x < width; ++x) {
+        out[4 * x] = level(255.0f * b[x]);
+        out[4 * x + 1] = level(255.0f * g[x]);
+        out[4 * x + 2] = level(255.0f * r[x]);
+        out[4 * x + 3] = 255;
+    }
+}
+
+// Writes a row's luma and adds each pixel's chroma (of 8 bits, less 128)
+// into `cb` and `cr`.
+void writeLuma(const float* r, const float* g, const float* b, int width, uint8_t* out, float* cb,
+               float* cr)
+{
+    static const DiscLuma k = discLuma();
+    const float cbScale = 224.0f / (2.0f * (1.0f - k.kb)),
+                crScale = 224.0f / (2.0f * (1.0f - k.kr));
+    for (int x = 0; x < width; ++x) {
+        const float luma = k.kr * r[x] + k.kg * g[x] + k.kb * b[x];
+        out[x] = level(16.0f + 219.0f * luma);
+        cb[x] += (b[x] - luma) * cbScale;
+        cr[x] += (r[x] - luma) * crScale;
+    }
+}
+
+// Each chroma sample of a pair of rows (or of a last row alone: `rows`)
+// the mean of the pixels it stands for.
+void writeChroma(const float* cb, const float* cr, int width, int rows, uint8_t* cbOut,
+                 uint8_t* crOut)
+{
+    const float share = 1.0f / (2.0f * static_cast<float>(rows));
+    for (int c = 0; c < width / 2; ++c) {
+        cbOut[c] = level(128.0f + (cb[2 * c] + cb[2 * c + 1]) * share);
+        crOut[c] = level(128.0f + (cr[2 * c] + cr[2 * c + 1]) * share);
+    }
+    if (width % 2 != 0) {
+        cbOut[width / 2] = level(128.0f + cb[width - 1] * 2.0f * share);
+        crOut[width / 2] = level(128.0f + cr[width - 1] * 2.0f * share);
+    }
+}
+
+}  // namespace
+
+HdrToneMap::HdrToneMap(bool hlg, bool bt709Primaries, int matrix)
+    : m_hlg(hlg), m_bt709Primaries(bt709Primaries), m_matrix(matrix)
+{
+    m_light.resize(Codes);
+    for (int i = 0; i < Codes; ++i) {
+        const double code = i / static_cast<double>(CodeStep);
+        m_light[i] = static_cast<float>((hlg ? hlgLight(code) : pqLight(code)) / ReferenceWhite);
+    }
+    m_code.resize(Codes);
+    for (int i = 0; i < Codes; ++i) {
+        const double root = i / static_cast<double>(CodeStep);
+        m_code[i] = static_cast<float>(bt709Code(root * root));
+    }
+    const Matrix toBt709 = bt709Primaries
+                               ? Matrix{1, 0, 0, 0, 1, 0, 0, 0, 1}
+                               : product(inverse(toXyz(AVCOL_PRI_BT709)), toXyz(AVCOL_PRI_BT2020));
+    std::transform(toBt709.begin(), toBt709.end(), m_primaries.begin(),
+                   [](double v) { return static_cast<float>(v); });
+    const AVLumaCoefficients* luma =
+        av_csp_luma_coeffs_from_avcsp(static_cast<AVColorSpace>(matrix));
+    const double kr = luma ? av_q2d(luma->cr) : 0.2627, kb = luma ? av_q2d(luma->cb) : 0.0593;
+    const double kg = 1.0 - kr - kb;
+    m_luma = {static_cast<float>(kr), static_cast<float>(kg), static_cast<float>(kb)};
+    m_toRgb = {
+        static_cast<float>(2.0 * (1.0 - kr)), static_cast<float>(-2.0 * kb * (1.0 - kb) / kg),
+        static_cast<float>(-2.0 * kr * (1.0 - kr) / kg), static_cast<float>(2.0 * (1.0 - kb))};
+}
+
+std::shared_ptr<const HdrToneMap> HdrToneMap::shared(bool hlg, bool bt709Primaries, int matrix)
+{
+    static std::mutex mutex;
+    static std::map<std::array<int, 3>, std::shared_ptr<const HdrToneMap>> made;
+    std::lock_guard lock(mutex);
+    std::shared_ptr<const HdrToneMap>& known = made[{hlg ? 1 : 0, bt709Primaries ? 1 : 0, matrix}];
+    if (!known) {
+        known = std::make_shared<const HdrToneMap>(hlg, bt709Primaries, matrix);
+    }
+    return known;
+}
+
+bool HdrToneMap::convert(const AVFrame* source, AVFrame* target, RowBands* bands) const
+{
+    if (!source || !target || source->format != AV_PIX_FMT_YUV444P16 ||
+        (target->format != AV_PIX_FMT_YUV420P && target->format != AV_PIX_FMT_BGRA) ||
+        source->width != target->width || source->height != target->height) {
+        return false;
+    }
+    // Rows go in pairs, which share their chroma on the disc.
+    const int pairs = (source->height + 1) / 2;
+    const auto rows = [&](int first, int end) {
+        convertRows(source, target, 2 * first, std::min(2 * end, source->height));
+    };
+    if (bands) {
+        bands->run(pairs, rows);
+    } else {
+        rows(0, pairs);
+    }
+    return true;
+}
+
+struct HdrToneMap::Row {
+    explicit Row(int width) : width(width)
+    {
+        for (int c = 0; c < 3; ++c) {
+            value[c].resize(width);
+            index[c].resize(width);
+        }
+    }
+    int width;
+    std::array<std::vector<float>, 3> value;
+    std::array<std::vector<int>, 3> index;
+};
+
+// A row goes through the steps one quantity an array, so that the steps
+// between look-ups are vectorised.
+void HdrToneMap::convertRows(const AVFrame* source, AVFrame* target, int first, int end) const
+{
+    const int width = source->width;
+    const bool bgra = target->format == AV_PIX_FMT_BGRA;
+    Row row(width);
+    // The chroma of a pair of rows, summed over each sample's pixels.
+    std::vector<float> cb(bgra ? 0 : width), cr(bgra ? 0 : width);
+    for (int y = first; y < end; ++y) {
+        readRow(source, y, row);
+        for (int c = 0; c < 3; ++c) {
+            lookUp(m_light.data(), row.index[c].data(), row.value[c].data(), width);
+        }
+        toneMapRow(row);
+        for (int c = 0; c < 3; ++c) {
+            codeRow(row.value[c].data(), row.index[c].data(), width);
+        }
+        if (bgra) {
+            writeBgra(row.value[0].data(), row.value[1].data(), row.value[2].data(), width,
+                      target->data[0] + y * target->linesize[0]);
+            continue;
+        }
+        const bool upper = (y - first) % 2 == 0;
+        if (upper) {
+            std::fill(cb.begin(), cb.end(), 0.0f);
+            std::fill(cr.begin(), cr.end(), 0.0f);
+        }
+        writeLuma(row.value[0].data(), row.value[1].data(), row.value[2].data(), width,
+                  target->data[0] + y * target->linesize[0], cb.data(), cr.data());
+        if (upper && y + 1 < end) {
+            continue;  // its chroma waits for the pair's second row
+        }
+        writeChroma(cb.data(), cr.data(), width, upper ? 1 : 2,
+                    target->data[1] + (y / 2) * target->linesize[1],
+                    target->data[2] + (y / 2) * target->linesize[2]);
+    }
+}
+
+void HdrToneMap::readRow(const AVFrame* source, int y, Row& row) const
+{
+    // Limited range in 16 bits: black at 16 << 8, white at 235 << 8, chroma
+    // 224 << 8 about 128 << 8.
+    constexpr float LumaBlack = 16 * 256, ChromaMid = 128 * 256;
+    constexpr float PerLuma = 1.0f / (219 * 256), PerChroma = 1.0f / (224 * 256);
+    const auto* ys = reinterpret_cast<const uint16_t*>(source->data[0] + y * source->linesize[0]);
+    const auto* us = reinterpret_cast<const uint16_t*>(source->data[1] + y * source->linesize[1]);
+    const auto* vs = reinterpret_cast<const uint16_t*>(source->data[2] + y * source->linesize[2]);
+    int* ri = row.index[0].data();
+    int* gi = row.index[1].data();
+    int* bi = row.index[2].data();
+    const float crToR = m_toRgb[0], cbToG = m_toRgb[1], crToG = m_toRgb[2], cbToB = m_toRgb[3];
+    const auto codeIndex = [](float code) {
+        return static_cast<int>(std::min(std::max(code, 0.0f), 1.0f) * CodeStep + 0.5f);
+    };
+    const int width = row.width;  // apart: the indexes written might be it
+    for (int x = 0; x < width; ++x) {
+        const float luma = (static_cast<float>(ys[x]) - LumaBlack) * PerLuma;
+        const float u = (static_cast<float>(us[x]) - ChromaMid) * PerChroma;
+        const float v = (static_cast<float>(vs[x]) - ChromaMid) * PerChroma;
+        ri[x] = codeIndex(luma + crToR * v);
+        gi[x] = codeIndex(luma + cbToG * u + crToG * v);
+        bi[x] = codeIndex(luma + cbToB * u);
+    }
+}
+
+void HdrToneMap::toneMapRow(Row& row) const
+{
+    float* r = row.value[0].data();
+    float* g = row.value[1].data();
+    float* b = row.value[2].data();
+    const std::array<float, 9> m = m_primaries;
+    const float kr = m_luma[0], kg = m_luma[1], kb = m_luma[2];
+    for (int x = 0; x < row.width; ++x) {
+        float rr = m[0] * r[x] + m[1] * g[x] + m[2] * b[x];
+        float gg = m[3] * r[x] + m[4] * g[x] + m[5] * b[x];
+        float bb = m[6] * r[x] + m[7] * g[x] + m[8] * b[x];
+        // Light above white faded toward its luma, the more the brighter...
+        const float luma = kr * rr + kg * gg + kb * bb;
+        const float fade = std::max(luma - 1.0f, 1e-6f) / std::max(luma, 1e-6f);
+        rr += (luma - rr) * fade;
+        gg += (luma - gg) * fade;
+        bb += (luma - bb) * fade;
+        // ...then its brightest component clipped at white, the others
+        // scaled with it, so its hue does not turn.
+        const float brightest = std::max(std::max(rr, gg), std::max(bb, 1e-6f));
+        const float scale = std::min(brightest, 1.0f) / brightest;
+        r[x] = rr * scale;
+        g[x] = gg * scale;
+        b[x] = bb * scale;
+    }
+}
+
+void HdrToneMap::codeRow(float* values, int* index, int width) const
+{
+    // Light below 0 takes the code of its opposite below 0, as zscale's
+    // coding does: each value keeps its sign, and its size is looked up.
+    for (int x = 0; x < width; ++x) {
+        const float size = std::min(std::abs(values[x]), 1.0f);
+        index[x] = static_cast<int>(std::sqrt(size) * CodeStep + 0.5f);
+        values[x] = values[x] < 0.0f ? -1.0f : 1.0f;
+    }
+    const float* code = m_code.data();
+    for (int x = 0; x < width; ++x) {
+        values[x] *= code[index[x]];
+    }
+}
+
+}  // namespace lumenta
