@@ -103,10 +103,80 @@ uint8_t level(float value)
     return static_cast<uint8_t>(std::min(std::max(value + 0.5f, 0.0f), 255.0f));
 }
 
-void lookUp(const float* table, const int* index, float* values, int width)
+// The steps of a row, one quantity an array, written to be vectorised: each
+// array a step writes is apart from every other it reads or writes
+// (__restrict). Made also for processors of AVX2 and FMA (x86-64-v3), chosen
+// when the library is loaded.
+#define ROW_STEP __attribute__((target_clones("arch=x86-64-v3", "default")))
+
+// Limited range in 16 bits: black at 16 << 8, white at 235 << 8, chroma 224
+// << 8 about 128 << 8. Each R'G'B' component as an index of a table of every
+// 16-bit code.
+ROW_STEP void readRow(const uint16_t* ys, const uint16_t* us, const uint16_t* vs, int width,
+                      const std::array<float, 4>& toRgb, int* __restrict ri, int* __restrict gi,
+                      int* __restrict bi)
+{
+    constexpr float LumaBlack = 16 * 256, ChromaMid = 128 * 256;
+    constexpr float PerLuma = 1.0f / (219 * 256), PerChroma = 1.0f / (224 * 256);
+    const float crToR = toRgb[0], cbToG = toRgb[1], crToG = toRgb[2], cbToB = toRgb[3];
+    const auto codeIndex = [](float code) {
+        return static_cast<int>(std::min(std::max(code, 0.0f), 1.0f) * CodeStep + 0.5f);
+    };
+    for (int x = 0; x < width; ++x) {
+        const float luma = (static_cast<float>(ys[x]) - LumaBlack) * PerLuma;
+        const float u = (static_cast<float>(us[x]) - ChromaMid) * PerChroma;
+        const float v = (static_cast<float>(vs[x]) - ChromaMid) * PerChroma;
+        ri[x] = codeIndex(luma + crToR * v);
+        gi[x] = codeIndex(luma + cbToG * u + crToG * v);
+        bi[x] = codeIndex(luma + cbToB * u);
+    }
+}
+
+ROW_STEP void lookUp(const float* table, const int* index, float* __restrict values, int width)
 {
     for (int x = 0; x < width; ++x) {
         values[x] = table[index[x]];
+    }
+}
+
+// Linear light into BT.709's primaries (`m`), faded toward its luma (`k`)
+// above white and clipped. Components may end below 0 (out of BT.709's
+// gamut).
+ROW_STEP void toneMapRow(float* __restrict r, float* __restrict g, float* __restrict b, int width,
+                         const std::array<float, 9>& m, const std::array<float, 3>& k)
+{
+    for (int x = 0; x < width; ++x) {
+        float rr = m[0] * r[x] + m[1] * g[x] + m[2] * b[x];
+        float gg = m[3] * r[x] + m[4] * g[x] + m[5] * b[x];
+        float bb = m[6] * r[x] + m[7] * g[x] + m[8] * b[x];
+        // Light above white faded toward its luma, the more the brighter...
+        const float luma = k[0] * rr + k[1] * gg + k[2] * bb;
+        const float fade = std::max(luma - 1.0f, 1e-6f) / std::max(luma, 1e-6f);
+        rr += (luma - rr) * fade;
+        gg += (luma - gg) * fade;
+        bb += (luma - bb) * fade;
+        // ...then its brightest component clipped at white, the others
+        // scaled with it, so its hue does not turn.
+        const float brightest = std::max(std::max(rr, gg), std::max(bb, 1e-6f));
+        const float scale = std::min(brightest, 1.0f) / brightest;
+        r[x] = rr * scale;
+        g[x] = gg * scale;
+        b[x] = bb * scale;
+    }
+}
+
+// Linear light up to 1 into BT.709 codes from `code`, a table over 16-bit
+// steps of light's square root. Light below 0 takes the code of its
+// opposite below 0, as zscale's coding does.
+ROW_STEP void codeRow(const float* code, float* __restrict values, int* __restrict index, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const float size = std::min(std::abs(values[x]), 1.0f);
+        index[x] = static_cast<int>(std::sqrt(size) * CodeStep + 0.5f);
+        values[x] = values[x] < 0.0f ? -1.0f : 1.0f;
+    }
+    for (int x = 0; x < width; ++x) {
+        values[x] *= code[index[x]];
     }
 }
 
@@ -122,7 +192,8 @@ DiscLuma discLuma()
     return {kr, 1.0f - kr - kb, kb};
 }
 
-void writeBgra(const float* r, const float* g, const float* b, int width, uint8_t* out)
+ROW_STEP void writeBgra(const float* r, const float* g, const float* b, int width,
+                        uint8_t* __restrict out)
 {
     for (int x = 0; x < width; ++x) {
         out[4 * x] = level(255.0f * b[x]);
@@ -134,10 +205,10 @@ void writeBgra(const float* r, const float* g, const float* b, int width, uint8_
 
 // Writes a row's luma and adds each pixel's chroma (of 8 bits, less 128)
 // into `cb` and `cr`.
-void writeLuma(const float* r, const float* g, const float* b, int width, uint8_t* out, float* cb,
-               float* cr)
+ROW_STEP void writeLuma(const float* r, const float* g, const float* b, int width,
+                        const DiscLuma& k, uint8_t* __restrict out, float* __restrict cb,
+                        float* __restrict cr)
 {
-    static const DiscLuma k = discLuma();
     const float cbScale = 224.0f / (2.0f * (1.0f - k.kb)),
                 crScale = 224.0f / (2.0f * (1.0f - k.kr));
     for (int x = 0; x < width; ++x) {
@@ -150,8 +221,8 @@ void writeLuma(const float* r, const float* g, const float* b, int width, uint8_
 
 // Each chroma sample of a pair of rows (or of a last row alone: `rows`)
 // the mean of the pixels it stands for.
-void writeChroma(const float* cb, const float* cr, int width, int rows, uint8_t* cbOut,
-                 uint8_t* crOut)
+ROW_STEP void writeChroma(const float* cb, const float* cr, int width, int rows,
+                          uint8_t* __restrict cbOut, uint8_t* __restrict crOut)
 {
     const float share = 1.0f / (2.0f * static_cast<float>(rows));
     for (int c = 0; c < width / 2; ++c) {
@@ -163,6 +234,8 @@ void writeChroma(const float* cb, const float* cr, int width, int rows, uint8_t*
         crOut[width / 2] = level(128.0f + cr[width - 1] * 2.0f * share);
     }
 }
+
+#undef ROW_STEP
 
 }  // namespace
 
@@ -206,60 +279,64 @@ std::shared_ptr<const HdrToneMap> HdrToneMap::shared(bool hlg, bool bt709Primari
     return known;
 }
 
+bool HdrToneMap::fits(const AVFrame* source, const AVFrame* target)
+{
+    return source && target && source->format == AV_PIX_FMT_YUV444P16 &&
+           (target->format == AV_PIX_FMT_YUV420P || target->format == AV_PIX_FMT_BGRA) &&
+           source->width == target->width && source->height == target->height;
+}
+
 bool HdrToneMap::convert(const AVFrame* source, AVFrame* target, RowBands* bands) const
 {
-    if (!source || !target || source->format != AV_PIX_FMT_YUV444P16 ||
-        (target->format != AV_PIX_FMT_YUV420P && target->format != AV_PIX_FMT_BGRA) ||
-        source->width != target->width || source->height != target->height) {
+    if (!fits(source, target)) {
         return false;
     }
     // Rows go in pairs, which share their chroma on the disc.
     const int pairs = (source->height + 1) / 2;
-    const auto rows = [&](int first, int end) {
+    const auto rows = [&](int first, int end, int) {
         convertRows(source, target, 2 * first, std::min(2 * end, source->height));
     };
     if (bands) {
         bands->run(pairs, rows);
     } else {
-        rows(0, pairs);
+        rows(0, pairs, 0);
     }
     return true;
 }
 
-struct HdrToneMap::Row {
-    explicit Row(int width) : width(width)
-    {
-        for (int c = 0; c < 3; ++c) {
-            value[c].resize(width);
-            index[c].resize(width);
-        }
-    }
-    int width;
-    std::array<std::vector<float>, 3> value;
-    std::array<std::vector<int>, 3> index;
-};
-
-// A row goes through the steps one quantity an array, so that the steps
-// between look-ups are vectorised.
 void HdrToneMap::convertRows(const AVFrame* source, AVFrame* target, int first, int end) const
 {
+    static const DiscLuma disc = discLuma();
     const int width = source->width;
     const bool bgra = target->format == AV_PIX_FMT_BGRA;
-    Row row(width);
+    // The row's R, G and B, and their indexes in the tables.
+    std::array<std::vector<float>, 3> value;
+    std::array<std::vector<int>, 3> index;
+    for (int c = 0; c < 3; ++c) {
+        value[c].resize(width);
+        index[c].resize(width);
+    }
+    float* r = value[0].data();
+    float* g = value[1].data();
+    float* b = value[2].data();
     // The chroma of a pair of rows, summed over each sample's pixels.
     std::vector<float> cb(bgra ? 0 : width), cr(bgra ? 0 : width);
     for (int y = first; y < end; ++y) {
-        readRow(source, y, row);
+        const auto plane = [source, y](int p) {
+            return reinterpret_cast<const uint16_t*>(source->data[p] + y * source->linesize[p]);
+        };
+        readRow(plane(0), plane(1), plane(2), width, m_toRgb, index[0].data(), index[1].data(),
+                index[2].data());
         for (int c = 0; c < 3; ++c) {
-            lookUp(m_light.data(), row.index[c].data(), row.value[c].data(), width);
+            lookUp(m_light.data(), index[c].data(), value[c].data(), width);
         }
-        toneMapRow(row);
+        toneMapRow(r, g, b, width, m_primaries, m_luma);
         for (int c = 0; c < 3; ++c) {
-            codeRow(row.value[c].data(), row.index[c].data(), width);
+            codeRow(m_code.data(), value[c].data(), index[c].data(), width);
         }
+        uint8_t* out = target->data[0] + y * target->linesize[0];
         if (bgra) {
-            writeBgra(row.value[0].data(), row.value[1].data(), row.value[2].data(), width,
-                      target->data[0] + y * target->linesize[0]);
+            writeBgra(r, g, b, width, out);
             continue;
         }
         const bool upper = (y - first) % 2 == 0;
@@ -267,83 +344,13 @@ void HdrToneMap::convertRows(const AVFrame* source, AVFrame* target, int first, 
             std::fill(cb.begin(), cb.end(), 0.0f);
             std::fill(cr.begin(), cr.end(), 0.0f);
         }
-        writeLuma(row.value[0].data(), row.value[1].data(), row.value[2].data(), width,
-                  target->data[0] + y * target->linesize[0], cb.data(), cr.data());
+        writeLuma(r, g, b, width, disc, out, cb.data(), cr.data());
         if (upper && y + 1 < end) {
             continue;  // its chroma waits for the pair's second row
         }
         writeChroma(cb.data(), cr.data(), width, upper ? 1 : 2,
                     target->data[1] + (y / 2) * target->linesize[1],
                     target->data[2] + (y / 2) * target->linesize[2]);
-    }
-}
-
-void HdrToneMap::readRow(const AVFrame* source, int y, Row& row) const
-{
-    // Limited range in 16 bits: black at 16 << 8, white at 235 << 8, chroma
-    // 224 << 8 about 128 << 8.
-    constexpr float LumaBlack = 16 * 256, ChromaMid = 128 * 256;
-    constexpr float PerLuma = 1.0f / (219 * 256), PerChroma = 1.0f / (224 * 256);
-    const auto* ys = reinterpret_cast<const uint16_t*>(source->data[0] + y * source->linesize[0]);
-    const auto* us = reinterpret_cast<const uint16_t*>(source->data[1] + y * source->linesize[1]);
-    const auto* vs = reinterpret_cast<const uint16_t*>(source->data[2] + y * source->linesize[2]);
-    int* ri = row.index[0].data();
-    int* gi = row.index[1].data();
-    int* bi = row.index[2].data();
-    const float crToR = m_toRgb[0], cbToG = m_toRgb[1], crToG = m_toRgb[2], cbToB = m_toRgb[3];
-    const auto codeIndex = [](float code) {
-        return static_cast<int>(std::min(std::max(code, 0.0f), 1.0f) * CodeStep + 0.5f);
-    };
-    const int width = row.width;  // apart: the indexes written might be it
-    for (int x = 0; x < width; ++x) {
-        const float luma = (static_cast<float>(ys[x]) - LumaBlack) * PerLuma;
-        const float u = (static_cast<float>(us[x]) - ChromaMid) * PerChroma;
-        const float v = (static_cast<float>(vs[x]) - ChromaMid) * PerChroma;
-        ri[x] = codeIndex(luma + crToR * v);
-        gi[x] = codeIndex(luma + cbToG * u + crToG * v);
-        bi[x] = codeIndex(luma + cbToB * u);
-    }
-}
-
-void HdrToneMap::toneMapRow(Row& row) const
-{
-    float* r = row.value[0].data();
-    float* g = row.value[1].data();
-    float* b = row.value[2].data();
-    const std::array<float, 9> m = m_primaries;
-    const float kr = m_luma[0], kg = m_luma[1], kb = m_luma[2];
-    for (int x = 0; x < row.width; ++x) {
-        float rr = m[0] * r[x] + m[1] * g[x] + m[2] * b[x];
-        float gg = m[3] * r[x] + m[4] * g[x] + m[5] * b[x];
-        float bb = m[6] * r[x] + m[7] * g[x] + m[8] * b[x];
-        // Light above white faded toward its luma, the more the brighter...
-        const float luma = kr * rr + kg * gg + kb * bb;
-        const float fade = std::max(luma - 1.0f, 1e-6f) / std::max(luma, 1e-6f);
-        rr += (luma - rr) * fade;
-        gg += (luma - gg) * fade;
-        bb += (luma - bb) * fade;
-        // ...then its brightest component clipped at white, the others
-        // scaled with it, so its hue does not turn.
-        const float brightest = std::max(std::max(rr, gg), std::max(bb, 1e-6f));
-        const float scale = std::min(brightest, 1.0f) / brightest;
-        r[x] = rr * scale;
-        g[x] = gg * scale;
-        b[x] = bb * scale;
-    }
-}
-
-void HdrToneMap::codeRow(float* values, int* index, int width) const
-{
-    // Light below 0 takes the code of its opposite below 0, as zscale's
-    // coding does: each value keeps its sign, and its size is looked up.
-    for (int x = 0; x < width; ++x) {
-        const float size = std::min(std::abs(values[x]), 1.0f);
-        index[x] = static_cast<int>(std::sqrt(size) * CodeStep + 0.5f);
-        values[x] = values[x] < 0.0f ? -1.0f : 1.0f;
-    }
-    const float* code = m_code.data();
-    for (int x = 0; x < width; ++x) {
-        values[x] *= code[index[x]];
     }
 }
 

@@ -44,19 +44,13 @@ public:
     // pixels') or BGRA. `bands` runs the rows side by side (null: on this
     // thread). False for other formats or sizes.
     bool convert(const AVFrame* source, AVFrame* target, RowBands* bands = nullptr) const;
+    // True when convert() takes `source` into `target`.
+    static bool fits(const AVFrame* source, const AVFrame* target);
+    // convert() for rows [first, end) alone (`first` even), for callers that
+    // make the source's rows in bands themselves.
+    void convertRows(const AVFrame* source, AVFrame* target, int first, int end) const;
 
 private:
-    struct Row;  // a row's R, G and B and their tables' indexes
-
-    void convertRows(const AVFrame* source, AVFrame* target, int first, int end) const;
-    // Row `y`'s R'G'B' as indexes of the light table.
-    void readRow(const AVFrame* source, int y, Row& row) const;
-    // Linear light into BT.709's primaries, highlights faded and clipped.
-    // Components may be below 0 (out of BT.709's gamut).
-    void toneMapRow(Row& row) const;
-    // Linear light (up to 1) into BT.709 codes, through `index`.
-    void codeRow(float* values, int* index, int width) const;
-
     bool m_hlg;
     bool m_bt709Primaries;
     int m_matrix;

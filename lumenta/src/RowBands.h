@@ -1,9 +1,9 @@
 #pragma once
 // Runs a job over the rows of a picture in bands side by side: the calling
-// thread takes the first band, threads of its own the others, and run()
-// returns once every band is done. Its threads stay between pictures. For
-// work of each row alone (see HdrToneMap). run() is not reentrant: one
-// picture at a time.
+// thread and threads of its own take the bands in turn, and run() returns
+// once every band is done. Its threads stay between pictures. For work of
+// each row alone (see HdrToneMap). run() is not reentrant: one picture at a
+// time.
 
 #include <QThreadPool>
 #include <functional>
@@ -16,8 +16,12 @@ public:
     explicit RowBands(int threads);
     ~RowBands();
 
-    // Calls `job(first, end)` once for each band of [0, rows).
-    void run(int rows, const std::function<void(int first, int end)>& job);
+    // Calls `job(first, end, worker)` once for each band of [0, rows) (a
+    // caller whose rows go in pairs counts pairs). `worker`, from 0 to
+    // threads() - 1, tells which thread runs it: one thread runs one band at
+    // a time.
+    void run(int rows, const std::function<void(int first, int end, int worker)>& job);
+    int threads() const { return m_threads; }
 
 private:
     int m_threads;

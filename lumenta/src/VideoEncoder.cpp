@@ -4,7 +4,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "HdrToneMap.h"
 #include "lumenta/LMFunctions.h"
 
 namespace lumenta {
@@ -188,8 +187,7 @@ void VideoEncoder::release()
     m_contextScaler.release();
     m_itemScaler.release();
     m_fieldScaler.release();
-    m_hdrScaler.release();
-    m_hdrScaled.reset();
+    m_hdrConverter.release();
     m_framePool.reset();
     m_contextPool.reset();
 }
@@ -280,7 +278,7 @@ FramePtr VideoEncoder::convert(Conversion& job)
     const AVFrame* source = job.source.get();
     const PictureColours colours = PictureColours::of(source);
     if (!job.context && colours.isHdr()) {
-        return convertHdr(source, colours);
+        return convertHdr(source);
     }
     frame = poolFrame();
     if (!frame) {
@@ -307,30 +305,14 @@ FramePtr VideoEncoder::convert(Conversion& job)
     return frame;
 }
 
-FramePtr VideoEncoder::convertHdr(const AVFrame* source, const PictureColours& colours)
+FramePtr VideoEncoder::convertHdr(const AVFrame* source)
 {
-    const int width = m_encoder->width;
-    const int height = m_encoder->height;
-    if (!m_hdrScaled || m_hdrScaled->width != width || m_hdrScaled->height != height) {
-        m_hdrScaled = makeFrame();
-        if (m_hdrScaled) {
-            m_hdrScaled->format = AV_PIX_FMT_YUV444P16;
-            m_hdrScaled->width = width;
-            m_hdrScaled->height = height;
-        }
-        if (!m_hdrScaled || av_frame_get_buffer(m_hdrScaled.get(), 0) < 0) {
-            m_hdrScaled.reset();
-            m_failure.fail(QStringLiteral("no memory for a frame"), 0);
-            return nullptr;
-        }
-    }
     FramePtr frame = poolFrame();
     if (!frame) {
         m_failure.fail(QStringLiteral("no memory for a frame"), 0);
         return nullptr;
     }
-    if (!m_hdrScaler.scale(source, m_hdrScaled.get()) ||
-        !colours.toneMap()->convert(m_hdrScaled.get(), frame.get(), &m_hdrBands)) {
+    if (!m_hdrConverter.convert(source, frame.get())) {
         m_failure.fail(QStringLiteral("colour conversion"), 0);
         return nullptr;
     }

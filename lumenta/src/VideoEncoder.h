@@ -26,10 +26,10 @@
 
 #include "FFmpeg.h"
 #include "FrameScaler.h"
+#include "HdrFrameConverter.h"
 #include "KeyFramePlan.h"
 #include "OutputMuxer.h"
 #include "PictureColours.h"
-#include "RowBands.h"
 #include "WriterFailure.h"
 #include "lumenta/LMFormats.h"
 #include "lumenta/LMFunctions.h"
@@ -91,7 +91,7 @@ private:
     // left out.
     FramePtr convert(Conversion& job);
     // A decoded HDR frame brought to the encoder's shape and to SDR.
-    FramePtr convertHdr(const AVFrame* source, const PictureColours& colours);
+    FramePtr convertHdr(const AVFrame* source);
     // A repeated frame of fields shows its field shown last in both, so that
     // a still after moving fields never steps back.
     void holdLastField();
@@ -115,11 +115,7 @@ private:
     FrameScaler m_contextScaler{SWS_AREA};
     FrameScaler m_itemScaler{SWS_BICUBIC};
     FrameScaler m_fieldScaler{SWS_BICUBIC};
-    // An HDR picture is scaled in its own signal into 16-bit 4:4:4 at the
-    // encoder's size, then brought to SDR in one pass on bands of rows.
-    FrameScaler m_hdrScaler{SWS_BICUBIC};
-    FramePtr m_hdrScaled;
-    RowBands m_hdrBands{lm_get_export_threads()};
+    HdrFrameConverter m_hdrConverter{lm_get_export_threads()};
     // Memory of the frames handed to the encoder, reused once it lets go,
     // and of the copies of drawing contexts.
     BufferPoolPtr m_framePool;
