@@ -24,25 +24,6 @@ QString errorText(int code)
     return QString::fromUtf8(text);
 }
 
-QString escapeFilterValue(const QString& value)
-{
-    QString option;
-    for (QChar c : value) {
-        if (c == '\\' || c == ':' || c == '\'') {
-            option += '\\';
-        }
-        option += c;
-    }
-    QString graph;
-    for (QChar c : option) {
-        if (c == '\\' || c == '\'' || c == '[' || c == ']' || c == ',' || c == ';') {
-            graph += '\\';
-        }
-        graph += c;
-    }
-    return graph;
-}
-
 static void quietenLog()
 {
     static std::once_flag once;

@@ -75,10 +75,6 @@ inline PacketPtr makePacket()
 // FFmpeg's text for an error code.
 QString errorText(int code);
 
-// `value` written so that a filter description gives it back as one
-// option's value (escaped for the option list, then for the graph).
-QString escapeFilterValue(const QString& value);
-
 // How a container opened for reading gets its stream information.
 enum class Probe {
     Always,          // probed now (and what probing found recorded)

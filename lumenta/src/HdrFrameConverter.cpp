@@ -8,6 +8,29 @@
 
 namespace lumenta {
 
+HdrFrameConverter::HdrFrameConverter(int threads) : m_bands(threads)
+{
+    m_starter.setMaxThreadCount(1);
+}
+
+HdrFrameConverter::~HdrFrameConverter()
+{
+    m_starter.waitForDone();
+}
+
+void HdrFrameConverter::start(const AVFrame* source, AVFrame* target)
+{
+    auto task = std::make_shared<std::packaged_task<bool()>>(
+        [this, source, target] { return convert(source, target); });
+    m_started = task->get_future();
+    m_starter.start([task] { (*task)(); });
+}
+
+bool HdrFrameConverter::finish()
+{
+    return m_started.valid() && m_started.get();
+}
+
 bool HdrFrameConverter::convert(const AVFrame* source, AVFrame* target)
 {
     const std::shared_ptr<const HdrToneMap> toneMap = PictureColours::of(source).toneMap();

@@ -6,10 +6,16 @@
 // while its rows are still in the cache: scaling and conversion share every
 // thread instead of taking turns, each on all of them.
 //
+// A frame may also be converted on a thread of the converter's own while
+// its caller goes on (start(), then finish()), so that the writer converts
+// one frame while it hands on the one before.
+//
 // Owns its scalers, threads and the scaled rows' memory, all rebuilt when the
 // source's shape or the target's size changes. Not thread-safe: one frame at
 // a time.
 
+#include <QThreadPool>
+#include <future>
 #include <vector>
 
 #include "FFmpeg.h"
@@ -20,12 +26,18 @@ namespace lumenta {
 class HdrFrameConverter {
 public:
     // `threads`: the bands side by side.
-    explicit HdrFrameConverter(int threads) : m_bands(threads) {}
+    explicit HdrFrameConverter(int threads);
+    ~HdrFrameConverter();
 
     // `source` (an HDR picture, see PictureColours::isHdr) scaled to
     // `target` (allocated, yuv420p or BGRA) and brought to its format;
     // false when the picture is no HDR picture or cannot be scaled.
     bool convert(const AVFrame* source, AVFrame* target);
+    // convert() on a thread of the converter's own; `source` and `target`
+    // must stay until finish() gives its answer.
+    void start(const AVFrame* source, AVFrame* target);
+    // Waits for the conversion start() began and gives convert()'s answer.
+    bool finish();
     // Frees the scalers and the rows; the next frame makes them again.
     void release();
 
@@ -34,6 +46,8 @@ private:
     bool fit(const AVFrame* source, int width, int height);
 
     RowBands m_bands;
+    QThreadPool m_starter;  // start()'s one thread
+    std::future<bool> m_started;
     std::vector<SwsPtr> m_scalers;  // a thread's each
     FramePtr m_scaled;              // the scaled rows, yuv444p16
     int m_sourceWidth = 0;

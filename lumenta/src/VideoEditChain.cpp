@@ -18,6 +18,26 @@ bool near(double a, double b)
     return std::fabs(a - b) <= 0.001;
 }
 
+// Escaping of a value inside a filter's option list, then inside the graph.
+QString escapeValue(const QString& value)
+{
+    QString option;
+    for (QChar c : value) {
+        if (c == '\\' || c == ':' || c == '\'') {
+            option += '\\';
+        }
+        option += c;
+    }
+    QString graph;
+    for (QChar c : option) {
+        if (c == '\\' || c == '\'' || c == '[' || c == ']' || c == ',' || c == ';') {
+            graph += '\\';
+        }
+        graph += c;
+    }
+    return graph;
+}
+
 int even(double v)
 {
     return qMax(2, static_cast<int>(std::lround(v / 2.0)) * 2);
@@ -267,12 +287,12 @@ void addSubtitles(QStringList& chain, const QSize& output, const EditSettings& e
         style += QStringLiteral(",FontSize=%1").arg(edits.subtitleFont->pointSizeF());
     }
     QString filter = QStringLiteral("subtitles=filename=%1:original_size=%2x%3:force_style=%4")
-                         .arg(escapeFilterValue(edits.subtitleFile))
+                         .arg(escapeValue(edits.subtitleFile))
                          .arg(output.width())
                          .arg(output.height())
-                         .arg(escapeFilterValue(style));
+                         .arg(escapeValue(style));
     if (!edits.subtitleEncoding.isEmpty()) {
-        filter += QStringLiteral(":charenc=") + escapeFilterValue(edits.subtitleEncoding);
+        filter += QStringLiteral(":charenc=") + escapeValue(edits.subtitleEncoding);
     }
     chain << filter << format;
 }

@@ -187,7 +187,9 @@ void VideoEncoder::release()
     m_contextScaler.release();
     m_itemScaler.release();
     m_fieldScaler.release();
-    m_hdrConverter.release();
+    for (HdrFrameConverter& converter : m_hdrConverters) {
+        converter.release();
+    }
     m_framePool.reset();
     m_contextPool.reset();
 }
@@ -243,6 +245,11 @@ void VideoEncoder::runConversions()
             m_conversions.pop_front();
         }
         m_conversionChanged.notify_all();
+        if (startHdr(job)) {
+            continue;
+        }
+        // Frames go on in order: an HDR frame still being converted first.
+        finishHdr();
         FramePtr frame = convert(job);
         if (!frame) {
             continue;
@@ -251,6 +258,7 @@ void VideoEncoder::runConversions()
         frame->pict_type = m_plan.pictureTypeAt(job.pts);
         submit(std::move(frame));
     }
+    finishHdr();
     std::lock_guard lock(m_queueMutex);
     m_queueClosed = true;
     m_queueChanged.notify_all();
@@ -277,9 +285,6 @@ FramePtr VideoEncoder::convert(Conversion& job)
     }
     const AVFrame* source = job.source.get();
     const PictureColours colours = PictureColours::of(source);
-    if (!job.context && colours.isHdr()) {
-        return convertHdr(source);
-    }
     frame = poolFrame();
     if (!frame) {
         m_failure.fail(QStringLiteral("no memory for a frame"), 0);
@@ -305,17 +310,35 @@ FramePtr VideoEncoder::convert(Conversion& job)
     return frame;
 }
 
-FramePtr VideoEncoder::convertHdr(const AVFrame* source)
+bool VideoEncoder::startHdr(Conversion& job)
 {
-    FramePtr frame = poolFrame();
-    if (!frame) {
+    if (!job.source || job.context || !PictureColours::of(job.source.get()).isHdr()) {
+        return false;
+    }
+    PendingHdr next{std::move(job.source), poolFrame(), job.pts, m_nextHdrConverter};
+    if (!next.frame) {
         m_failure.fail(QStringLiteral("no memory for a frame"), 0);
-        return nullptr;
+        return true;
     }
-    if (!m_hdrConverter.convert(source, frame.get())) {
+    m_hdrConverters[next.converter].start(next.source.get(), next.frame.get());
+    m_nextHdrConverter = 1 - m_nextHdrConverter;
+    finishHdr();
+    m_pendingHdr = std::move(next);
+    return true;
+}
+
+void VideoEncoder::finishHdr()
+{
+    if (!m_pendingHdr) {
+        return;
+    }
+    PendingHdr done = std::move(*m_pendingHdr);
+    m_pendingHdr.reset();
+    if (!m_hdrConverters[done.converter].finish()) {
         m_failure.fail(QStringLiteral("colour conversion"), 0);
-        return nullptr;
+        return;
     }
+    FramePtr frame = std::move(done.frame);
     frame->colorspace = AVCOL_SPC_BT470BG;
     // Its fields are not kept apart: the light of a picture is brought to
     // SDR whole.
@@ -324,7 +347,9 @@ FramePtr VideoEncoder::convertHdr(const AVFrame* source)
     frame->sample_aspect_ratio = m_encoder->sample_aspect_ratio;
     m_lastItemFrame.reset(av_frame_clone(frame.get()));
     m_lastItemHeld = false;
-    return frame;
+    frame->pts = done.pts;
+    frame->pict_type = m_plan.pictureTypeAt(done.pts);
+    submit(std::move(frame));
 }
 
 void VideoEncoder::holdLastField()

@@ -22,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "FFmpeg.h"
@@ -90,8 +91,13 @@ private:
     // The frame of the encoder's shape that `job` becomes; null when it is
     // left out.
     FramePtr convert(Conversion& job);
-    // A decoded HDR frame brought to the encoder's shape and to SDR.
-    FramePtr convertHdr(const AVFrame* source);
+    // A decoded HDR frame is brought to the encoder's shape and to SDR on
+    // a converter's own thread while the conversion thread goes on: it
+    // starts the next one, then hands on the one before (see m_pendingHdr).
+    // False when `job` is no such frame.
+    bool startHdr(Conversion& job);
+    // Hands on the HDR frame still being converted, if any, once it is done.
+    void finishHdr();
     // A repeated frame of fields shows its field shown last in both, so that
     // a still after moving fields never steps back.
     void holdLastField();
@@ -115,7 +121,20 @@ private:
     FrameScaler m_contextScaler{SWS_AREA};
     FrameScaler m_itemScaler{SWS_BICUBIC};
     FrameScaler m_fieldScaler{SWS_BICUBIC};
-    HdrFrameConverter m_hdrConverter{lm_get_export_threads()};
+    // Two, taking turns: a frame's conversion begins before the one before
+    // it is done, so two are converted at once, sharing the export's
+    // threads.
+    HdrFrameConverter m_hdrConverters[2]{
+        HdrFrameConverter(std::max(1, lm_get_export_threads() / 2)),
+        HdrFrameConverter(std::max(1, lm_get_export_threads() / 2))};
+    struct PendingHdr {
+        FramePtr source;
+        FramePtr frame;
+        int64_t pts = 0;
+        int converter = 0;
+    };
+    std::optional<PendingHdr> m_pendingHdr;
+    int m_nextHdrConverter = 0;
     // Memory of the frames handed to the encoder, reused once it lets go,
     // and of the copies of drawing contexts.
     BufferPoolPtr m_framePool;

@@ -163,6 +163,52 @@ TEST(DirectPath, AGapInTheSourceRepeatsTheFrameBeforeIt)
     }
 }
 
+// A phone's HDR clip goes the same way: its frames are brought to SDR two at
+// a time, each converter taking every other frame, and still land in order,
+// a gap repeating the frame before it.
+TEST(DirectPath, HdrFramesLandInOrderAndAGapRepeatsTheFrameBeforeIt)
+{
+    auto dir = testsupport::makeTempDir();
+    const QString indexed = dir.filePath("indexed.mp4");
+    ASSERT_TRUE(lumentatest::makeIndexedClip(indexed, 2.0, 64, 48, false));
+    const QString clip = dir.filePath("hlg.mkv");
+    ASSERT_TRUE(testsupport::generateMedia(
+        clip, {"-i", indexed, "-vf",
+               "select='not(between(n,10,19))',"
+               "zscale=pin=709:tin=709:min=709:t=arib-std-b67:p=2020:m=2020_ncl:npl=203,"
+               "format=yuv420p10le",
+               "-fps_mode", "passthrough", "-c:v", "ffv1", "-color_primaries", "bt2020",
+               "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc"}));
+    auto movie = openMovie(clip);
+    const QString path = dir.filePath("title1.dvd");
+    LMFFMovieFileOutput output;
+    output.setPath(path);
+    output.setMovieFormat(palFormat());
+    output.openVideo();
+    output.openAudio();
+    ASSERT_TRUE(output.startOutput());
+    writePiece(*movie, output, 0, 30 * kFrame, false);
+    ASSERT_TRUE(output.stopOutput());
+
+    auto written = openMovie(path);
+    ASSERT_TRUE(written->hasVideo());
+    for (const auto& [at, shown] : {std::pair{0, 0},
+                                    {1, 1},
+                                    {2, 2},
+                                    {5, 5},
+                                    {9, 9},
+                                    {10, 9},
+                                    {19, 9},
+                                    {20, 20},
+                                    {21, 21},
+                                    {28, 28}}) {
+        RecordingProvider provider;
+        written->decodeImageAtTime(at * kFrame, &provider, true);
+        EXPECT_EQ(lumentatest::frameIndex(provider.images().value(0)), shown)
+            << "output frame " << at;
+    }
+}
+
 TEST(DirectPath, StreamCopyKeepsThePackets)
 {
     auto dir = testsupport::makeTempDir();
