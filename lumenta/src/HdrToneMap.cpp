@@ -20,6 +20,7 @@ namespace {
 constexpr double ReferenceWhite = 203.0;
 // An HLG picture's peak on the display it is made for, in cd/m2.
 constexpr double HlgPeak = 1000.0;
+// The tables' steps: every 16-bit code.
 constexpr int Codes = 65536;
 constexpr float CodeStep = Codes - 1;
 
@@ -105,9 +106,13 @@ uint8_t level(float value)
 
 // The steps of a row, one quantity an array, written to be vectorised: each
 // array a step writes is apart from every other it reads or writes
-// (__restrict). Made also for processors of AVX2 and FMA (x86-64-v3), chosen
-// when the library is loaded.
+// (__restrict). On x86-64 they are made also for processors of AVX2 and FMA
+// (x86-64-v3), chosen when the library is loaded.
+#if defined(__x86_64__)
 #define ROW_STEP __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define ROW_STEP
+#endif
 
 // Limited range in 16 bits: black at 16 << 8, white at 235 << 8, chroma 224
 // << 8 about 128 << 8. Each R'G'B' component as an index of a table of every
@@ -240,7 +245,6 @@ ROW_STEP void writeChroma(const float* cb, const float* cr, int width, int rows,
 }  // namespace
 
 HdrToneMap::HdrToneMap(bool hlg, bool bt709Primaries, int matrix)
-    : m_hlg(hlg), m_bt709Primaries(bt709Primaries), m_matrix(matrix)
 {
     m_light.resize(Codes);
     for (int i = 0; i < Codes; ++i) {
@@ -259,7 +263,10 @@ HdrToneMap::HdrToneMap(bool hlg, bool bt709Primaries, int matrix)
                    [](double v) { return static_cast<float>(v); });
     const AVLumaCoefficients* luma =
         av_csp_luma_coeffs_from_avcsp(static_cast<AVColorSpace>(matrix));
-    const double kr = luma ? av_q2d(luma->cr) : 0.2627, kb = luma ? av_q2d(luma->cb) : 0.0593;
+    if (!luma) {
+        luma = av_csp_luma_coeffs_from_avcsp(AVCOL_SPC_BT2020_NCL);  // phones' own
+    }
+    const double kr = av_q2d(luma->cr), kb = av_q2d(luma->cb);
     const double kg = 1.0 - kr - kb;
     m_luma = {static_cast<float>(kr), static_cast<float>(kg), static_cast<float>(kb)};
     m_toRgb = {

@@ -51,9 +51,6 @@ public:
     void convertRows(const AVFrame* source, AVFrame* target, int first, int end) const;
 
 private:
-    bool m_hlg;
-    bool m_bt709Primaries;
-    int m_matrix;
     std::vector<float> m_light;          // linear light of each 16-bit code
     std::vector<float> m_code;           // BT.709 code of each 16-bit step of light's square root
     std::array<float, 9> m_primaries{};  // the picture's linear RGB to BT.709's

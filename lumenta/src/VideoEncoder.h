@@ -17,6 +17,7 @@
 // always ends both threads. Threads that cannot be started fail the same way.
 
 #include <QImage>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
