@@ -129,18 +129,22 @@ TEST(DirectPath, DecodedFramesLandOnTheOutputTimeline)
     }
 }
 
-// Frames missing from the source (a stretch of a variable-rate stream) are
-// filled on the constant-rate output with the frame before them.
-TEST(DirectPath, AGapInTheSourceRepeatsTheFrameBeforeIt)
+// An indexed clip without its frames 10 to 19, made `clip` (a name whose
+// extension picks the container) by ffmpeg with `filters` and `coding`,
+// written through the direct path: each output frame shows the source's
+// frame at its time, the gap the frame before it.
+static void expectTheGapFilledWithTheFrameBefore(const QString& clip, const QString& filters,
+                                                 const QStringList& coding)
 {
     auto dir = testsupport::makeTempDir();
     const QString indexed = dir.filePath("indexed.mp4");
     ASSERT_TRUE(lumentatest::makeIndexedClip(indexed, 2.0, 64, 48, false));
-    const QString clip = dir.filePath("gap.mp4");
+    const QString source = dir.filePath(clip);
     ASSERT_TRUE(testsupport::generateMedia(
-        clip, {"-i", indexed, "-vf", "select='not(between(n,10,19))'", "-fps_mode", "passthrough",
-               "-c:v", "libx264", "-crf", "5"}));
-    auto movie = openMovie(clip);
+        source, QStringList{"-i", indexed, "-vf", "select='not(between(n,10,19))'" + filters,
+                            "-fps_mode", "passthrough"} +
+                    coding));
+    auto movie = openMovie(source);
     const QString path = dir.filePath("title1.dvd");
     LMFFMovieFileOutput output;
     output.setPath(path);
@@ -154,50 +158,13 @@ TEST(DirectPath, AGapInTheSourceRepeatsTheFrameBeforeIt)
     auto written = openMovie(path);
     ASSERT_TRUE(written->hasVideo());
     // Read forward from the start (no seeking in the written stream).
-    for (const auto& [at, shown] :
-         {std::pair{0, 0}, {5, 5}, {9, 9}, {10, 9}, {15, 9}, {19, 9}, {20, 20}, {28, 28}}) {
-        RecordingProvider provider;
-        written->decodeImageAtTime(at * kFrame, &provider, true);
-        EXPECT_EQ(lumentatest::frameIndex(provider.images().value(0)), shown)
-            << "output frame " << at;
-    }
-}
-
-// A phone's HDR clip goes the same way: its frames are brought to SDR two at
-// a time, each converter taking every other frame, and still land in order,
-// a gap repeating the frame before it.
-TEST(DirectPath, HdrFramesLandInOrderAndAGapRepeatsTheFrameBeforeIt)
-{
-    auto dir = testsupport::makeTempDir();
-    const QString indexed = dir.filePath("indexed.mp4");
-    ASSERT_TRUE(lumentatest::makeIndexedClip(indexed, 2.0, 64, 48, false));
-    const QString clip = dir.filePath("hlg.mkv");
-    ASSERT_TRUE(testsupport::generateMedia(
-        clip, {"-i", indexed, "-vf",
-               "select='not(between(n,10,19))',"
-               "zscale=pin=709:tin=709:min=709:t=arib-std-b67:p=2020:m=2020_ncl:npl=203,"
-               "format=yuv420p10le",
-               "-fps_mode", "passthrough", "-c:v", "ffv1", "-color_primaries", "bt2020",
-               "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc"}));
-    auto movie = openMovie(clip);
-    const QString path = dir.filePath("title1.dvd");
-    LMFFMovieFileOutput output;
-    output.setPath(path);
-    output.setMovieFormat(palFormat());
-    output.openVideo();
-    output.openAudio();
-    ASSERT_TRUE(output.startOutput());
-    writePiece(*movie, output, 0, 30 * kFrame, false);
-    ASSERT_TRUE(output.stopOutput());
-
-    auto written = openMovie(path);
-    ASSERT_TRUE(written->hasVideo());
     for (const auto& [at, shown] : {std::pair{0, 0},
                                     {1, 1},
                                     {2, 2},
                                     {5, 5},
                                     {9, 9},
                                     {10, 9},
+                                    {15, 9},
                                     {19, 9},
                                     {20, 20},
                                     {21, 21},
@@ -207,6 +174,26 @@ TEST(DirectPath, HdrFramesLandInOrderAndAGapRepeatsTheFrameBeforeIt)
         EXPECT_EQ(lumentatest::frameIndex(provider.images().value(0)), shown)
             << "output frame " << at;
     }
+}
+
+// Frames missing from the source (a stretch of a variable-rate stream) are
+// filled on the constant-rate output with the frame before them.
+TEST(DirectPath, AGapInTheSourceRepeatsTheFrameBeforeIt)
+{
+    expectTheGapFilledWithTheFrameBefore("gap.mp4", QString(), {"-c:v", "libx264", "-crf", "5"});
+}
+
+// A phone's HDR clip goes the same way: its frames are brought to SDR two at
+// a time, each converter taking every other frame, and still land in order,
+// a gap repeating the frame before it.
+TEST(DirectPath, HdrFramesLandInOrderAndAGapRepeatsTheFrameBeforeIt)
+{
+    expectTheGapFilledWithTheFrameBefore(
+        "hlg.mkv",
+        ",zscale=pin=709:tin=709:min=709:t=arib-std-b67:p=2020:m=2020_ncl:npl=203,"
+        "format=yuv420p10le",
+        {"-c:v", "ffv1", "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-colorspace",
+         "bt2020nc"});
 }
 
 TEST(DirectPath, StreamCopyKeepsThePackets)
