@@ -94,6 +94,7 @@ bool HdrFrameConverter::fit(const AVFrame* source, int width, int height)
     scaled->format = AV_PIX_FMT_YUV444P16;
     scaled->width = width;
     scaled->height = height;
+    scaled->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
     if (av_frame_get_buffer(scaled.get(), 0) < 0) {
         return false;
     }
@@ -110,9 +111,9 @@ bool HdrFrameConverter::fit(const AVFrame* source, int width, int height)
         av_opt_set_int(sws.get(), "dsth", height, 0);
         av_opt_set_int(sws.get(), "dst_format", AV_PIX_FMT_YUV444P16, 0);
         av_opt_set_int(sws.get(), "sws_flags", SWS_BICUBIC, 0);
-        // Read in its own range, given in the limited range HdrToneMap takes.
+        // Kept in its own range (see PictureColours::scaled).
         av_opt_set_int(sws.get(), "src_range", fullRange ? 1 : 0, 0);
-        av_opt_set_int(sws.get(), "dst_range", 0, 0);
+        av_opt_set_int(sws.get(), "dst_range", fullRange ? 1 : 0, 0);
         if (sws_init_context(sws.get(), nullptr, nullptr) < 0) {
             return false;
         }

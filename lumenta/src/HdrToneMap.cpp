@@ -114,23 +114,35 @@ uint8_t level(float value)
 #define ROW_STEP
 #endif
 
-// Limited range in 16 bits: black at 16 << 8, white at 235 << 8, chroma 224
-// << 8 about 128 << 8. Each R'G'B' component as an index of a table of every
-// 16-bit code.
-ROW_STEP void readRow(const uint16_t* ys, const uint16_t* us, const uint16_t* vs, int width,
-                      const std::array<float, 4>& toRgb, int* __restrict ri, int* __restrict gi,
-                      int* __restrict bi)
+// Where 16-bit Y'CbCr's luma starts and how far it and chroma reach.
+struct Range {
+    float black, perLuma, perChroma;
+};
+
+Range rangeOf(const AVFrame* frame)
 {
-    constexpr float LumaBlack = 16 * 256, ChromaMid = 128 * 256;
-    constexpr float PerLuma = 1.0f / (219 * 256), PerChroma = 1.0f / (224 * 256);
+    // Limited: black at 16 << 8, white at 235 << 8, chroma 224 << 8 about
+    // 128 << 8. Full: every code, chroma about 128 << 8.
+    return frame->color_range == AVCOL_RANGE_JPEG
+               ? Range{0.0f, 1.0f / 65535, 1.0f / 65535}
+               : Range{16 * 256, 1.0f / (219 * 256), 1.0f / (224 * 256)};
+}
+
+// Each R'G'B' component as an index of a table of every 16-bit code.
+ROW_STEP void readRow(const uint16_t* ys, const uint16_t* us, const uint16_t* vs, int width,
+                      const Range& range, const std::array<float, 4>& toRgb, int* __restrict ri,
+                      int* __restrict gi, int* __restrict bi)
+{
+    constexpr float ChromaMid = 128 * 256;
+    const float black = range.black, perLuma = range.perLuma, perChroma = range.perChroma;
     const float crToR = toRgb[0], cbToG = toRgb[1], crToG = toRgb[2], cbToB = toRgb[3];
     const auto codeIndex = [](float code) {
         return static_cast<int>(std::min(std::max(code, 0.0f), 1.0f) * CodeStep + 0.5f);
     };
     for (int x = 0; x < width; ++x) {
-        const float luma = (static_cast<float>(ys[x]) - LumaBlack) * PerLuma;
-        const float u = (static_cast<float>(us[x]) - ChromaMid) * PerChroma;
-        const float v = (static_cast<float>(vs[x]) - ChromaMid) * PerChroma;
+        const float luma = (static_cast<float>(ys[x]) - black) * perLuma;
+        const float u = (static_cast<float>(us[x]) - ChromaMid) * perChroma;
+        const float v = (static_cast<float>(vs[x]) - ChromaMid) * perChroma;
         ri[x] = codeIndex(luma + crToR * v);
         gi[x] = codeIndex(luma + cbToG * u + crToG * v);
         bi[x] = codeIndex(luma + cbToB * u);
@@ -316,6 +328,7 @@ void HdrToneMap::convertRows(const AVFrame* source, AVFrame* target, int first, 
     static const DiscLuma disc = discLuma();
     const int width = source->width;
     const bool bgra = target->format == AV_PIX_FMT_BGRA;
+    const Range range = rangeOf(source);
     // The row's R, G and B, and their indexes in the tables.
     std::array<std::vector<float>, 3> value;
     std::array<std::vector<int>, 3> index;
@@ -332,8 +345,8 @@ void HdrToneMap::convertRows(const AVFrame* source, AVFrame* target, int first, 
         const auto plane = [source, y](int p) {
             return reinterpret_cast<const uint16_t*>(source->data[p] + y * source->linesize[p]);
         };
-        readRow(plane(0), plane(1), plane(2), width, m_toRgb, index[0].data(), index[1].data(),
-                index[2].data());
+        readRow(plane(0), plane(1), plane(2), width, range, m_toRgb, index[0].data(),
+                index[1].data(), index[2].data());
         for (int c = 0; c < 3; ++c) {
             lookUp(m_light.data(), index[c].data(), value[c].data(), width);
         }

@@ -38,7 +38,8 @@ public:
     // The same, made once a process for each picture's colours.
     static std::shared_ptr<const HdrToneMap> shared(bool hlg, bool bt709Primaries, int matrix);
 
-    // Brings `source` (yuv444p16 of limited range in the picture's matrix)
+    // Brings `source` (yuv444p16 of the range it is tagged with, in the
+    // picture's matrix)
     // into `target` of the same size: yuv420p of limited range in the
     // disc's BT.601 matrix (each chroma sample the mean of its four
     // pixels') or BGRA. `bands` runs the rows side by side (null: on this

@@ -132,9 +132,12 @@ QString PictureColours::scaled(const QSize& size, Target target, const QString& 
         scale += QStringLiteral(":flags=") + flags;
     }
     if (m_hdr) {
-        // Scaled in its own signal into what toneMap() takes.
-        return scale + QStringLiteral(":in_range=%1:out_range=tv,format=yuv444p16le")
-                           .arg(m_fullRange ? QStringLiteral("pc") : QStringLiteral("tv"));
+        // Scaled in its own signal into what toneMap() takes, in its own
+        // range too: libswscale's change of range in 16 bits is off by up to
+        // a third of a percent, which HDR's steep transfers make several
+        // levels.
+        const QString range = m_fullRange ? QStringLiteral("pc") : QStringLiteral("tv");
+        return scale + QStringLiteral(":in_range=%1:out_range=%1,format=yuv444p16le").arg(range);
     }
     scale += QStringLiteral(":in_color_matrix=%1:in_range=%2")
                  .arg(QLatin1String(scaleMatrixName(m_matrix)),

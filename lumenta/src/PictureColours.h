@@ -59,8 +59,8 @@ public:
     // scaler flags `flags` (empty: libswscale's default) and bring it to
     // `target`: BGRA for the screen; for the disc 8-bit 4:2:0 (with alpha
     // when `alpha`), still in the picture's own matrix (see toDiscMatrix).
-    // An HDR picture is only scaled, in its own signal, into 16-bit 4:4:4
-    // of limited range: toneMap() brings that to `target`.
+    // An HDR picture is only scaled, in its own signal and range, into
+    // 16-bit 4:4:4: toneMap() brings that to `target`.
     QString scaled(const QSize& size, Target target, const QString& flags = QString(),
                    bool alpha = false) const;
     // An HDR picture's function of each pixel, made once a process (null

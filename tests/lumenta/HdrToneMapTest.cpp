@@ -3,10 +3,10 @@
 // patches of the signal's own R'G'B': a grey ramp and ramps of saturated
 // and pale colours from black to the brightest the signal holds (so far
 // past the reference white: highlights), then colours at random. It is
-// given as the 16-bit 4:4:4 the scaler hands over, for HLG and PQ, and
-// brought to the disc's 4:2:0 and the screen's BGRA three ways: the exact
-// steps, the direct road's pass and the filter steps through lut3d's
-// table. Each patch's middle is compared.
+// given as 16-bit 4:4:4, for HLG (of limited range and of full) and PQ,
+// and brought to the disc's 4:2:0 and the screen's BGRA by the exact steps
+// and as the roads do it (scaled in its own signal, then the tables' pass).
+// Each patch's middle is compared.
 //
 // Pictures are written into $BRISANE_TEST_ARTIFACTS.
 
@@ -69,10 +69,11 @@ std::vector<Colour> patches()
 struct Signal {
     const char* name;
     AVColorTransferCharacteristic transfer;
+    bool fullRange = false;
 };
 
-// The patches as the scaler gives them: yuv444p16 of limited range in
-// BT.2020's matrix, tagged as the phone's clip was.
+// The patches as 16-bit 4:4:4 of limited range (or full) in BT.2020's
+// matrix, tagged as the phone's clip was.
 FramePtr patchPicture(const Signal& signal)
 {
     FramePtr frame = lumenta::makeFrame();
@@ -85,9 +86,16 @@ FramePtr patchPicture(const Signal& signal)
     frame->color_trc = signal.transfer;
     frame->color_primaries = AVCOL_PRI_BT2020;
     frame->colorspace = AVCOL_SPC_BT2020_NCL;
-    frame->color_range = AVCOL_RANGE_MPEG;
+    frame->color_range = signal.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
     frame->sample_aspect_ratio = AVRational{1, 1};
     const double kr = 0.2627, kb = 0.0593, kg = 1.0 - kr - kb;
+    // Luma and chroma's 0 and span in 16 bits.
+    const double black = signal.fullRange ? 0 : 16 * 256,
+                 lumaSpan = signal.fullRange ? 65535 : 219 * 256;
+    const double chromaSpan = signal.fullRange ? 65535 : 224 * 256;
+    const auto sample = [](double v) {
+        return static_cast<uint16_t>(std::clamp(std::lround(v), 0L, 65535L));
+    };
     const std::vector<Colour> colours = patches();
     for (int y = 0; y < frame->height; ++y) {
         auto* luma = reinterpret_cast<uint16_t*>(frame->data[0] + y * frame->linesize[0]);
@@ -96,11 +104,9 @@ FramePtr patchPicture(const Signal& signal)
         for (int x = 0; x < frame->width; ++x) {
             const Colour& c = colours[(y / Patch) * Columns + x / Patch];
             const double l = kr * c.r + kg * c.g + kb * c.b;
-            luma[x] = static_cast<uint16_t>(std::lround((16 + 219 * l) * 256));
-            cb[x] =
-                static_cast<uint16_t>(std::lround((128 + 224 * (c.b - l) / (2 * (1 - kb))) * 256));
-            cr[x] =
-                static_cast<uint16_t>(std::lround((128 + 224 * (c.r - l) / (2 * (1 - kr))) * 256));
+            luma[x] = sample(black + lumaSpan * l);
+            cb[x] = sample(32768 + chromaSpan * (c.b - l) / (2 * (1 - kb)));
+            cr[x] = sample(32768 + chromaSpan * (c.r - l) / (2 * (1 - kr)));
         }
     }
     return frame;
@@ -181,19 +187,22 @@ struct Case {
 };
 
 const Case Cases[] = {{{"hlg", AVCOL_TRC_ARIB_STD_B67}, 0.75f},
-                      {{"pq", AVCOL_TRC_SMPTE2084}, 0.58f}};
+                      {{"pq", AVCOL_TRC_SMPTE2084}, 0.58f},
+                      {{"hlg_full_range", AVCOL_TRC_ARIB_STD_B67, true}, 0.75f}};
 
 class HdrToneMapPatches : public ::testing::TestWithParam<Case> {};
 
 // libavfilter's exact steps from the 16-bit 4:4:4 of a BT.2020 picture
-// tagged as `signal` to `target`, in floating point.
+// tagged as `signal` to `target`, in floating point (a picture of full
+// range read as such: the roads' scaling brings it to limited range).
 QString exactSteps(const Signal& signal, PictureColours::Target target)
 {
     const QString light =
         QString(
-            "zscale=min=2020_ncl:rin=limited:tin=%1:pin=2020:t=linear:npl=203:p=709,"
+            "zscale=min=2020_ncl:rin=%1:tin=%2:pin=2020:t=linear:npl=203:p=709,"
             "format=gbrpf32le,tonemap=clip:desat=1,")
-            .arg(signal.transfer == AVCOL_TRC_ARIB_STD_B67 ? "arib-std-b67" : "smpte2084");
+            .arg(signal.fullRange ? "full" : "limited",
+                 signal.transfer == AVCOL_TRC_ARIB_STD_B67 ? "arib-std-b67" : "smpte2084");
     return light + (target == PictureColours::Target::Disc
                         ? "zscale=t=709:m=470bg:r=limited,format=yuv420p"
                         : "zscale=t=709,format=gbrp,format=bgra");
