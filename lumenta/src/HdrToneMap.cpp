@@ -104,16 +104,6 @@ uint8_t level(float value)
     return static_cast<uint8_t>(std::min(std::max(value + 0.5f, 0.0f), 255.0f));
 }
 
-// The steps of a row, one quantity an array, written to be vectorised: each
-// array a step writes is apart from every other it reads or writes
-// (__restrict). On x86-64 they are made also for processors of AVX2 and FMA
-// (x86-64-v3), chosen when the library is loaded.
-#if defined(__x86_64__)
-#define ROW_STEP __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define ROW_STEP
-#endif
-
 // Where 16-bit Y'CbCr's luma starts and how far it and chroma reach.
 struct Range {
     float black, perLuma, perChroma;
@@ -127,6 +117,16 @@ Range rangeOf(const AVFrame* frame)
                ? Range{0.0f, 1.0f / 65535, 1.0f / 65535}
                : Range{16 * 256, 1.0f / (219 * 256), 1.0f / (224 * 256)};
 }
+
+// The steps of a row, one quantity an array, written to be vectorised: each
+// array a step writes is apart from every other it reads or writes
+// (__restrict). On x86-64 they are made also for processors of AVX2 and FMA
+// (x86-64-v3), chosen when the library is loaded.
+#if defined(__x86_64__)
+#define ROW_STEP __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define ROW_STEP
+#endif
 
 // Each R'G'B' component as an index of a table of every 16-bit code.
 ROW_STEP void readRow(const uint16_t* ys, const uint16_t* us, const uint16_t* vs, int width,
