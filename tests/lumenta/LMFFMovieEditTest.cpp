@@ -540,3 +540,52 @@ TEST(EditedPictures, AreTheCallersToDrawOn)
     }
     EXPECT_EQ(picture().pixel(10, 10), before);
 }
+
+// A phone's HDR clip takes the same edits: the quadrants' clip made HLG
+// (BT.2020, 10 bits, its white at the HDR reference white) is brought to
+// SDR at the zoom, after which bars, subtitles and the fallback without a
+// subtitle that cannot start work as for SDR.
+TEST_F(Edits, AnHdrClipKeepsItsGreysBarsAndSubtitles)
+{
+    const QString hlg = m_dir.filePath("quadrants-hlg.mkv");
+    ASSERT_TRUE(testsupport::generateMedia(
+        hlg, {"-f", "lavfi", "-i",
+              "color=black:size=64x48:rate=25:duration=3,format=yuv420p,geq=lum='if(lt(X,W/2),"
+              "if(lt(Y,H/2),50,100),if(lt(Y,H/2),150,200))':cb=128:cr=128,"
+              "zscale=pin=709:tin=709:min=709:t=arib-std-b67:p=2020:m=2020_ncl:npl=203,"
+              "format=yuv420p10le",
+              "-c:v", "ffv1", "-color_primaries", "bt2020", "-color_trc", "arib-std-b67",
+              "-colorspace", "bt2020nc"}));
+    m_movie = LMFFMovie::create();
+    m_movie->openMedias(LMMediaSource::mediaWithPath(hlg)->createMedias());
+    ASSERT_TRUE(m_movie->hasVideo());
+    const QString srt = m_dir.filePath("cue.srt");
+    QFile file(srt);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\n00:00:01,000 --> 00:00:02,000\nHELLO\n\n");
+    file.close();
+    ASSERT_TRUE(m_movie->openSubtitle(srt));
+    m_movie->setZoomType(2);
+    m_movie->setOutputVideoSize(QSizeF(854, 480));
+
+    const QImage before = frame(500000);
+    const QImage during = frame(1500000);
+    save(during, "hdr-letterbox-subtitle");
+    ASSERT_EQ(before.size(), QSize(854, 480));
+    EXPECT_LT(lumentatest::meanGrey(before, QRect(0, 0, 100, 480)), 2);
+    EXPECT_LT(lumentatest::meanGrey(before, QRect(754, 0, 100, 480)), 2);
+    EXPECT_NEAR(luma(before, QRect(130, 20, 150, 150)), 50, 4);
+    EXPECT_NEAR(luma(before, QRect(580, 300, 150, 150)), 200, 4);
+    int white = 0;
+    for (int y = 240; y < during.height(); ++y) {
+        for (int x = 107; x < 747; ++x) {
+            white += qGray(during.pixel(x, y)) > 235 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 20);
+
+    m_movie->setSubtitleEncoding("NO-SUCH-ENCODING");  // the subtitle filter cannot start
+    const QImage fallback = frame(1500000);
+    ASSERT_EQ(fallback.size(), QSize(854, 480));
+    EXPECT_NEAR(luma(fallback, QRect(130, 20, 150, 150)), 50, 4);
+}
