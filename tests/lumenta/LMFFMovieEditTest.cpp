@@ -14,6 +14,12 @@
 
 namespace {
 
+// 3 s of 64x48 whose quadrants are grey 50 (top left), 150 (top right), 100
+// (bottom left) and 200 (bottom right), for lavfi.
+const QString Quadrants = QStringLiteral(
+    "color=black:size=64x48:rate=25:duration=3,format=yuv420p,geq=lum='if(lt(X,W/2),"
+    "if(lt(Y,H/2),50,100),if(lt(Y,H/2),150,200))':cb=128:cr=128");
+
 // A 64x48 clip whose quadrants are grey 50 (top left), 150 (top right),
 // 100 (bottom left) and 200 (bottom right).
 class Edits : public ::testing::Test {
@@ -22,10 +28,7 @@ protected:
     {
         const QString path = m_dir.filePath("quadrants.mp4");
         ASSERT_TRUE(testsupport::generateMedia(
-            path, {"-f", "lavfi", "-i",
-                   "color=black:size=64x48:rate=25:duration=3,format=yuv420p,geq=lum='if(lt(X,W/2),"
-                   "if(lt(Y,H/2),50,100),if(lt(Y,H/2),150,200))':cb=128:cr=128",
-                   "-c:v", "libx264", "-crf", "5"}));
+            path, {"-f", "lavfi", "-i", Quadrants, "-c:v", "libx264", "-crf", "5"}));
         m_movie = LMFFMovie::create();
         m_movie->openMedias(LMMediaSource::mediaWithPath(path)->createMedias());
         ASSERT_TRUE(m_movie->hasVideo());
@@ -50,6 +53,40 @@ protected:
     static double luma(const QImage& image, const QRect& rect)
     {
         return lumentatest::lumaOfGrey(lumentatest::meanGrey(image, rect));
+    }
+
+    // A file `name` in the work folder holding `text`; empty when it
+    // cannot be written.
+    QString writeFile(const QString& name, const QByteArray& text)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() ? path
+                                                                                  : QString();
+    }
+
+    // Pixels brighter than 235 in `rect` (the whole picture when empty).
+    static int whitePixels(const QImage& image, QRect rect = QRect())
+    {
+        rect = rect.isEmpty() ? image.rect() : rect.intersected(image.rect());
+        int count = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                count += qGray(image.pixel(x, y)) > 235 ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    // The quadrants fitted into 854 x 480: 640 wide content in the middle,
+    // 107 black columns each side.
+    static void expectLetterboxed(const QImage& image)
+    {
+        ASSERT_EQ(image.size(), QSize(854, 480));
+        EXPECT_LT(lumentatest::meanGrey(image, QRect(0, 0, 100, 480)), 2);
+        EXPECT_LT(lumentatest::meanGrey(image, QRect(754, 0, 100, 480)), 2);
+        EXPECT_NEAR(luma(image, QRect(130, 20, 150, 150)), 50, 4);
+        EXPECT_NEAR(luma(image, QRect(580, 300, 150, 150)), 200, 4);
     }
 
     void save(const QImage& image, const QString& name)
@@ -133,12 +170,7 @@ TEST_F(Edits, FourThreeFitsInto854x480WithBars)
     m_movie->setOutputVideoSize(QSizeF(854, 480));
     const QImage image = frame();
     save(image, "letterbox");
-    ASSERT_EQ(image.size(), QSize(854, 480));
-    // 640 wide content in the middle, 107 black columns each side.
-    EXPECT_LT(lumentatest::meanGrey(image, QRect(0, 0, 100, 480)), 2);
-    EXPECT_LT(lumentatest::meanGrey(image, QRect(754, 0, 100, 480)), 2);
-    EXPECT_NEAR(luma(image, QRect(130, 20, 150, 150)), 50, 4);
-    EXPECT_NEAR(luma(image, QRect(580, 300, 150, 150)), 200, 4);
+    expectLetterboxed(image);
 
     m_movie->setZoomType(1);  // stretch
     const QImage stretched = frame();
@@ -170,25 +202,13 @@ TEST_F(Edits, WatermarkIsLaidOverAtItsLowerLeftOrigin)
 
 TEST_F(Edits, SubtitleCueShowsOnlyInItsInterval)
 {
-    const QString srt = m_dir.filePath("cue.srt");
-    QFile file(srt);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("1\n00:00:01,000 --> 00:00:02,000\nHELLO\n\n");
-    file.close();
+    const QString srt = writeFile("cue.srt", "1\n00:00:01,000 --> 00:00:02,000\nHELLO\n\n");
+    ASSERT_FALSE(srt.isEmpty());
     ASSERT_TRUE(m_movie->openSubtitle(srt));
     QFile::remove(srt);  // the movie keeps its own copy
     EXPECT_TRUE(m_movie->hasSubtitle());
     m_movie->setOutputVideoSize(QSizeF(320, 240));
 
-    auto whitePixels = [](const QImage& image) {
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                count += qGray(image.pixel(x, y)) > 235 ? 1 : 0;
-            }
-        }
-        return count;
-    };
     const QImage before = frame(500000);
     const QImage during = frame(1500000);
     const QImage after = frame(2500000);
@@ -209,11 +229,10 @@ TEST_F(Edits, SubtitleCueShowsOnlyInItsInterval)
 // them.
 TEST_F(Edits, SubtitleFontsFindWhatTheRendererDraws)
 {
-    const QString srt = m_dir.filePath("cjk.srt");
-    QFile file(srt);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("1\n00:00:00,000 --> 00:00:01,000\n你\n\n2\n00:00:01,000 --> 00:00:02,000\n好\n\n");
-    file.close();
+    const QString srt = writeFile(
+        "cjk.srt",
+        "1\n00:00:00,000 --> 00:00:01,000\n你\n\n2\n00:00:01,000 --> 00:00:02,000\n好\n\n");
+    ASSERT_FALSE(srt.isEmpty());
     const QString latinOnly = m_dir.filePath("latin-fonts.conf");
     QFile config(latinOnly);
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
@@ -264,11 +283,9 @@ TEST_F(Edits, SubtitleFontsFindWhatTheRendererDraws)
 
 TEST_F(Edits, SubtitleInAChosenTextEncoding)
 {
-    const QString srt = m_dir.filePath("latin.srt");
-    QFile file(srt);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("1\n00:00:00,000 --> 00:00:02,000\nCAF\xc9 D\xc9J\xc0\n\n");  // Windows-1252
-    file.close();
+    const QString srt = writeFile(
+        "latin.srt", "1\n00:00:00,000 --> 00:00:02,000\nCAF\xc9 D\xc9J\xc0\n\n");  // Windows-1252
+    ASSERT_FALSE(srt.isEmpty());
     m_movie->setSubtitleEncoding("CP1252");
     ASSERT_TRUE(m_movie->openSubtitle(srt));
     m_movie->setOutputVideoSize(QSizeF(320, 240));
@@ -333,11 +350,8 @@ TEST_F(Edits, BadSubtitlesAreRefusedWithAReasonAndThePictureStays)
 // picture never goes missing because of a subtitle.
 TEST_F(Edits, AFailingSubtitleChainFallsBackToThePicture)
 {
-    const QString srt = m_dir.filePath("cue.srt");
-    QFile file(srt);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("1\n00:00:00,000 --> 00:00:02,000\nHELLO\n\n");
-    file.close();
+    const QString srt = writeFile("cue.srt", "1\n00:00:00,000 --> 00:00:02,000\nHELLO\n\n");
+    ASSERT_FALSE(srt.isEmpty());
     ASSERT_TRUE(m_movie->openSubtitle(srt));
     m_movie->setSubtitleEncoding("NO-SUCH-ENCODING");  // the subtitle filter cannot start
     m_movie->setOutputVideoSize(QSizeF(320, 240));
@@ -549,21 +563,17 @@ TEST_F(Edits, AnHdrClipKeepsItsGreysBarsAndSubtitles)
 {
     const QString hlg = m_dir.filePath("quadrants-hlg.mkv");
     ASSERT_TRUE(testsupport::generateMedia(
-        hlg, {"-f", "lavfi", "-i",
-              "color=black:size=64x48:rate=25:duration=3,format=yuv420p,geq=lum='if(lt(X,W/2),"
-              "if(lt(Y,H/2),50,100),if(lt(Y,H/2),150,200))':cb=128:cr=128,"
-              "zscale=pin=709:tin=709:min=709:t=arib-std-b67:p=2020:m=2020_ncl:npl=203,"
-              "format=yuv420p10le",
-              "-c:v", "ffv1", "-color_primaries", "bt2020", "-color_trc", "arib-std-b67",
-              "-colorspace", "bt2020nc"}));
+        hlg,
+        {"-f", "lavfi", "-i",
+         Quadrants + ",zscale=pin=709:tin=709:min=709:t=arib-std-b67:p=2020:m=2020_ncl:npl=203,"
+                     "format=yuv420p10le",
+         "-c:v", "ffv1", "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-colorspace",
+         "bt2020nc"}));
     m_movie = LMFFMovie::create();
     m_movie->openMedias(LMMediaSource::mediaWithPath(hlg)->createMedias());
     ASSERT_TRUE(m_movie->hasVideo());
-    const QString srt = m_dir.filePath("cue.srt");
-    QFile file(srt);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("1\n00:00:01,000 --> 00:00:02,000\nHELLO\n\n");
-    file.close();
+    const QString srt = writeFile("cue.srt", "1\n00:00:01,000 --> 00:00:02,000\nHELLO\n\n");
+    ASSERT_FALSE(srt.isEmpty());
     ASSERT_TRUE(m_movie->openSubtitle(srt));
     m_movie->setZoomType(2);
     m_movie->setOutputVideoSize(QSizeF(854, 480));
@@ -571,18 +581,8 @@ TEST_F(Edits, AnHdrClipKeepsItsGreysBarsAndSubtitles)
     const QImage before = frame(500000);
     const QImage during = frame(1500000);
     save(during, "hdr-letterbox-subtitle");
-    ASSERT_EQ(before.size(), QSize(854, 480));
-    EXPECT_LT(lumentatest::meanGrey(before, QRect(0, 0, 100, 480)), 2);
-    EXPECT_LT(lumentatest::meanGrey(before, QRect(754, 0, 100, 480)), 2);
-    EXPECT_NEAR(luma(before, QRect(130, 20, 150, 150)), 50, 4);
-    EXPECT_NEAR(luma(before, QRect(580, 300, 150, 150)), 200, 4);
-    int white = 0;
-    for (int y = 240; y < during.height(); ++y) {
-        for (int x = 107; x < 747; ++x) {
-            white += qGray(during.pixel(x, y)) > 235 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(white, 20);
+    expectLetterboxed(before);
+    EXPECT_GT(whitePixels(during, QRect(107, 240, 640, 240)), 20);
 
     m_movie->setSubtitleEncoding("NO-SUCH-ENCODING");  // the subtitle filter cannot start
     const QImage fallback = frame(1500000);
