@@ -1,6 +1,7 @@
 #include "storage/ProjectDocument.h"
 
 #include <sys/stat.h>
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,6 +44,7 @@ constexpr qint64 MaximumDataFileSize = qint64(128) << 20;
 
 QMutex writerLock;
 ProjectDocument::ArchiveWriter archiveWriter;
+ProjectDocument::SwapHook beforeSwap;
 
 struct SavedObjects {
     QList<std::shared_ptr<DVDFileSource>> files;
@@ -103,6 +105,31 @@ bool writeArchive(const QString& path, const QByteArray& data)
         writer = archiveWriter;
     }
     return writer ? writer(path, data) : writeAtomically(path, data);
+}
+
+void runBeforeSwap(const QString& project)
+{
+    ProjectDocument::SwapHook hook;
+    {
+        QMutexLocker lock(&writerLock);
+        hook = beforeSwap;
+    }
+    if (hook) {
+        hook(project);
+    }
+}
+
+// What appeared in the previous folder `backup` after its entries were
+// carried, moved into the project folder now in its place. When something
+// cannot be, the previous folder is kept with it (said in the log).
+bool carriedLater(const QString& backup, const QString& project, const CarriedEntries::Taken& taken)
+{
+    QString error;
+    if (CarriedEntries::carryLater(backup, project, taken, &error)) {
+        return true;
+    }
+    qWarning().noquote() << error << "The previous project folder is kept as" << backup;
+    return false;
 }
 
 void setError(QString* error, const QString& text)
@@ -511,7 +538,9 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     }
     const bool hadPrevious = target.exists() || target.isSymLink();
     CarriedEntries::Copies copies;
-    if (target.isDir() && !CarriedEntries::carry(finalPath, fresh->path(), error, &copies)) {
+    CarriedEntries::Taken taken;
+    if (target.isDir() &&
+        !CarriedEntries::carry(finalPath, fresh->path(), error, &copies, &taken)) {
         // The volume filled meanwhile (another program wrote to it): said as
         // a full disk, once the partial copies are gone.
         fresh.reset();
@@ -536,6 +565,7 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     const bool marked = target.isDir() && SaveWorkFolder::writeMarker(
                                               finalPath, SaveWorkFolder::AsideFileName, token);
     const QString backup = freeSiblingPath(parent, SaveWorkFolder::asidePrefix(target.fileName()));
+    runBeforeSwap(finalPath);
     if (hadPrevious && !QDir().rename(finalPath, backup)) {
         if (marked) {
             QFile::remove(asideMarker);
@@ -551,7 +581,9 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
         return false;
     }
     const QFileInfo previous(backup);
-    if (previous.isDir() && !previous.isSymLink()) {
+    if (previous.isDir() && !previous.isSymLink() && !carriedLater(backup, finalPath, taken)) {
+        QFile::remove(QDir(backup).filePath(SaveWorkFolder::AsideFileName));
+    } else if (previous.isDir() && !previous.isSymLink()) {
         appendLeftovers(leftovers, SaveLeftovers::removeSetAside(backup));
     } else if (hadPrevious) {
         QFile::remove(backup);  // a file or a link was there
@@ -653,4 +685,10 @@ void ProjectDocument::setArchiveWriter(ArchiveWriter writer)
 {
     QMutexLocker lock(&writerLock);
     archiveWriter = std::move(writer);
+}
+
+void ProjectDocument::setBeforeSwap(SwapHook hook)
+{
+    QMutexLocker lock(&writerLock);
+    beforeSwap = std::move(hook);
 }

@@ -1,0 +1,131 @@
+// What others do to a project folder while a save of it runs, through the
+// launched shell's Save and Open: another program writing into the folder
+// until the very swap loses nothing it wrote.
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTest>
+
+#include "ProjectSaveFixture.h"
+#include "storage/ProjectChangeCheck.h"
+#include "storage/ProjectSaveRun.h"
+
+namespace {
+
+using namespace savetest;
+
+class ProjectSaveMeanwhileTest : public ProjectSaveFixture {
+protected:
+    // Saves the open project again, or (`another`) a new project over it
+    // through the Save panel.
+    void saveOver(const QString& folder, bool another)
+    {
+        if (another) {
+            delegate()->openNewProject();
+            answers.append(folder);
+        }
+        saveAgain();
+    }
+};
+
+// What another program writes into the project folder while a save runs,
+// up to the moment the save swaps the folder, is in the saved project: new
+// files and folders, a note replaced whole as editors save one, a file
+// written to in place, and what the user kept there before; for a save of
+// the open project and for another project saved over it alike.
+TEST_F(ProjectSaveMeanwhileTest, WhatIsWrittenIntoTheFolderRightBeforeTheSwapIsKept)
+{
+    const struct Case {
+        const char* name;
+        bool another;
+    } cases[]{{"a save", false}, {"another project saved over it", true}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString("Late%1.brisane").arg(number++));
+        saveNewProject(folder);
+        write(folder + "/notes.txt", "first");
+        write(folder + "/drafts/one.txt", "one");
+        write(folder + "/log.txt", "begun");
+        ProjectDocument::setBeforeSwap([](const QString& project) {
+            write(project + "/late.txt", "late");
+            write(project + "/drafts/late.txt", "late draft");
+            write(project + "/new folder/inner.txt", "inner");
+            write(project + "/.notes.txt.swp", "second");
+            ASSERT_EQ(::rename(QFile::encodeName(project + "/.notes.txt.swp").constData(),
+                               QFile::encodeName(project + "/notes.txt").constData()),
+                      0);
+            QFile log(project + "/log.txt");
+            ASSERT_TRUE(log.open(QIODevice::Append));
+            log.write(" and ended");
+        });
+        saveOver(folder, c.another);
+        ProjectDocument::setBeforeSwap(nullptr);
+
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        const struct {
+            const char* name;
+            QByteArray content;
+        } kept[]{{"notes.txt", "second"},   {"log.txt", "begun and ended"},
+                 {"drafts/one.txt", "one"}, {"drafts/late.txt", "late draft"},
+                 {"late.txt", "late"},      {"new folder/inner.txt", "inner"}};
+        for (const auto& entry : kept) {
+            EXPECT_EQ(readAll(folder + "/" + entry.name), entry.content) << entry.name;
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder + "/.notes.txt.swp"));
+        EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+        EXPECT_EQ(entriesOf(dir.path()).filter(".Late"), QStringList());
+        EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
+    }
+}
+
+// Another program writing notes into the project folder as fast as it can
+// all through a save (a shell loop, as a user's script would) loses none:
+// every note it wrote is in the saved project, beside the thousands of
+// files the user keeps there. A note written while the folder is being
+// swapped may fail, and the writer is then told; it never vanishes.
+TEST_F(ProjectSaveMeanwhileTest, NotesWrittenAllThroughASaveAreKept)
+{
+    const QString folder = path("Busy.brisane");
+    saveNewProject(folder);
+    constexpr int UserFiles = 2000;
+    for (int i = 0; i < UserFiles; ++i) {
+        write(folder + QString("/kept/file-%1.txt").arg(i), "k");
+    }
+    const QString written = path("written.log");
+    const QString stop = path("stop");
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedChannels);
+    writer.start("sh", {"-c",
+                        "i=0; while [ ! -e \"$3\" ]; do"
+                        "  if echo x 2>/dev/null > \"$1/note-$i.txt\"; then echo $i >> \"$2\"; fi;"
+                        "  i=$((i+1));"
+                        " done",
+                        "sh", folder, written, stop});
+    ASSERT_TRUE(writer.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(written).size() > 0, 30000);
+
+    saveAgain();
+    write(stop, "");
+    ASSERT_TRUE(writer.waitForFinished(30000));
+
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    const QStringList notes = QString::fromLatin1(readAll(written)).split('\n', Qt::SkipEmptyParts);
+    QStringList lost;
+    for (const QString& note : notes) {
+        if (!QFileInfo::exists(folder + "/note-" + note + ".txt")) {
+            lost << note;
+        }
+    }
+    EXPECT_EQ(lost, QStringList()) << "of " << notes.size() << " notes written";
+    EXPECT_EQ(entriesOf(folder + "/kept").size(), UserFiles);
+    EXPECT_EQ(entriesOf(dir.path()).filter(".Busy"), QStringList());
+}
+
+}  // namespace
