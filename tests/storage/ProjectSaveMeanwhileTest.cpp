@@ -1,6 +1,7 @@
 // What others do to a project folder while a save of it runs, through the
 // launched shell's Save and Open: another program writing into the folder
-// until the very swap loses nothing it wrote.
+// until the very swap loses nothing it wrote, and another copy's save of
+// the project meanwhile is not replaced without asking.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -126,6 +127,82 @@ TEST_F(ProjectSaveMeanwhileTest, NotesWrittenAllThroughASaveAreKept)
     EXPECT_EQ(lost, QStringList()) << "of " << notes.size() << " notes written";
     EXPECT_EQ(entriesOf(folder + "/kept").size(), UserFiles);
     EXPECT_EQ(entriesOf(dir.path()).filter(".Busy"), QStringList());
+}
+
+// Run only as the child of the test below: opens the project, takes its
+// button away and saves it, as another copy of the program does.
+TEST_F(ProjectSaveMeanwhileTest, DISABLED_ChildSavesItsOwnChange)
+{
+    const QString project = qEnvironmentVariable(ChildProjectVariable);
+    ASSERT_FALSE(project.isEmpty());
+    const ProjectChangeCheck::Stamp stamp = ProjectChangeCheck::stampOf(project);
+    QString error;
+    const auto roots = ProjectDocument::loadDocumentAtPath(project, &error);
+    ASSERT_TRUE(roots) << qPrintable(error);
+    roots->disc->setCustomButtonImageResourceArray({});
+    const ProjectSaveRun save =
+        ProjectSaveRun::run(*roots, project, ProjectDocument::MissingFiles::Refuse, stamp);
+    ASSERT_EQ(save.result.outcome, ProjectChangeCheck::Outcome::Saved) << qPrintable(save.error);
+}
+
+// Another project saved over an existing one (Save As) while another copy
+// saves that one: at its swap the Save As finds the project changed since
+// it began and asks, as a save of the project itself does; Cancel keeps the
+// other copy's save, Save Anyway replaces it.
+TEST_F(ProjectSaveMeanwhileTest, SaveOverAProjectAnotherCopySavedMeanwhileAsks)
+{
+    const struct Case {
+        const char* name;
+        int answer;
+        bool replaced;
+    } cases[]{{"Cancel", AlertService::DefaultReturn, false},
+              {"Save Anyway", AlertService::AlternateReturn, true}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString("Shared%1.brisane").arg(number++));
+        saveNewProject(folder);
+        write(folder + "/notes.txt", "mine");
+        // The other copy saves while this one writes its new folder.
+        QByteArray otherSave;
+        ProjectDocument::setArchiveWriter([&](const QString& file, const QByteArray& data) {
+            ProjectDocument::setArchiveWriter(nullptr);
+            QProcess other;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(ChildProjectVariable, folder);
+            other.setProcessEnvironment(environment);
+            other.setProcessChannelMode(QProcess::ForwardedChannels);
+            other.start(
+                QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests",
+                 "--gtest_filter=ProjectSaveMeanwhileTest.DISABLED_ChildSavesItsOwnChange"});
+            const bool saved = other.waitForFinished(120000) && other.exitCode() == 0;
+            EXPECT_TRUE(saved) << "the other copy's save failed";
+            otherSave = readAll(folder + "/project.data");
+            QSaveFile archive(file);
+            return archive.open(QIODevice::WriteOnly) && archive.write(data) == data.size() &&
+                   archive.commit();
+        });
+        // A project of its own (the other copy's has no button).
+        delegate()->openNewProject();
+        delegate()->dvd()->setCustomButtonImageResourceArray(
+            {CustomButtonImageResource::createCustomButtonResourceWithPath(path("button.png"))});
+        answers.append(folder);
+        saveAgain();
+        ASSERT_FALSE(otherSave.isEmpty());
+
+        ASSERT_EQ(alerts().alerts.size(), 1);
+        EXPECT_TRUE(alerts().alerts.first().content.message.contains("changed on disk"))
+            << qPrintable(alerts().alerts.first().content.message);
+        EXPECT_EQ(readAll(folder + "/project.data"), otherSave);
+        alerts().endSheet(alerts().sheets.size() - 1, c.answer);
+        QCoreApplication::processEvents();  // the answer's save starts
+        waitIdle();
+        EXPECT_EQ(readAll(folder + "/project.data") != otherSave, c.replaced);
+        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
+        EXPECT_EQ(entriesOf(dir.path()).filter(".Shared"), QStringList());
+        alerts().alerts.clear();
+    }
 }
 
 }  // namespace
