@@ -134,18 +134,22 @@ QStringList SaveLeftovers::removeFor(const QString& project)
             (!inPlace && holdsProject(path))) {
             continue;
         }
-        if (!QDir(path).removeRecursively()) {
+        if (!SaveWorkFolder::removeMarkedLast(path, SaveWorkFolder::OwnerFileName)) {
             unremoved << firstTime(path);
         }
     }
     bool asideLeft = false;
     for (const QString& path : siblings.aside) {
-        // Only the very folder the project folder replaced.
-        if (swapped.isEmpty() ||
-            SaveWorkFolder::markerOf(path, SaveWorkFolder::AsideFileName) != swapped) {
+        // Only the very folder the project folder replaced; its removal cut
+        // after the marker, before the folder itself, leaves it empty.
+        if (swapped.isEmpty()) {
             continue;
         }
-        if (!QDir(path).removeRecursively()) {
+        if (SaveWorkFolder::markerOf(path, SaveWorkFolder::AsideFileName) != swapped) {
+            QDir().rmdir(path);
+            continue;
+        }
+        if (!SaveWorkFolder::removeMarkedLast(path, SaveWorkFolder::AsideFileName)) {
             unremoved << firstTime(path);
             asideLeft = true;
         }
@@ -162,7 +166,9 @@ QStringList SaveLeftovers::removeFor(const QString& project)
 
 QStringList SaveLeftovers::removeSetAside(const QString& folder)
 {
-    return QDir(folder).removeRecursively() ? QStringList() : firstTime(folder);
+    return SaveWorkFolder::removeMarkedLast(folder, SaveWorkFolder::AsideFileName)
+               ? QStringList()
+               : firstTime(folder);
 }
 
 bool SaveLeftovers::bringBack(const QString& project, QStringList* copies)

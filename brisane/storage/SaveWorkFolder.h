@@ -54,6 +54,12 @@ public:
     static QString asidePrefix(const QString& projectFileName);    // ".NAME.old-"
     static constexpr int MaximumStemBytes = 255 - 16;
 
+    // Removes `folder` with everything in it, the marker `marker` (one of
+    // the names above) last: a removal cut short leaves a folder that is
+    // still known as a save's own, and the next open or save finishes it.
+    // True when nothing is left at `folder`.
+    static bool removeMarkedLast(const QString& folder, const QString& marker);
+
     // The folder a save of `destination` writes: the destination, or where
     // it leads when it is a symbolic link (the real project, not the link).
     static QString realProjectPath(const QString& destination);

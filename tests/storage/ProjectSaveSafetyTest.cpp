@@ -5,7 +5,9 @@
 // or fail on a long project name; nor cut a file short on a volume
 // without hard links, lose the project when cut between its renames, take
 // the user's folders for its own, or wait on anything but another save of
-// the same project swapping its folder in (a wait the user may cancel).
+// the same project swapping its folder in (a wait the user may cancel);
+// nor leave the previous folder of a save killed while it removes it for
+// good.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -495,6 +497,47 @@ TEST_F(ProjectSaveSafetyTest, SaveCutBetweenItsRenamesIsBroughtBack)
         EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
         EXPECT_EQ(entriesOf(dir.path()).filter(".Cut"), QStringList());
         EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
+    }
+}
+
+// A save killed while it removes the previous folder it set aside, after
+// each of the first entries it removed (the folder's own last), leaves none
+// of it for good: the next open or save removes the rest, and what the user
+// keeps in the folder is in the project.
+TEST_F(ProjectSaveSafetyTest, SaveKilledWhileRemovingThePreviousFolderLeavesNothing)
+{
+    const QString folder = path("Removed.brisane");
+    saveNewProject(folder);
+    write(folder + "/notes.txt", "mine");
+    write(folder + "/drafts/one.txt", "one");
+    write(folder + "/drafts/two.txt", "two");
+    // The removals below the previous folder in a whole save, in order.
+    const QStringList calls{"unlink", "unlinkat", "rmdir"};
+    const QStringList whole = childCalls(ChildSaves, folder, calls);
+    QList<qsizetype> removals;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole[i].contains(".Removed.brisane.old-")) {
+            removals << i;
+        }
+    }
+    ASSERT_GE(removals.size(), 6) << whole.join("\n").toStdString();
+    for (qsizetype k = 0; k < removals.size(); ++k) {
+        SCOPED_TRACE(whole[removals[k]].toStdString());
+        const QString call = whole[removals[k]].section('(', 0, 0);
+        childCalls(ChildSaves, folder, calls, killAt(call, callNumber(whole, removals[k])), true);
+        ASSERT_EQ(entriesOf(dir.path()).filter(".Removed.brisane.old-").size(), 1);
+
+        if (k % 2 == 0) {
+            ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+        } else {
+            saveAgain();
+        }
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_EQ(entriesOf(dir.path()).filter(".Removed"), QStringList());
+        EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
+        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
+        EXPECT_EQ(readAll(folder + "/drafts/two.txt"), "two");
+        EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
     }
 }
 
