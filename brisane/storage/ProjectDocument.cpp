@@ -502,17 +502,62 @@ bool ProjectDocument::saveDocumentAtPath(const ProjectRoots& roots, const QStrin
     return writeDocument(roots, folder, error, missing, {});
 }
 
-bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& destination,
-                                     QString* error, MissingFiles missing, QStringList* leftovers,
-                                     const std::function<bool()>& mayReplace)
+namespace {
+
+// A folder's identity on its volume, to tell whether a path still leads to it.
+struct FolderIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+std::optional<FolderIdentity> identityOf(const QString& path)
 {
-    // Through a link the real project is saved, never the link replaced.
-    const QFileInfo target(SaveWorkFolder::realProjectPath(destination));
-    const QString parent = target.absolutePath();
-    if (!QFileInfo(parent).isDir()) {
-        setError(error, QStringLiteral("The folder \"%1\" does not exist.").arg(parent));
-        return false;
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return std::nullopt;
     }
+    return FolderIdentity{status.st_dev, status.st_ino};
+}
+
+// Where a save began: the project folder (when there was one) and the
+// folder it lies in.
+struct SavePlace {
+    QString project;
+    std::optional<FolderIdentity> projectFolder;
+    std::optional<FolderIdentity> parentFolder;
+
+    static SavePlace of(const QString& project)
+    {
+        return {project, identityOf(project), identityOf(QFileInfo(project).absolutePath())};
+    }
+    // Why the save failed when either folder was moved or deleted since.
+    QString movedAway() const
+    {
+        if (projectFolder && identityOf(project) != projectFolder) {
+            return QStringLiteral(
+                       "The project folder \"%1\" was moved or deleted while it was "
+                       "saved.")
+                .arg(project);
+        }
+        const QString parent = QFileInfo(project).absolutePath();
+        if (identityOf(parent) != parentFolder) {
+            return QStringLiteral(
+                       "The folder \"%1\" was moved or deleted while the project was "
+                       "saved into it.")
+                .arg(parent);
+        }
+        return {};
+    }
+};
+
+// ProjectDocument::saveAndReplace into the real project folder `target`,
+// whose parent is there.
+bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString* error,
+                    ProjectDocument::MissingFiles missing, QStringList* leftovers,
+                    const std::function<bool()>& mayReplace)
+{
+    const QString parent = target.absolutePath();
     const QString finalPath = target.absoluteFilePath();
     // A project folder a cut save left under a hidden name is saved over,
     // not beside (whatever the user keeps in it is carried).
@@ -528,7 +573,7 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
         return false;
     }
     QString readBack;
-    if (!readDocumentAtPath(fresh->path(), &readBack)) {
+    if (!ProjectDocument::readDocumentAtPath(fresh->path(), &readBack)) {
         setError(error,
                  QStringLiteral("The saved project could not be read back: %1").arg(readBack));
         return false;
@@ -590,6 +635,30 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     }
     appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
     return true;
+}
+
+}  // namespace
+
+bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& destination,
+                                     QString* error, MissingFiles missing, QStringList* leftovers,
+                                     const std::function<bool()>& mayReplace)
+{
+    // Through a link the real project is saved, never the link replaced.
+    const QFileInfo target(SaveWorkFolder::realProjectPath(destination));
+    const QString parent = target.absolutePath();
+    if (!QFileInfo(parent).isDir()) {
+        setError(error, QStringLiteral("The folder \"%1\" does not exist.").arg(parent));
+        return false;
+    }
+    const SavePlace place = SavePlace::of(target.absoluteFilePath());
+    QString failure;
+    if (replaceProject(roots, target, &failure, missing, leftovers, mayReplace)) {
+        return true;
+    }
+    // A step that failed because the folders moved under it says that.
+    const QString moved = failure.isEmpty() ? QString() : place.movedAway();
+    setError(error, moved.isEmpty() ? failure : moved);
+    return false;
 }
 
 QStringList ProjectDocument::missingSourceFiles(const ProjectRoots& roots)

@@ -68,10 +68,9 @@ public:
     // the previous folder goes. A project folder that a save cut between its
     // renames left hidden is brought back first (SaveLeftovers::bringBack).
     // On any failure the previous folder is left as it was and nothing else
-    // remains. The leftovers of earlier saves
-    // that ended before their time are removed (SaveLeftovers); those that
-    // cannot be are added to `leftovers`. The roots' sources are not
-    // re-pointed.
+    // remains; a project folder moved or deleted meanwhile is said to be. The leftovers of earlier
+    // saves that ended before their time are removed (SaveLeftovers); those that cannot be are
+    // added to `leftovers`. The roots' sources are not re-pointed.
     //
     // `mayReplace`, when given, is asked once the new folder is complete and
     // read back, before anything beside it changes; when it says no, the save

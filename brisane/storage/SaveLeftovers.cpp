@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include "storage/ProjectDocument.h"
+#include "storage/ProjectSaveLock.h"
 #include "storage/SaveWorkFolder.h"
 
 namespace {
@@ -116,10 +117,24 @@ QString newestMarked(const QStringList& folders, const QString& name)
     return newest;
 }
 
+// The save lock a killed save left beside the project (an empty file that
+// nobody holds): taken without waiting and let go, which removes it.
+void removeLeftSaveLock(const QString& project)
+{
+    const QFileInfo lock(ProjectSaveLock::lockPathFor(project));
+    if (!lock.isFile() || lock.isSymLink() || lock.size() != 0) {
+        return;
+    }
+    ProjectSaveLock::Wait once;
+    once.cancelled = [] { return true; };
+    ProjectSaveLock::take(project, once);
+}
+
 }  // namespace
 
 QStringList SaveLeftovers::removeFor(const QString& project)
 {
+    removeLeftSaveLock(project);
     const Siblings siblings = siblingsOf(project);
     const bool inPlace = holdsProject(siblings.project);
     // The token of the save whose swap put the project folder in place and

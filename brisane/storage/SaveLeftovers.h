@@ -15,6 +15,9 @@
 //   finished by the next open or save; one cut after the marker leaves an
 //   empty folder, which goes while the project folder still holds the token.
 //
+// - the save lock (ProjectSaveLock) a killed save left goes when it is
+//   empty, as the program makes it, and no save holds it.
+//
 // Anything else beside the project is left alone, whatever its name: the
 // user's own folders, and previous folders set aside by saves of earlier
 // versions, which wrote no token. Only real folders (no links) whose names have exactly

@@ -121,10 +121,24 @@ SaveWorkFolder::~SaveWorkFolder()
     // Removed while still locked: no cleanup of another copy takes it
     // meanwhile. A volume run in user space (exFAT through FUSE) keeps a file
     // removed while open as a hidden one until it is closed, and the folder
-    // with it: what is left goes once the marker is closed.
-    removeMarkedLast(m_path, OwnerFileName);
+    // with it: what is left goes once the marker is closed. Found where it
+    // is now: the folder the project lies in may have been moved meanwhile.
+    const QString path = currentPath();
+    removeMarkedLast(path, OwnerFileName);
     ::close(m_ownerFile);
-    removeMarkedLast(m_path, OwnerFileName);
+    removeMarkedLast(path, OwnerFileName);
+}
+
+QString SaveWorkFolder::currentPath() const
+{
+    // The open marker leads to where the folder is now, moved or not.
+    const QString marker =
+        QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(m_ownerFile));
+    const QFileInfo found(marker);
+    if (marker.isEmpty() || found.fileName() != OwnerFileName || !found.isFile()) {
+        return m_path;
+    }
+    return found.absolutePath();
 }
 
 bool SaveWorkFolder::removeMarkedLast(const QString& folder, const QString& marker)

@@ -68,7 +68,8 @@ public:
     // parent must exist) and marks it owned. Null with `error` set, saying
     // why, when no folder can be made.
     static std::unique_ptr<SaveWorkFolder> create(const QString& project, QString* error);
-    // A working folder not yet handed over is removed with everything in it.
+    // A working folder not yet handed over is removed with everything in it,
+    // wherever it is now.
     ~SaveWorkFolder();
     SaveWorkFolder(const SaveWorkFolder&) = delete;
     SaveWorkFolder& operator=(const SaveWorkFolder&) = delete;
@@ -81,6 +82,8 @@ public:
 
 private:
     SaveWorkFolder(QString path, int ownerFile);
+    // Where the folder is now (moved with the folder it lies in, or not).
+    QString currentPath() const;
 
     QString m_path;
     int m_ownerFile = -1;

@@ -1,7 +1,8 @@
 // What others do to a project folder while a save of it runs, through the
 // launched shell's Save and Open: another program writing into the folder
-// until the very swap loses nothing it wrote, and another copy's save of
-// the project meanwhile is not replaced without asking.
+// until the very swap loses nothing it wrote, another copy's save of the
+// project meanwhile is not replaced without asking, and a project folder
+// moved away is said to be.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -202,6 +203,81 @@ TEST_F(ProjectSaveMeanwhileTest, SaveOverAProjectAnotherCopySavedMeanwhileAsks)
         EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
         EXPECT_EQ(entriesOf(dir.path()).filter(".Shared"), QStringList());
         alerts().alerts.clear();
+    }
+}
+
+// Every entry below `folder` whose name holds `part`, hidden ones too.
+QStringList entriesNamed(const QString& folder, const QString& part)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (it.next().contains(part)) {
+            found << it.filePath();
+        }
+    }
+    return found;
+}
+
+// The project folder renamed, deleted, or carried away with the folder it
+// lies in while the project is saved: the save fails saying that the folder
+// was moved or deleted (not blaming a file), and leaves no working folder
+// anywhere, nor the moved project changed.
+TEST_F(ProjectSaveMeanwhileTest, ProjectFolderMovedWhileItIsSavedIsSaidSo)
+{
+    enum class Move { Renamed, Deleted, ParentRenamed };
+    const struct Case {
+        const char* name;
+        Move move;
+    } cases[]{{"renamed", Move::Renamed},
+              {"deleted", Move::Deleted},
+              {"its folder renamed", Move::ParentRenamed}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString place = path(QString("place%1").arg(number++));
+        const QString folder = place + "/Moved.brisane";
+        ASSERT_TRUE(QDir().mkpath(place));
+        saveNewProject(folder);
+        write(folder + "/notes.txt", "mine");
+        const QByteArray saved = readAll(folder + "/project.data");
+        QString movedTo;
+        ProjectDocument::setArchiveWriter([&](const QString& file, const QByteArray& data) {
+            ProjectDocument::setArchiveWriter(nullptr);
+            bool moved = false;
+            switch (c.move) {
+                case Move::Renamed:
+                    movedTo = place + "/Elsewhere.brisane";
+                    moved = QDir().rename(folder, movedTo);
+                    break;
+                case Move::Deleted:
+                    moved = QDir(folder).removeRecursively();
+                    break;
+                case Move::ParentRenamed:
+                    movedTo = place + "-moved/Moved.brisane";
+                    moved = QDir().rename(place, place + "-moved");
+                    break;
+            }
+            EXPECT_TRUE(moved);
+            QSaveFile archive(file);
+            return archive.open(QIODevice::WriteOnly) && archive.write(data) == data.size() &&
+                   archive.commit();
+        });
+        saveAgain();
+
+        ASSERT_EQ(alerts().alerts.size(), 1);
+        const QString told = alerts().alerts.first().content.informativeText;
+        EXPECT_EQ(told.toStdString(), "The project folder \"" + folder.toStdString() +
+                                          "\" was moved or deleted while it was saved.");
+        alerts().alerts.clear();
+        EXPECT_EQ(entriesNamed(dir.path(), ".saving-"), QStringList());
+        EXPECT_EQ(entriesNamed(dir.path(), ".old-"), QStringList());
+        if (!movedTo.isEmpty()) {
+            EXPECT_EQ(readAll(movedTo + "/project.data"), saved);
+            EXPECT_EQ(readAll(movedTo + "/notes.txt"), "mine");
+            EXPECT_EQ(entriesOf(movedTo), (QStringList{"dvd-file", "notes.txt", "project.data"}));
+        }
     }
 }
 

@@ -6,8 +6,8 @@
 // without hard links, lose the project when cut between its renames, take
 // the user's folders for its own, or wait on anything but another save of
 // the same project swapping its folder in (a wait the user may cancel);
-// nor leave the previous folder of a save killed while it removes it for
-// good.
+// nor leave the previous folder or the lock of a save killed while it
+// removes or holds them for good.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -538,6 +538,44 @@ TEST_F(ProjectSaveSafetyTest, SaveKilledWhileRemovingThePreviousFolderLeavesNoth
         EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
         EXPECT_EQ(readAll(folder + "/drafts/two.txt"), "two");
         EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+    }
+}
+
+// A save killed while it holds the project's turn to swap leaves the empty
+// file of its lock beside the project; the next open removes it, as it
+// removes the save's working folder. A file of that name that the program
+// did not make (one with something in it) stays.
+TEST_F(ProjectSaveSafetyTest, LockOfAKilledSaveGoesAtTheNextOpen)
+{
+    const struct Case {
+        const char* name;
+        QByteArray written;
+        bool removed;
+    } cases[]{{"the save's own", {}, true}, {"someone else's", "kept", false}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString("Locked%1.brisane").arg(number++));
+        saveNewProject(folder);
+        const QString marker = path("swapping");
+        QFile::remove(marker);
+        QProcess child;
+        startStoppingChild(child, folder, marker,
+                           "ProjectSaveSafetyTest.DISABLED_ChildStopsBeforeItsSwap");
+        ASSERT_FALSE(HasFatalFailure());
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString lock = path("." + QFileInfo(folder).fileName() + ".save-lock");
+        ASSERT_TRUE(QFileInfo(lock).isFile());
+        if (!c.written.isEmpty()) {
+            write(lock, c.written);
+        }
+
+        ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_EQ(QFileInfo::exists(lock), !c.removed);
+        EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), QStringList());
+        EXPECT_EQ(readAll(lock), c.written);
     }
 }
 
