@@ -47,17 +47,20 @@ ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
     const QString& folder, const std::optional<Stamp>& expected, const Save& save,
     const ProjectSaveLock::Wait& wait)
 {
-    // Told before anything is written when it is changed already.
+    // Told before anything is written when it is changed already. Without
+    // a stamp (another project saved over this folder), what is there now is
+    // what the swap expects.
     if (isChanged(folder, expected)) {
         return {Outcome::ChangedOnDisk, {}};
     }
+    const Stamp compared = expected ? *expected : stampOf(folder);
     std::unique_ptr<ProjectSaveLock> lock;
     std::optional<Outcome> stopped;
     const bool saved = save([&] {
         lock = ProjectSaveLock::take(folder, wait);
         if (!lock) {
             stopped = Outcome::Cancelled;
-        } else if (isChanged(folder, expected)) {
+        } else if (isChanged(folder, compared)) {
             stopped = Outcome::ChangedOnDisk;
         }
         return !stopped;
