@@ -17,18 +17,21 @@ TEST(ClockJumpProbe, AJumpOfEveryStreamIsJoinedAndAPauseKept)
         double pictureJump;
         double soundJump;
         double seconds;  // what the file lasts
+        QStringList muxing;
     };
     const Case cases[] = {
-        {"a drop-out.ts", 2.0, 2.0, 10.0},
-        {"a recorder's cut.ts", 60.0, 60.0, 10.0},
-        {"a pause of a few frames.ts", 0.2, 0.2, 10.2},
-        {"a pause of the pictures.ts", 2.0, 0.0, 12.0},
+        {"a drop-out.ts", 2.0, 2.0, 10.0, {}},
+        {"a recorder's cut.ts", 60.0, 60.0, 10.0, {}},
+        {"a pause of a few frames.ts", 0.2, 0.2, 10.2, {}},
+        {"a pause of the pictures.ts", 2.0, 0.0, 12.0, {}},
+        {"a camcorder's drop-out.m2ts", 2.0, 2.0, 10.0, {"-mpegts_m2ts_mode", "1"}},
     };
     auto dir = testsupport::makeTempDir();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(c.name);
-        ASSERT_TRUE(testsupport::makeJumpingRecording(path, 5, c.pictureJump, c.soundJump));
+        ASSERT_TRUE(
+            testsupport::makeJumpingRecording(path, 5, c.pictureJump, c.soundJump, c.muxing));
         const QList<LMMedia::Ptr> medias = LMMediaSource::mediaWithPath(path)->createMedias();
         ASSERT_EQ(medias.size(), 1);
         EXPECT_NEAR(lm_ff_time_to_double(medias[0]->duration()), c.seconds, 0.1);

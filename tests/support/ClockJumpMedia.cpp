@@ -16,24 +16,27 @@ constexpr int kSampleRate = 48000;
 
 // One part, its pictures starting `pictureStart` seconds on and its sound
 // `soundStart`.
-bool makePart(const QString& path, int seconds, double pictureStart, double soundStart)
+bool makePart(const QString& path, int seconds, double pictureStart, double soundStart,
+              const QStringList& muxing)
 {
     const QString beeps =
         QStringLiteral("aevalsrc=exprs=0.5*sin(2*PI*1000*t)*lt(mod(t\\,1)\\,0.1):s=%1:d=%2")
             .arg(kSampleRate)
             .arg(seconds);
     // Moved on by filters of the output: ffmpeg starts an input's clock at 0.
-    return generateMedia(path, {"-f",   "lavfi",
-                                "-i",   numberedPictures(seconds),
-                                "-f",   "lavfi",
-                                "-i",   beeps,
-                                "-vf",  QStringLiteral("setpts=PTS+%1/TB").arg(pictureStart),
-                                "-af",  QStringLiteral("asetpts=PTS+%1/TB").arg(soundStart),
-                                "-c:v", "mpeg2video",
-                                "-q:v", "2",
-                                "-c:a", "mp2",
-                                "-b:a", "192k",
-                                "-f",   "mpegts"});
+    QStringList arguments{"-f",   "lavfi",
+                          "-i",   numberedPictures(seconds),
+                          "-f",   "lavfi",
+                          "-i",   beeps,
+                          "-vf",  QStringLiteral("setpts=PTS+%1/TB").arg(pictureStart),
+                          "-af",  QStringLiteral("asetpts=PTS+%1/TB").arg(soundStart),
+                          "-c:v", "mpeg2video",
+                          "-q:v", "2",
+                          "-c:a", "mp2",
+                          "-b:a", "192k"};
+    arguments << muxing << "-f"
+              << "mpegts";
+    return generateMedia(path, arguments);
 }
 
 // The start of the stream's first `kind` packet ("v", "a"), in seconds.
@@ -82,12 +85,13 @@ QList<double> beepStarts(const QString& stream, const QString& raw)
 }  // namespace
 
 bool makeJumpingRecording(const QString& path, int partSeconds, double pictureJump,
-                          double soundJump)
+                          double soundJump, const QStringList& muxing)
 {
     const QString first = path + ".first.ts";
     const QString second = path + ".second.ts";
-    if (!makePart(first, partSeconds, 0.0, 0.0) ||
-        !makePart(second, partSeconds, partSeconds + pictureJump, partSeconds + soundJump)) {
+    if (!makePart(first, partSeconds, 0.0, 0.0, muxing) ||
+        !makePart(second, partSeconds, partSeconds + pictureJump, partSeconds + soundJump,
+                  muxing)) {
         return false;
     }
     return joinParts(path, {first, second});

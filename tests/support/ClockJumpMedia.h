@@ -14,10 +14,11 @@ namespace testsupport {
 // 25 fps and MP2 sound as a DVB broadcast carries them, each a transport
 // stream of its own joined end to end: the second's pictures start
 // `pictureJump` seconds after the first's end, its sound `soundJump` seconds
-// after the first's (0: each runs on). Fails the current test when ffmpeg
-// fails.
+// after the first's (0: each runs on). `muxing` adds options of the
+// transport stream's muxer (its packets of 192 bytes, as camcorders write
+// them). Fails the current test when ffmpeg fails.
 bool makeJumpingRecording(const QString& path, int partSeconds, double pictureJump,
-                          double soundJump);
+                          double soundJump, const QStringList& muxing = {});
 
 // What the beeps of a stream made from such a recording meet.
 struct StepCheck {
