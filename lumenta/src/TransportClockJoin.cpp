@@ -265,10 +265,10 @@ std::shared_ptr<const TransportClockJoin> TransportClockJoin::of(const QString& 
     if (key.isEmpty()) {
         return nullptr;
     }
-    return keptJoins().of(key, [&] { return read(url); });
+    return keptJoins().of(key, [&] { return scan(url); });
 }
 
-std::shared_ptr<const TransportClockJoin> TransportClockJoin::read(const QString& url)
+std::shared_ptr<const TransportClockJoin> TransportClockJoin::scan(const QString& url)
 {
     const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

@@ -55,7 +55,8 @@ private:
         int64_t packet = 0;
         int64_t shift = 0;
     };
-    static std::shared_ptr<const TransportClockJoin> read(const QString& url);
+    // Reads the file at `url` for its jumps.
+    static std::shared_ptr<const TransportClockJoin> scan(const QString& url);
     // The shift for the transport packet `packet` of `pid`.
     int64_t shiftOf(int pid, int64_t packet) const;
     // Rewrites the times of one transport packet (188 bytes from its sync
