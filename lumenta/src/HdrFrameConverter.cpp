@@ -64,10 +64,13 @@ bool HdrFrameConverter::convertBands(const AVFrame* source, AVFrame* target)
         return false;
     }
     // Bands of whole pairs of rows (the disc's chroma is shared by a pair)
-    // that each scaler can give on its own.
-    const int unit =
-        static_cast<int>(std::max(2u, sws_receive_slice_alignment(m_scalers.front().get())));
+    // that each scaler can give on its own: whole steps of its alignment. It
+    // gives a last step cut short only with the whole picture, so a height
+    // of no whole steps is one band.
     const int height = target->height;
+    const int step =
+        static_cast<int>(std::max(2u, sws_receive_slice_alignment(m_scalers.front().get())));
+    const int unit = height % step == 0 ? step : height;
     std::vector<char> started(m_scalers.size(), 0);
     std::atomic<bool> failed{false};
     std::exception_ptr thrown;
