@@ -420,6 +420,36 @@ bool volumeTookAll(const QString& folder, qint64 needed, QString* error)
     return bool(synced);
 }
 
+// Whether `synced` went well; its failure as the save's error.
+bool reachedDisk(const WholeFileCopy::Result& synced, QString* error)
+{
+    if (!synced) {
+        setError(error, QStringLiteral("The saved project could not be written to the disk: %1.")
+                            .arg(synced.reason));
+    }
+    return bool(synced);
+}
+
+// Whether all the new project folder `folder` holds reached the disk: the
+// volume synced once when files were `copied` in full, else (hard links
+// and the save's own files, synced as they were written) each of its
+// folders; its failure as the save's error.
+bool newFolderReachedDisk(const QString& folder, bool copied, qint64 needed, QString* error)
+{
+    if (copied) {
+        return volumeTookAll(folder, needed, error);
+    }
+    QStringList folders{folder};
+    QDirIterator below(folder, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (below.hasNext()) {
+        folders << below.next();
+    }
+    return std::all_of(folders.begin(), folders.end(), [&](const QString& one) {
+        return reachedDisk(WholeFileCopy::syncFolder(one), error);
+    });
+}
+
 // Whether the swap in `parent` reached the disk: the folder's renames, and
 // all the volume holds when entries were `moved` into the new folder after
 // it; its failure as the save's error.
@@ -428,12 +458,7 @@ bool swapReachedDisk(const QString& parent, bool moved, qint64 needed, QString* 
     if (moved && !volumeTookAll(parent, needed, error)) {
         return false;
     }
-    const WholeFileCopy::Result synced = WholeFileCopy::syncFolder(parent);
-    if (!synced) {
-        setError(error, QStringLiteral("The saved project could not be written to the disk: %1.")
-                            .arg(synced.reason));
-    }
-    return bool(synced);
+    return reachedDisk(WholeFileCopy::syncFolder(parent), error);
 }
 
 // saveDocumentAtPath, with the room for `also` counted too.
@@ -638,7 +663,7 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
                                               finalPath, SaveWorkFolder::AsideFileName, token);
     // All the new folder holds (full copies, links, folders, markers) on the
     // disk before the previous folder goes.
-    if (!volumeTookAll(fresh->path(), needed, error)) {
+    if (!newFolderReachedDisk(fresh->path(), copied || copies.made, needed, error)) {
         if (marked) {
             QFile::remove(asideMarker);
         }

@@ -66,10 +66,11 @@ public:
     // appeared in the previous folder meanwhile moved over
     // (CarriedEntries::carryLater) and the old one removed. The room check
     // counts what is carried too. All the new folder holds reaches the disk
-    // (one sync of the volume, checked) before the previous folder is set
-    // aside, and the renames (a sync of the parent folder, checked) before
-    // the save is done; a failed sync fails the save. A project folder that
-    // a save cut between its renames left hidden is brought back first
+    // (its folders synced, or the volume once when files were copied in
+    // full; checked) before the previous folder is set aside, and the
+    // renames (a sync of the parent folder, checked) before the save is
+    // done; a failed sync fails the save. A project folder that a save cut
+    // between its renames left hidden is brought back first
     // (SaveLeftovers::bringBack). On any failure before the swap the previous
     // folder is left as it was and nothing else remains; a project folder
     // moved or deleted meanwhile is said to be. The leftovers of earlier saves

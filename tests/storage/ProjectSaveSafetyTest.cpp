@@ -542,10 +542,11 @@ TEST_F(ProjectSaveSafetyTest, SaveKilledWhileRemovingThePreviousFolderLeavesNoth
     }
 }
 
-// Saved means on the disk. A save made only of hard links syncs, after its
-// last rename, the folder it renamed in before it is done; and a sync that
-// fails fails the save: that of "project.data" itself or of the volume (the
-// project stays as it was) or that of the renames.
+// Saved means on the disk. A save made only of hard links syncs its new
+// folder before the swap and, after its last rename, the folder it renamed
+// in before it is done; and a sync that fails fails the save: that of
+// "project.data" itself or of the new folder (the project stays as it was)
+// or that of the renames.
 TEST_F(ProjectSaveSafetyTest, SaveIsOnTheDiskBeforeItIsDone)
 {
     const QString folder = path("Synced.brisane");
@@ -562,15 +563,17 @@ TEST_F(ProjectSaveSafetyTest, SaveIsOnTheDiskBeforeItIsDone)
     const qsizetype dataSync =
         whole.indexOf(QRegularExpression("^f(data)?sync\\(.*project\\.data.*"));
     ASSERT_GE(dataSync, 0) << whole.join("\n").toStdString();
-    const qsizetype volumeSync = whole.indexOf(QRegularExpression("^syncfs\\(.*"));
-    ASSERT_GE(volumeSync, 0) << whole.join("\n").toStdString();
+    const qsizetype folderSync =
+        whole.indexOf(QRegularExpression("^fsync\\(\\d+<[^>]*\\.saving-[A-Za-z0-9]{6}>\\).*"));
+    ASSERT_GE(folderSync, 0) << whole.join("\n").toStdString();
+    EXPECT_LT(folderSync, lastRename);
 
     const struct Case {
         const char* name;
         qsizetype call;
         bool replaced;
     } cases[]{{"project.data's", dataSync, false},
-              {"the volume's", volumeSync, false},
+              {"the new folder's", folderSync, false},
               {"the renames'", lastSync, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
