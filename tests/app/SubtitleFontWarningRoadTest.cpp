@@ -101,6 +101,7 @@ protected:
         EXPECT_FALSE(sheet->dvdNameField()->isEnabled());
         EXPECT_TRUE(sheet->statusString().startsWith("Checking"))
             << qPrintable(sheet->statusString());
+        testsupport::writeArtifact(sheet->grab().toImage(), "burn-sheet-checking-fonts.png");
         EXPECT_FALSE(sheet->startBurnAction().has_value()) << "no second start meanwhile";
         EXPECT_TRUE(QTest::qWaitFor([sheet] { return !sheet->isCheckingFonts(); }, 60000));
         qunsetenv("FONTCONFIG_FILE");
