@@ -97,6 +97,12 @@ FormatInputPtr openInput(const QString& url, Probe probe = Probe::Always, int on
                          std::optional<SampleSpan> span = std::nullopt,
                          SampleCutView* view = nullptr);
 
+// Whether FFmpeg reads `input` as a still picture (a photo), with one of its
+// picture readers ("image2", "image2pipe", "<format>_pipe"). Those decode
+// the whole picture to probe it: openInput tells their decoder the bound of
+// a picture decoded whole (BoundedImage::MaximumWholePixels) first.
+bool isStillPicture(const AVFormatContext* input);
+
 // A decoder for the stream, opened, on `threads` threads (0: FFmpeg's choice)
 // or on one when those cannot be had; null (logged) on failure.
 CodecContextPtr openDecoder(const AVStream* stream, int threads);
