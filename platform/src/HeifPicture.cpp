@@ -105,10 +105,13 @@ QString messageOf(const heif_error& error)
 
 // Why libheif refused the file: over the bounds it was told, a file whose
 // boxes or coded data it stumbled on, or one it cannot read at all.
-QString reasonOf(const heif_error& error, qint64 maximumPixels)
+QString reasonOf(const heif_error& error, const HeifPicture::Bounds& bounds)
 {
     if (error.subcode == heif_suberror_Security_limit_exceeded) {
-        return PictureMessages::tooLarge(maximumPixels);
+        return PictureMessages::tooLarge(bounds.pixels, bounds.side);
+    }
+    if (error.code == heif_error_Ok) {
+        return PictureMessages::unreadable();
     }
     switch (error.code) {
         case heif_error_Invalid_input:
@@ -147,7 +150,7 @@ std::optional<Primary> primaryOf(const QByteArray& bytes, const HeifPicture::Bou
         result = heif_context_get_primary_image_handle(primary.context.get(), &handle);
     }
     if (result.code != heif_error_Ok || !handle) {
-        setError(error, reasonOf(result, bounds.pixels));
+        setError(error, reasonOf(result, bounds));
         return std::nullopt;
     }
     primary.handle.reset(handle);
@@ -204,7 +207,7 @@ QImage HeifPicture::read(const QByteArray& bytes, const Bounds& bounds, QString*
         heif_decode_image(primary->handle.get(), &decoded, heif_colorspace_RGB,
                           heif_chroma_interleaved_RGBA, options.get());
     if (result.code != heif_error_Ok || !decoded) {
-        setError(error, reasonOf(result, bounds.pixels));
+        setError(error, reasonOf(result, bounds));
         return {};
     }
     std::unique_ptr<heif_image, ImageRelease> owned(decoded);

@@ -28,13 +28,29 @@ inline QString damaged(const QString& detail)
     return words.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, words);
 }
 
-// A picture of more pixels than `maximumPixels`, the bound said in
-// megapixels (rounded down, so that the words never claim more).
+// The bound of `maximumPixels` in megapixels, rounded down so that the
+// words never claim more.
+inline QString megapixels(qint64 maximumPixels)
+{
+    return QString::number(std::floor(double(maximumPixels) / 100000.0) / 10.0, 'f', 1);
+}
+
+// A picture of more pixels than `maximumPixels`, the bound said.
 inline QString tooLarge(qint64 maximumPixels)
 {
-    const double megapixels = std::floor(double(maximumPixels) / 100000.0) / 10.0;
     return QStringLiteral("the picture is too large (more than %1 megapixels)")
-        .arg(megapixels, 0, 'f', 1);
+        .arg(megapixels(maximumPixels));
+}
+
+// The same for a decoder told both bounds, which did not say which one the
+// picture is over.
+inline QString tooLarge(qint64 maximumPixels, int maximumSide)
+{
+    return QStringLiteral(
+               "the picture is too large (more than %1 megapixels, or a side longer "
+               "than %2 pixels)")
+        .arg(megapixels(maximumPixels))
+        .arg(maximumSide);
 }
 
 }  // namespace PictureMessages

@@ -186,7 +186,7 @@ TEST_F(PhonePhotoImportTest, OversizedPhotosAreRefusedFromTheirHeaders)
     for (const QString& refused : {cropBomb, gridBomb, huge, columnOver}) {
         EXPECT_TRUE(
             alertTexts().first().contains(QFileInfo(refused).fileName() +
-                                          ": the picture is too large (more than 67.1 megapixels)"))
+                                          ": the picture is too large (more than 67.1 megapixels"))
             << qPrintable(alertTexts().first());
     }
     alertServices.alerts->alerts.clear();

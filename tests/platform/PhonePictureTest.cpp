@@ -381,7 +381,7 @@ TEST(PhonePictures, WhatCannotBeReadIsRefusedWithTheReason)
     ASSERT_TRUE(testsupport::generateMedia(
         pcx, {"-f", "lavfi", "-i", "color=c=red:s=64x48", "-frames:v", "1"}));
 
-    const QString tooLarge = "the picture is too large (more than 67.1 megapixels)";
+    const QString tooLarge = "the picture is too large (more than 67.1 megapixels";
     const QString unreadable = "the file is not a picture that can be read";
     struct Case {
         QString path;

@@ -25,7 +25,8 @@
 // `error`, the reason on one line: BoundedFile's ("no such file", "not a
 // regular file", "the file is too large"), "the file is not a picture that
 // can be read", "the file is damaged or cut short (the decoder's words)" or
-// "the picture is too large (more than N megapixels)".
+// "the picture is too large (more than N megapixels)" (a HEIF picture: "...,
+// or a side longer than 16384 pixels)").
 
 #include <QImage>
 #include <QString>
