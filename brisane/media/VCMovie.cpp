@@ -144,6 +144,10 @@ VCMovie::Ptr VCMovie::movieWithSource(const LMMediaSource::Ptr& source, QString*
     }
     auto movie = LMFFMovie::create();
     movie->openMedias(source->createMedias());
+    if (source->isStillPicture()) {
+        return refuse(
+            QStringLiteral("the file is a picture, not a video: add it with Add Picture"));
+    }
     if (source->isDRM()) {
         qWarning("ignore drm");
         return refuse(QStringLiteral("the file is copy-protected (DRM)"));

@@ -65,8 +65,9 @@ std::optional<QString> pictureProblem(const QString& path)
     if (auto problem = fileProblem(path)) {
         return problem;
     }
-    if (!BoundedImage::isReadable(path)) {
-        return QStringLiteral("the file is not a picture that can be read");
+    QString error;
+    if (!BoundedImage::isReadable(path, &error)) {
+        return error;
     }
     return std::nullopt;
 }

@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/BoundedFile.h"
+#include "platform/BoundedImage.h"
 
 namespace lumenta {
 
@@ -241,6 +243,25 @@ int openJoinedInput(AVFormatContext** context, const QString& url)
     return ret;
 }
 
+// Probes the streams. A still picture's decoder, which decodes the whole
+// picture to probe it, is told the bound of a picture decoded whole first,
+// and refuses a larger one from its header.
+static int findStreamInfo(AVFormatContext* context)
+{
+    if (!isStillPicture(context)) {
+        return avformat_find_stream_info(context, nullptr);
+    }
+    std::vector<AVDictionary*> options(context->nb_streams, nullptr);
+    for (AVDictionary*& streamOptions : options) {
+        av_dict_set_int(&streamOptions, "max_pixels", BoundedImage::MaximumWholePixels, 0);
+    }
+    const int result = avformat_find_stream_info(context, options.data());
+    for (AVDictionary*& streamOptions : options) {
+        av_dict_free(&streamOptions);
+    }
+    return result;
+}
+
 void closeInput(AVFormatContext* context)
 {
     AVIOContext* own = context && (context->flags & AVFMT_FLAG_CUSTOM_IO) ? context->pb : nullptr;
@@ -276,13 +297,19 @@ FormatInputPtr openInput(const QString& url, Probe probe, int onlyStream,
         return input;
     }
     const QString declared = ProbeCache::declaration(url, context);
-    ret = avformat_find_stream_info(context, nullptr);
+    ret = findStreamInfo(context);
     if (ret < 0) {
         qWarning().noquote() << "Lumenta: cannot read streams of" << url << ":" << errorText(ret);
         return nullptr;
     }
     cache.remember(url, declared, context);
     return input;
+}
+
+bool isStillPicture(const AVFormatContext* input)
+{
+    const QByteArray name(input && input->iformat ? input->iformat->name : "");
+    return name == "image2" || name == "image2pipe" || name.endsWith("_pipe");
 }
 
 CodecContextPtr openDecoder(const AVStream* stream, int threads)

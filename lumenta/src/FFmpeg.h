@@ -105,6 +105,12 @@ FormatInputPtr openInput(const QString& url, Probe probe = Probe::Always, int on
 // error code; a failed opening frees the context, as FFmpeg's does.
 int openJoinedInput(AVFormatContext** context, const QString& url);
 
+// Whether FFmpeg reads `input` as a still picture (a photo), with one of its
+// picture readers ("image2", "image2pipe", "<format>_pipe"). Those decode
+// the whole picture to probe it: openInput tells their decoder the bound of
+// a picture decoded whole (BoundedImage::MaximumWholePixels) first.
+bool isStillPicture(const AVFormatContext* input);
+
 // A decoder for the stream, opened, on `threads` threads (0: FFmpeg's choice)
 // or on one when those cannot be had; null (logged) on failure.
 CodecContextPtr openDecoder(const AVStream* stream, int threads);

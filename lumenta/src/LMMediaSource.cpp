@@ -265,6 +265,12 @@ bool LMMediaSource::isDRM()
     return m_drm;
 }
 
+bool LMMediaSource::isStillPicture()
+{
+    createMedias();
+    return m_stillPicture;
+}
+
 QList<LMMedia::Ptr> LMMediaSource::createMedias()
 {
     QList<LMMedia::Ptr> medias;
@@ -278,6 +284,7 @@ QList<LMMedia::Ptr> LMMediaSource::createMedias()
     }
     m_probed = true;
     m_error.clear();
+    m_stillPicture = false;
     medias = m_isDVD ? probeDVD() : probeFile(m_path, QString());
     if (medias.isEmpty() && m_error.isEmpty()) {
         m_error = QStringLiteral("the file cannot be read as audio or video");
@@ -302,6 +309,7 @@ QList<LMMedia::Ptr> LMMediaSource::probeFile(const QString& url, const QString& 
     if (!input) {
         return {};
     }
+    m_stillPicture = lumenta::isStillPicture(input.get());
     QList<LMStreamInfo> streams;
     bool any = false;
     for (unsigned i = 0; i < input->nb_streams; ++i) {

@@ -5,6 +5,7 @@
 #include <QImageReader>
 
 #include "CodecPicture.h"
+#include "DecodeBudget.h"
 #include "HeifPicture.h"
 #include "PictureMessages.h"
 #include "platform/BoundedFile.h"
@@ -45,7 +46,7 @@ QImage readWithQt(QByteArray& bytes, const BoundedImage::Preparation& prepare, Q
         return {};
     }
     if (qint64(size.width()) * size.height() > BoundedImage::MaximumPixels) {
-        setError(error, PictureMessages::tooLarge());
+        setError(error, PictureMessages::tooLarge(BoundedImage::MaximumPixels));
         return {};
     }
     QImage image = reader.read();
@@ -72,8 +73,8 @@ QImage prepared(const QImage& picture, const BoundedImage::Preparation& prepare,
         return {};
     }
     const QSize size = decodedSize(reader);
-    if (qint64(size.width()) * size.height() > BoundedImage::MaximumPixels) {
-        setError(error, PictureMessages::tooLarge());
+    if (qint64(size.width()) * size.height() > BoundedImage::MaximumWholePixels) {
+        setError(error, PictureMessages::tooLarge(BoundedImage::MaximumWholePixels));
         return {};
     }
     QImage result = picture;
@@ -102,13 +103,35 @@ QImage inProgramColours(QImage picture)
     return picture;
 }
 
-// The picture in `bytes`, which Qt has no reader for here: the HEIF family
-// through libheif, the rest through FFmpeg's picture decoders.
-QImage readWithLibraries(const QByteArray& bytes, QString* error)
+const HeifPicture::Bounds heifBounds{BoundedImage::MaximumWholePixels,
+                                     BoundedImage::MaximumWholeSide};
+
+// The size of the picture in `bytes`, which Qt has no reader for here, from
+// its header: the HEIF family through libheif, JPEG XL through its header.
+QSize headerSize(const QByteArray& bytes, QString* error)
 {
     return HeifPicture::isHeif(bytes)
-               ? HeifPicture::read(bytes, BoundedImage::MaximumPixels, error)
-               : CodecPicture::read(bytes, BoundedImage::MaximumPixels, error);
+               ? HeifPicture::size(bytes, heifBounds, error)
+               : CodecPicture::size(bytes, BoundedImage::MaximumWholePixels, error);
+}
+
+// The picture in `bytes`, which Qt has no reader for here, decoded whole
+// once the decodes under way leave room for it, and made what `prepare`
+// asks before that room is given back.
+QImage readWithLibraries(const QByteArray& bytes, const BoundedImage::Preparation& prepare,
+                         QString* error)
+{
+    const QSize size = headerSize(bytes, error);
+    if (!size.isValid()) {
+        return {};
+    }
+    static DecodeBudget budget(BoundedImage::WholeDecodeBytes);
+    const DecodeBudget::Reservation room(
+        budget, qint64(size.width()) * size.height() * BoundedImage::BytesPerWholePixel);
+    const QImage decoded = HeifPicture::isHeif(bytes)
+                               ? HeifPicture::read(bytes, heifBounds, error)
+                               : CodecPicture::read(bytes, BoundedImage::MaximumWholePixels, error);
+    return decoded.isNull() ? QImage() : prepared(decoded, prepare, error);
 }
 
 }  // namespace
@@ -142,11 +165,7 @@ QImage BoundedImage::read(const QString& path, const Preparation& prepare, QStri
             return inProgramColours(readWithQt(*bytes, prepare, error));
         }
     }
-    const QImage decoded = readWithLibraries(*bytes, error);
-    if (decoded.isNull()) {
-        return {};
-    }
-    return inProgramColours(prepared(decoded, prepare, error));
+    return inProgramColours(readWithLibraries(*bytes, prepare, error));
 }
 
 bool BoundedImage::isReadable(const QString& path, QString* error)
@@ -159,7 +178,7 @@ bool BoundedImage::isReadable(const QString& path, QString* error)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     if (!reader.canRead()) {
-        return !readWithLibraries(*bytes, error).isNull();
+        return headerSize(*bytes, error).isValid();
     }
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "JpegXlHeader.h"
 #include "PictureMessages.h"
 
 extern "C" {
@@ -95,12 +96,19 @@ struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 
-// Whether FFmpeg read the file with one of its single-picture readers
-// (named "<format>_pipe"), not as a movie or a sound.
-bool isPictureReader(const AVInputFormat* format)
+// Whether FFmpeg read the file with its JPEG XL reader, the one format
+// read here.
+bool isJpegXlReader(const AVInputFormat* format)
 {
-    const QByteArray name(format ? format->name : "");
-    return name.endsWith("_pipe");
+    return format && qstrcmp(format->name, "jpegxl_pipe") == 0;
+}
+
+// A decoder's failure: on coded data it stumbled on, or another.
+QString decodingReason(int code)
+{
+    return code == AVERROR_INVALIDDATA || code == AVERROR_EOF
+               ? PictureMessages::damaged(messageOf(code))
+               : PictureMessages::unreadable(messageOf(code));
 }
 
 // The first picture the decoder gives; a negative FFmpeg error when none.
@@ -155,8 +163,29 @@ QImage imageOf(const AVFrame* frame)
 
 }  // namespace
 
+QSize CodecPicture::size(const QByteArray& bytes, qint64 maximumPixels, QString* error)
+{
+    if (!JpegXlHeader::isJpegXl(bytes)) {
+        setError(error, PictureMessages::unreadable());
+        return {};
+    }
+    const QSize size = JpegXlHeader::size(bytes);
+    if (size.isEmpty()) {
+        setError(error, PictureMessages::damaged(QStringLiteral("no size header")));
+        return {};
+    }
+    if (qint64(size.width()) * size.height() > maximumPixels) {
+        setError(error, PictureMessages::tooLarge(maximumPixels));
+        return {};
+    }
+    return size;
+}
+
 QImage CodecPicture::read(const QByteArray& bytes, qint64 maximumPixels, QString* error)
 {
+    if (!size(bytes, maximumPixels, error).isValid()) {
+        return {};
+    }
     constexpr int BufferSize = 1 << 16;
     MemoryInput input{bytes};
     auto* buffer = static_cast<uint8_t*>(av_malloc(BufferSize));
@@ -184,22 +213,19 @@ QImage CodecPicture::read(const QByteArray& bytes, qint64 maximumPixels, QString
     }
     const std::unique_ptr<AVFormatContext, FormatClose> format(rawFormat);
     const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (!isPictureReader(format->iformat) || stream < 0) {
+    if (!isJpegXlReader(format->iformat) || stream < 0) {
         setError(error, PictureMessages::unreadable());
         return {};
     }
     const AVCodecParameters* parameters = format->streams[stream]->codecpar;
-    if (qint64(parameters->width) * parameters->height > maximumPixels) {
-        setError(error, PictureMessages::tooLarge());
-        return {};
-    }
     const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
     const std::unique_ptr<AVCodecContext, CodecFree> codec(avcodec_alloc_context3(decoder));
     if (!decoder || !codec || avcodec_parameters_to_context(codec.get(), parameters) < 0) {
         setError(error, PictureMessages::unreadable(QStringLiteral("no decoder")));
         return {};
     }
-    // The decoder refuses a larger picture from its header, before its pixels.
+    // The decoder is told the bound too: it refuses a larger picture from its
+    // own reading of the header, before its pixels.
     codec->max_pixels = maximumPixels;
     if (const int result = avcodec_open2(codec.get(), decoder, nullptr); result < 0) {
         setError(error, PictureMessages::unreadable(messageOf(result)));
@@ -208,7 +234,7 @@ QImage CodecPicture::read(const QByteArray& bytes, qint64 maximumPixels, QString
     const std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
     if (const int result = decodeFirst(format.get(), stream, codec.get(), frame.get());
         result < 0) {
-        setError(error, PictureMessages::unreadable(messageOf(result)));
+        setError(error, decodingReason(result));
         return {};
     }
     QImage picture = imageOf(frame.get());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "HeifGridHeader.h"
 #include "PictureMessages.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct HandleRelease {
     void operator()(const heif_image_handle* handle) const { heif_image_handle_release(handle); }
 };
 struct ImageRelease {
-    void operator()(const heif_image* image) const { heif_image_release(image); }
+    void operator()(heif_image* image) const { heif_image_release(image); }
 };
 struct OptionsFree {
     void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
@@ -102,74 +103,127 @@ QString messageOf(const heif_error& error)
     return QString::fromUtf8(error.message ? error.message : "");
 }
 
+// Why libheif refused the file: over the bounds it was told, a file whose
+// boxes or coded data it stumbled on, or one it cannot read at all.
+QString reasonOf(const heif_error& error, const HeifPicture::Bounds& bounds)
+{
+    if (error.subcode == heif_suberror_Security_limit_exceeded) {
+        return PictureMessages::tooLarge(bounds.pixels, bounds.side);
+    }
+    if (error.code == heif_error_Ok) {
+        return PictureMessages::unreadable();
+    }
+    switch (error.code) {
+        case heif_error_Invalid_input:
+        case heif_error_Decoder_plugin_error:
+            return PictureMessages::damaged(messageOf(error));
+        default:
+            return PictureMessages::unreadable(messageOf(error));
+    }
+}
+
+bool exceeds(const QSize& size, qint64 maximumPixels)
+{
+    return qint64(size.width()) * size.height() > maximumPixels;
+}
+
+// A file read as far as its primary picture's handle, every size it states
+// within the bounds: as shown, as coded (its size box) and, for a grid, the
+// size libheif joins its tiles at.
+struct Primary {
+    std::unique_ptr<heif_context, ContextFree> context;
+    std::unique_ptr<const heif_image_handle, HandleRelease> handle;
+    QSize shown;
+};
+
+std::optional<Primary> primaryOf(const QByteArray& bytes, const HeifPicture::Bounds& bounds,
+                                 QString* error)
+{
+    Primary primary{std::unique_ptr<heif_context, ContextFree>(heif_context_alloc()), nullptr, {}};
+    // libheif refuses a picture, a tile or a grid with a longer side, from
+    // its header, before anything is allocated for it.
+    heif_context_set_maximum_image_size_limit(primary.context.get(), bounds.side);
+    heif_error result = heif_context_read_from_memory_without_copy(
+        primary.context.get(), bytes.constData(), size_t(bytes.size()), nullptr);
+    heif_image_handle* handle = nullptr;
+    if (result.code == heif_error_Ok) {
+        result = heif_context_get_primary_image_handle(primary.context.get(), &handle);
+    }
+    if (result.code != heif_error_Ok || !handle) {
+        setError(error, reasonOf(result, bounds));
+        return std::nullopt;
+    }
+    primary.handle.reset(handle);
+    primary.shown =
+        QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+    const QSize coded(heif_image_handle_get_ispe_width(handle),
+                      heif_image_handle_get_ispe_height(handle));
+    const QSize grid = HeifGridHeader::primaryGridSize(bytes).value_or(QSize());
+    if (primary.shown.isEmpty()) {
+        setError(error, PictureMessages::unreadable());
+        return std::nullopt;
+    }
+    if (exceeds(primary.shown, bounds.pixels) || exceeds(coded, bounds.pixels) ||
+        exceeds(grid, bounds.pixels)) {
+        setError(error, PictureMessages::tooLarge(bounds.pixels));
+        return std::nullopt;
+    }
+    return primary;
+}
+
 }  // namespace
 
 bool HeifPicture::isHeif(const QByteArray& bytes)
 {
-    return bytes.size() >= 12 &&
-           heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                               int(std::min<qsizetype>(bytes.size(), 1 << 20))) ==
-               heif_filetype_yes_supported;
+    if (bytes.size() < 12) {
+        return false;
+    }
+    // An image sequence (an animated AVIF) is read as its primary picture.
+    const heif_filetype_result type =
+        heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                            int(std::min<qsizetype>(bytes.size(), 1 << 20)));
+    return type == heif_filetype_yes_supported || type == heif_filetype_yes_unsupported;
 }
 
-QImage HeifPicture::read(const QByteArray& bytes, qint64 maximumPixels, QString* error)
+QSize HeifPicture::size(const QByteArray& bytes, const Bounds& bounds, QString* error)
 {
-    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
-    heif_error result = heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
-                                                                   size_t(bytes.size()), nullptr);
-    if (result.code != heif_error_Ok) {
-        setError(error, PictureMessages::unreadable(messageOf(result)));
-        return {};
-    }
-    heif_image_handle* rawHandle = nullptr;
-    result = heif_context_get_primary_image_handle(context.get(), &rawHandle);
-    if (result.code != heif_error_Ok || !rawHandle) {
-        setError(error, PictureMessages::unreadable(messageOf(result)));
-        return {};
-    }
-    const std::unique_ptr<const heif_image_handle, HandleRelease> handle(rawHandle);
-    // The size as shown: after its rotation and cropping.
-    const int width = heif_image_handle_get_width(handle.get());
-    const int height = heif_image_handle_get_height(handle.get());
-    if (width <= 0 || height <= 0) {
-        setError(error, PictureMessages::unreadable());
-        return {};
-    }
-    if (qint64(width) * height > maximumPixels) {
-        setError(error, PictureMessages::tooLarge());
+    const std::optional<Primary> primary = primaryOf(bytes, bounds, error);
+    return primary ? primary->shown : QSize();
+}
+
+QImage HeifPicture::read(const QByteArray& bytes, const Bounds& bounds, QString* error)
+{
+    const std::optional<Primary> primary = primaryOf(bytes, bounds, error);
+    if (!primary) {
         return {};
     }
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(
         heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 1;
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-    heif_image* rawImage = nullptr;
-    result = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
-                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                               options.get());
-    if (result.code != heif_error_Ok || !rawImage) {
-        setError(error, PictureMessages::unreadable(messageOf(result)));
+    const bool alpha = heif_image_handle_has_alpha_channel(primary->handle.get()) != 0;
+    // Four bytes a pixel, as Qt scales and converts pictures without a copy.
+    heif_image* decoded = nullptr;
+    const heif_error result =
+        heif_decode_image(primary->handle.get(), &decoded, heif_colorspace_RGB,
+                          heif_chroma_interleaved_RGBA, options.get());
+    if (result.code != heif_error_Ok || !decoded) {
+        setError(error, reasonOf(result, bounds));
         return {};
     }
-    const std::unique_ptr<const heif_image, ImageRelease> decoded(rawImage);
+    std::unique_ptr<heif_image, ImageRelease> owned(decoded);
     int stride = 0;
-    const uint8_t* plane =
-        heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    const int decodedWidth = heif_image_get_width(decoded.get(), heif_channel_interleaved);
-    const int decodedHeight = heif_image_get_height(decoded.get(), heif_channel_interleaved);
-    if (!plane || decodedWidth != width || decodedHeight != height) {
+    uint8_t* plane = heif_image_get_plane(decoded, heif_channel_interleaved, &stride);
+    const QSize size(heif_image_get_width(decoded, heif_channel_interleaved),
+                     heif_image_get_height(decoded, heif_channel_interleaved));
+    if (!plane || size != primary->shown) {
         setError(error, PictureMessages::unreadable());
         return {};
     }
-    QImage picture(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (picture.isNull()) {
-        setError(error, PictureMessages::tooLarge());
-        return {};
-    }
-    const size_t row = size_t(width) * (alpha ? 4 : 3);
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(picture.scanLine(y), plane + qsizetype(y) * stride, row);
-    }
-    picture.setColorSpace(colourSpaceOf(handle.get()));
+    // The picture keeps libheif's pixels, which go with it.
+    QImage picture(
+        plane, size.width(), size.height(), stride,
+        alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888,
+        [](void* image) { heif_image_release(static_cast<heif_image*>(image)); }, owned.release());
+    picture.setColorSpace(colourSpaceOf(primary->handle.get()));
     return picture;
 }

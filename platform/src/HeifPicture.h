@@ -1,9 +1,9 @@
 #pragma once
 // Pictures of the HEIF family (HEIC from phones, AVIF from phones, cameras
-// and the web) decoded by libheif: the file's primary picture, whole (a grid
-// of tiles joined), turned and mirrored as the file says (its own rotation
-// and mirror; an EXIF orientation inside it describes the same turn and is
-// not applied again), tagged with the colours the file states.
+// and the web, an animated AVIF's still picture) decoded by libheif: the
+// file's primary picture, whole (a grid of tiles joined), turned and mirrored as the file says (its
+// own rotation and mirror; an EXIF orientation inside it describes the same turn and is not applied
+// again), tagged with the colours the file states.
 
 #include <QByteArray>
 #include <QImage>
@@ -16,8 +16,22 @@ public:
     // Whether `bytes` begin as a file of the family libheif reads.
     static bool isHeif(const QByteArray& bytes);
 
-    // The primary picture in `bytes`, refused before it is decoded when it
-    // has more than `maximumPixels` pixels. Null, with the reason in `error`,
-    // when it cannot be read.
-    static QImage read(const QByteArray& bytes, qint64 maximumPixels, QString* error);
+    // What a picture read here may be.
+    struct Bounds {
+        qint64 pixels = 0;  // as shown, as coded, and a grid as joined
+        int side = 0;       // of the picture, its tiles and grid
+    };
+
+    // The primary picture's size as shown, from the file's boxes alone,
+    // nothing decoded; invalid, with the reason in `error`, when the file
+    // cannot be read or a size it states is over `bounds`.
+    static QSize size(const QByteArray& bytes, const Bounds& bounds, QString* error);
+
+    // The primary picture in `bytes` (a still picture, or an image
+    // sequence's), refused before it is decoded as `size` refuses it; libheif
+    // is told `bounds.side` too. Null, with the reason in `error`, when it
+    // cannot be read: "the picture is too large (...)", "the file is damaged
+    // or cut short (libheif's words)" or "the file is not a picture that can
+    // be read (...)". Four bytes a pixel (RGBX or RGBA).
+    static QImage read(const QByteArray& bytes, const Bounds& bounds, QString* error);
 };

@@ -1,12 +1,18 @@
 // User button pictures: names and roles by type, the picture re-read from its
-// file, identity, and a round trip through a saved project folder.
+// file, identity, a round trip through a saved project folder, and the check
+// of the open and the burn sheet, made from each picture's header.
+
+#include <QFile>
 
 #include "DataResourceTestFixture.h"
+#include "HeifGrid.h"
+#include "PhonePictures.h"
 #include "model/ButtonType.h"
 #include "model/CustomButtonImageResource.h"
 #include "model/DVDFileSource.h"
 #include "model/DVDPage.h"
 #include "model/DVDPageItem.h"
+#include "model/ProjectSourceCheck.h"
 
 using namespace mediatest;
 
@@ -84,6 +90,49 @@ TEST_F(CustomButtonTest, SurvivesSaveAndReopen)
     EXPECT_EQ(reopened->image().pixelColor(2, 2), QColor(Qt::green));
     // The page's play button holds the very same decoded resource.
     EXPECT_EQ(back.disc->pageArray().first()->playButtonItem()->buttonResource(), reopened);
+}
+
+// The open and the burn sheet check every button picture, a phone photo's
+// too, from its header: a HEIC whose coded picture is damaged past its
+// header passes (nothing is decoded), and a grid of 20480 × 20480 cropped to
+// 64 × 64 is named with the reader's reason.
+TEST_F(CustomButtonTest, ButtonPicturesAreCheckedFromTheirHeaders)
+{
+    const QString damaged = path("damaged.heic");
+    ASSERT_TRUE(testsupport::writePhonePhoto(testsupport::cornerMarkedPicture(QSize(240, 180)),
+                                             testsupport::PhoneFormat::Heic, damaged));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype media = bytes.indexOf("mdat") + 4;
+    ASSERT_GT(media, 4);
+    bytes.replace(media, bytes.size() - media, QByteArray(bytes.size() - media, '\0'));
+    ASSERT_TRUE(file.seek(0) && file.write(bytes) == bytes.size());
+    file.close();
+
+    testsupport::HeifGridShape cropped;
+    cropped.columns = cropped.rows = 80;
+    cropped.tileSize = QSize(256, 256);
+    cropped.crop = QSize(64, 64);
+    const QString bomb = path("crop-bomb.heic");
+    QFile bombFile(bomb);
+    ASSERT_TRUE(bombFile.open(QIODevice::WriteOnly));
+    bombFile.write(testsupport::heifGrid(
+        {testsupport::codedTile(testsupport::cornerMarkedPicture(QSize(256, 256)), dir.path())},
+        cropped, [](int, int) { return 0; }));
+    bombFile.close();
+
+    services->disc->setCustomButtonImageResourceArray(
+        {CustomButtonImageResource::createCustomButtonResourceWithPath(damaged),
+         CustomButtonImageResource::createCustomButtonResourceWithPath(bomb)});
+    const auto missing =
+        ProjectSourceCheck::missingSources(ProjectRoots{services->media, services->disc});
+    ASSERT_EQ(missing.size(), 1) << qPrintable(ProjectSourceCheck::describe(missing));
+    EXPECT_EQ(missing.first().kind, "button picture");
+    EXPECT_EQ(QFileInfo(missing.first().path).fileName(), "crop-bomb.heic");
+    EXPECT_TRUE(
+        missing.first().reason.startsWith("the picture is too large (more than 67.1 megapixels"))
+        << qPrintable(missing.first().reason);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 
+#include "HeifGrid.h"
 #include "PhonePictures.h"
 #include "TestSupport.h"
 #include "platform/BoundedImage.h"
@@ -145,124 +146,6 @@ int colourDistance(const QColor& a, const QColor& b)
                      std::abs(a.blue() - b.blue())});
 }
 
-// --- A grid of tiles, as a phone writes its HEIC ---------------------------
-
-QByteArray u16(quint16 value)
-{
-    QByteArray bytes;
-    bytes.append(char(value >> 8)).append(char(value & 0xff));
-    return bytes;
-}
-
-QByteArray u32(quint32 value)
-{
-    return u16(quint16(value >> 16)) + u16(quint16(value & 0xffff));
-}
-
-QByteArray box(const char* type, const QByteArray& payload)
-{
-    return u32(quint32(8 + payload.size())) + QByteArray(type, 4) + payload;
-}
-
-QByteArray fullBox(const char* type, quint8 version, quint32 flags, const QByteArray& payload)
-{
-    return box(type, u32((quint32(version) << 24) | flags) + payload);
-}
-
-// The box of `type` among the boxes in `data`: its whole bytes with
-// `whole`, else its payload; empty when there is none.
-QByteArray childBox(const QByteArray& data, const char* type, bool whole = false)
-{
-    qsizetype at = 0;
-    while (at + 8 <= data.size()) {
-        const quint32 size = (quint32(quint8(data[at])) << 24) |
-                             (quint32(quint8(data[at + 1])) << 16) |
-                             (quint32(quint8(data[at + 2])) << 8) | quint32(quint8(data[at + 3]));
-        if (size < 8 || at + size > data.size()) {
-            return {};
-        }
-        if (data.mid(at + 4, 4) == type) {
-            return whole ? data.mid(at, size) : data.mid(at + 8, size - 8);
-        }
-        at += size;
-    }
-    return {};
-}
-
-// A coded tile taken from a one-picture HEIC of libheif's: its decoder
-// configuration box and its coded bytes (all that file's media data).
-struct Tile {
-    QByteArray hvcC;
-    QByteArray data;
-};
-
-Tile tileOf(const QByteArray& heic)
-{
-    const QByteArray meta = childBox(heic, "meta").mid(4);  // after its version and flags
-    return {childBox(childBox(childBox(meta, "iprp"), "ipco"), "hvcC", true),
-            childBox(heic, "mdat")};
-}
-
-// A HEIC whose primary picture is a grid of `columns` × `rows` tiles of
-// `tileSize` (items 1 to n, hidden), turned a quarter anticlockwise by its
-// own rotation when `quarterTurn`.
-QByteArray gridHeic(const QList<Tile>& tiles, int columns, int rows, const QSize& tileSize,
-                    bool quarterTurn)
-{
-    const quint16 grid = quint16(tiles.size() + 1);
-    const QSize whole(tileSize.width() * columns, tileSize.height() * rows);
-    const QByteArray gridData = QByteArray(2, '\0') + char(rows - 1) + char(columns - 1) +
-                                u16(quint16(whole.width())) + u16(quint16(whole.height()));
-    QByteArray infos = u16(grid);
-    QByteArray references = u16(grid) + u16(quint16(tiles.size()));
-    QByteArray properties;
-    QByteArray associations = u32(grid);
-    for (int i = 0; i < tiles.size(); ++i) {
-        const quint16 item = quint16(i + 1);
-        infos += fullBox("infe", 2, 1, u16(item) + u16(0) + "hvc1" + QByteArray(1, '\0'));
-        references += u16(item);
-        properties += tiles[i].hvcC;
-        // Its configuration (essential) and the tiles' size, after the n configurations.
-        associations += u16(item) + char(2) + char(0x80 | (i + 1)) + char(tiles.size() + 1);
-    }
-    infos += fullBox("infe", 2, 0, u16(grid) + u16(0) + "grid" + QByteArray(1, '\0'));
-    properties +=
-        fullBox("ispe", 0, 0, u32(quint32(tileSize.width())) + u32(quint32(tileSize.height())));
-    properties += fullBox("ispe", 0, 0, u32(quint32(whole.width())) + u32(quint32(whole.height())));
-    properties += box("irot", QByteArray(1, char(1)));
-    const int gridSize = int(tiles.size()) + 2;
-    associations += u16(grid) + char(quarterTurn ? 2 : 1) + char(gridSize);
-    if (quarterTurn) {
-        associations += char(0x80 | (gridSize + 1));
-    }
-
-    const QByteArray ftyp = box("ftyp", QByteArray("heic") + u32(0) + "mif1heic");
-    // The item locations, once where the media data begins is known.
-    const auto meta = [&](quint32 dataStart) {
-        QByteArray locations = QByteArray("\x44\x00", 2) + u16(grid);
-        quint32 offset = dataStart;
-        for (int i = 0; i <= tiles.size(); ++i) {
-            const QByteArray& bytes = i < tiles.size() ? tiles[i].data : gridData;
-            locations +=
-                u16(quint16(i + 1)) + u16(0) + u16(1) + u32(offset) + u32(quint32(bytes.size()));
-            offset += quint32(bytes.size());
-        }
-        return fullBox(
-            "meta", 0, 0,
-            fullBox("hdlr", 0, 0, u32(0) + "pict" + QByteArray(13, '\0')) +
-                fullBox("pitm", 0, 0, u16(grid)) + fullBox("iloc", 0, 0, locations) +
-                fullBox("iinf", 0, 0, infos) + fullBox("iref", 0, 0, box("dimg", references)) +
-                box("iprp", box("ipco", properties) + fullBox("ipma", 0, 0, associations)));
-    };
-    const quint32 dataStart = quint32(ftyp.size() + meta(0).size() + 8);
-    QByteArray media;
-    for (const Tile& tile : tiles) {
-        media += tile.data;
-    }
-    media += gridData;
-    return ftyp + meta(dataStart) + box("mdat", media);
-}
-
 }  // namespace
 
 TEST(PhonePictures, EachFormatIsReadWholeAndThroughAPreparation)
@@ -294,6 +177,17 @@ TEST(PhonePictures, EachFormatIsReadWholeAndThroughAPreparation)
                     testsupport::generateMedia(
                         path, {"-i", png, "-frames:v", "1", "-c:v", "libaom-av1", "-still-picture",
                                "1", "-f", "avif"});
+         }},
+        // An animated AVIF (an image sequence) is its first picture; the
+        // others are in negative.
+        {"animated.avif",
+         [&](const QString& path) {
+             const QString png = path + ".png";
+             return picture.save(png) &&
+                    testsupport::generateMedia(
+                        path, {"-loop", "1", "-framerate", "5", "-t", "1", "-i", png, "-vf",
+                               "negate=enable='gte(n,1)'", "-c:v", "libaom-av1", "-cpu-used", "8",
+                               "-f", "avif"});
          }},
     };
     for (const Case& c : cases) {
@@ -370,19 +264,26 @@ TEST(PhonePictures, GridHeicIsReadWhole)
     const QImage shown = testsupport::cornerMarkedPicture(tileSize.transposed() * 2);
     // Stored a quarter clockwise from the picture shown.
     const QImage stored = shown.transformed(QTransform().rotate(90));
-    QList<Tile> tiles;
+    QList<testsupport::HeifTile> tiles;
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 2; ++column) {
             const QString path = dir.filePath(QString("tile-%1-%2.heic").arg(row).arg(column));
             const QImage part = stored.copy(
                 QRect(QPoint(column * tileSize.width(), row * tileSize.height()), tileSize));
             ASSERT_TRUE(writeHeif(path, heif_compression_HEVC, part, {}));
-            tiles << tileOf(fileBytes(path));
+            tiles << testsupport::heifTileOf(fileBytes(path));
             ASSERT_FALSE(tiles.last().hvcC.isEmpty() || tiles.last().data.isEmpty());
         }
     }
     const QString phone = dir.filePath("phone-grid.heic");
-    ASSERT_TRUE(writeBytes(phone, gridHeic(tiles, 2, 2, tileSize, true)));
+    testsupport::HeifGridShape shape;
+    shape.columns = 2;
+    shape.rows = 2;
+    shape.tileSize = tileSize;
+    shape.quarterTurn = true;
+    ASSERT_TRUE(writeBytes(phone, testsupport::heifGrid(tiles, shape, [](int column, int row) {
+                               return row * 2 + column;
+                           })));
     QString error;
     const QImage read = BoundedImage::read(phone, &error);
     EXPECT_EQ(read.size(), shown.size()) << qPrintable(error);
@@ -429,8 +330,12 @@ TEST(PhonePictures, DisplayP3ColoursComeBackInSrgb)
     }
 }
 
-// A HEIC whose header claims more pixels than the bound is refused before
-// anything is decoded; so is what nothing here reads.
+// A photo whose header claims more pixels than the bound is refused from its
+// header, before anything is decoded, with the bound said: a HEIC's size box,
+// its grid cropped to a few pixels by its clean aperture, a grid whose size
+// box claims less than its tiles make, a JPEG XL a column over the bound. A
+// damaged file says so on one line, with the decoder's words; a format that
+// only FFmpeg's other picture readers know is not read at all.
 TEST(PhonePictures, WhatCannotBeReadIsRefusedWithTheReason)
 {
     auto dir = testsupport::makeTempDir();
@@ -449,27 +354,78 @@ TEST(PhonePictures, WhatCannotBeReadIsRefusedWithTheReason)
     }
     const QString bomb = dir.filePath("bomb.heic");
     ASSERT_TRUE(writeBytes(bomb, bytes));
+    const QList<testsupport::HeifTile> grey{
+        testsupport::codedTile(testsupport::cornerMarkedPicture(QSize(256, 256)), dir.path())};
+    const auto oneTile = [](int, int) { return 0; };
+    testsupport::HeifGridShape cropped;  // 20480 × 20480 shown as 64 × 64
+    cropped.columns = cropped.rows = 80;
+    cropped.tileSize = QSize(256, 256);
+    cropped.crop = QSize(64, 64);
+    const QString cropBomb = dir.filePath("crop-bomb.heic");
+    ASSERT_TRUE(writeBytes(cropBomb, testsupport::heifGrid(grey, cropped, oneTile)));
+    testsupport::HeifGridShape understated;  // 10240 × 10240 claiming 64 × 64
+    understated.columns = understated.rows = 40;
+    understated.tileSize = QSize(256, 256);
+    understated.claimed = QSize(64, 64);
+    const QString gridBomb = dir.filePath("grid-bomb.heic");
+    ASSERT_TRUE(writeBytes(gridBomb, testsupport::heifGrid(grey, understated, oneTile)));
+    const QString columnOver = dir.filePath("column-over.jxl");
+    ASSERT_TRUE(writeBytes(columnOver, testsupport::jpegXlClaiming(QSize(8193, 8192), dir.path())));
+    const QString huge = dir.filePath("huge.jxl");
+    ASSERT_TRUE(writeBytes(huge, testsupport::jpegXlClaiming(QSize(12000, 12000), dir.path())));
     const QString truncated = dir.filePath("truncated.heic");
     ASSERT_TRUE(writeBytes(truncated, fileBytes(small).left(fileBytes(small).size() / 2)));
     const QString text = dir.filePath("text.jxl");
     ASSERT_TRUE(writeBytes(text, "not a picture at all"));
+    const QString pcx = dir.filePath("picture.pcx");
+    ASSERT_TRUE(testsupport::generateMedia(
+        pcx, {"-f", "lavfi", "-i", "color=c=red:s=64x48", "-frames:v", "1"}));
 
+    const QString tooLarge = "the picture is too large (more than 67.1 megapixels";
+    const QString unreadable = "the file is not a picture that can be read";
     struct Case {
         QString path;
         QString error;
     };
     const Case cases[] = {
-        {bomb, "the picture is too large"},
-        {truncated, "the file is not a picture that can be read"},
-        {text, "the file is not a picture that can be read"},
+        {bomb, tooLarge},     {cropBomb, tooLarge},
+        {gridBomb, tooLarge}, {columnOver, tooLarge},
+        {huge, tooLarge},     {truncated, "the file is damaged or cut short ("},
+        {text, unreadable},   {pcx, unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.path));
         QString error;
         EXPECT_TRUE(BoundedImage::read(c.path, &error).isNull());
         EXPECT_TRUE(error.startsWith(c.error)) << qPrintable(error);
+        EXPECT_FALSE(error.contains('\n')) << qPrintable(error);
         error.clear();
         EXPECT_FALSE(BoundedImage::isReadable(c.path, &error));
         EXPECT_TRUE(error.startsWith(c.error)) << qPrintable(error);
+    }
+}
+
+// Whether a photo can be read is answered from its header: one whose coded
+// picture is damaged past its header counts as readable (the open and burn
+// checks run over every button picture), and is refused only when decoded.
+TEST(PhonePictures, ReadabilityIsAnsweredFromTheHeader)
+{
+    auto dir = testsupport::makeTempDir();
+    const QImage picture = testsupport::cornerMarkedPicture(pictureSize);
+    for (PhoneFormat format : {PhoneFormat::Heic, PhoneFormat::JpegXl}) {
+        const QString path = dir.filePath("photo." + testsupport::extensionOf(format));
+        SCOPED_TRACE(qPrintable(path));
+        ASSERT_TRUE(testsupport::writePhonePhoto(picture, format, path));
+        QByteArray bytes = fileBytes(path);
+        // A HEIC's coded picture is all of its media data; a JPEG XL's
+        // follows its first bytes (its size header).
+        const qsizetype from = format == PhoneFormat::Heic ? bytes.indexOf("mdat") + 4 : 8;
+        ASSERT_GT(from, 4);
+        bytes.replace(from, bytes.size() - from, QByteArray(bytes.size() - from, '\0'));
+        ASSERT_TRUE(writeBytes(path, bytes));
+        QString error;
+        EXPECT_TRUE(BoundedImage::isReadable(path, &error)) << qPrintable(error);
+        EXPECT_TRUE(BoundedImage::read(path, &error).isNull());
+        EXPECT_FALSE(error.isEmpty());
     }
 }

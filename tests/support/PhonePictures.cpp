@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRectF>
@@ -23,6 +24,62 @@ bool hasTool(const QString& tool)
     }
     return true;
 }
+
+// Bits in the order a JPEG XL codestream stores them, least significant first.
+class JpegXlBits {
+public:
+    explicit JpegXlBits(QByteArray bytes = {}) : m_bytes(std::move(bytes)) {}
+
+    quint32 read(int count)
+    {
+        quint32 value = 0;
+        for (int i = 0; i < count; ++i, ++m_position) {
+            const qsizetype byte = m_position / 8;
+            const int bit =
+                byte < m_bytes.size() ? (quint8(m_bytes[byte]) >> (m_position % 8)) & 1 : 0;
+            value |= quint32(bit) << i;
+        }
+        return value;
+    }
+    void write(quint32 value, int count)
+    {
+        for (int i = 0; i < count; ++i, ++m_position) {
+            if (m_position % 8 == 0) {
+                m_bytes.append('\0');
+            }
+            m_bytes[m_position / 8] =
+                char(quint8(m_bytes[m_position / 8]) | (((value >> i) & 1) << (m_position % 8)));
+        }
+    }
+    // A side of the size header (not the small form): the fewest bits of 9,
+    // 13, 18 or 30 that hold it.
+    void writeSide(int side)
+    {
+        const quint32 value = quint32(side - 1);
+        const int widths[] = {9, 13, 18, 30};
+        int choice = 0;
+        while (choice < 3 && value >= (quint32(1) << widths[choice])) {
+            ++choice;
+        }
+        write(quint32(choice), 2);
+        write(value, widths[choice]);
+    }
+    void skipSide(bool small)
+    {
+        if (small) {
+            read(5);
+        } else {
+            const int widths[] = {9, 13, 18, 30};
+            read(widths[read(2)]);
+        }
+    }
+    qint64 position() const { return m_position; }
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_position = 0;
+};
 
 }  // namespace
 
@@ -135,6 +192,54 @@ bool writePhonePhoto(const QImage& picture, PhoneFormat format, const QString& p
         return false;
     }
     return true;
+}
+
+QByteArray jpegXlClaiming(const QSize& size, const QString& scratch)
+{
+    // Coded at an eighth of the size claimed, which its frame header then
+    // asks to be upsampled eight times: libjxl decodes it to the whole size.
+    const QString small = scratch + QStringLiteral("/claimed-size-source.jxl");
+    const QString source = QStringLiteral("color=c=gray:s=%1x%2")
+                               .arg((size.width() + 7) / 8)
+                               .arg((size.height() + 7) / 8);
+    if (!generateMedia(small, {"-f", "lavfi", "-i", source, "-frames:v", "1", "-c:v", "libjxl"})) {
+        return {};
+    }
+    QFile file(small);
+    const QByteArray coded = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Its headers: the signature, the size header, then the image metadata
+    // and the transform data, both "all default" (a bit each), then zero
+    // bits up to the byte where the frame begins.
+    JpegXlBits old(coded);
+    const bool signature = old.read(16) == 0x0aff;
+    const bool isSmall = old.read(1) != 0;
+    old.skipSide(isSmall);
+    if (old.read(3) == 0) {
+        old.skipSide(isSmall);
+    }
+    const bool defaults = old.read(1) == 1 && old.read(1) == 1;
+    const qint64 frame = (old.position() + 7) / 8;
+    const bool padded = old.read(int(frame * 8 - old.position())) == 0;
+    // The frame header: not all default, a regular frame, VarDCT, no flags
+    // (7 zero bits), then the choice of its upsampling (1, 2, 4 or 8).
+    const bool plainFrame = old.read(7) == 0 && old.read(2) == 0;
+    if (!signature || !defaults || !padded || !plainFrame) {
+        ADD_FAILURE() << "libjxl's picture has headers of another shape: "
+                      << coded.left(8).toHex().constData();
+        return {};
+    }
+    JpegXlBits header;
+    header.write(0x0aff, 16);
+    header.write(0, 1);  // not the small form
+    header.writeSide(size.height());
+    header.write(0, 3);  // the width stated, no ratio
+    header.writeSide(size.width());
+    header.write(1, 1);
+    header.write(1, 1);
+    QByteArray frames = coded.mid(frame);
+    frames[0] = char(quint8(frames[0]) | 0x80);  // upsampling 8: choice 3
+    frames[1] = char(quint8(frames[1]) | 0x01);
+    return header.bytes() + frames;
 }
 
 }  // namespace testsupport

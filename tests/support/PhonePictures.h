@@ -38,4 +38,12 @@ bool looksLike(const QColor& seen, const QColor& expected);
 // Writes `picture` at `path` in `format`; false after a failure.
 bool writePhonePhoto(const QImage& picture, PhoneFormat format, const QString& path);
 
+// A JPEG XL of a few hundred bytes that claims `size`: a grey picture of an
+// eighth of it coded by FFmpeg's libjxl encoder, its size header written
+// anew and its frame upsampled eight times, so that libjxl decodes (and
+// allocates) it at the whole size before it finds the frame's data short.
+// Empty, the current test failed, when it cannot be made. `scratch`
+// is a folder for the small picture.
+QByteArray jpegXlClaiming(const QSize& size, const QString& scratch);
+
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #include "listedit/core/ListMediaFactory.h"
 
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 
 #include "listedit/core/ListSelection.h"
@@ -62,14 +63,27 @@ ListMediaFactory::MadeClip ListMediaFactory::makeMediaDataWithPath(const QString
 ListMediaFactory::MadeClip ListMediaFactory::makeMediaDataWithImagePaths(const QStringList& paths,
                                                                          const QSizeF& canvas)
 {
+    // Each picture is read once, on the shared pool's threads side by side
+    // (the picture reader keeps large photos decoded at once within its
+    // memory bound), and taken in pick order.
+    struct Read {
+        QString path;
+        std::shared_ptr<PhotoItem> photo;
+        QString reason;
+    };
+    const QList<Read> reads =
+        QtConcurrent::blockingMapped<QList<Read>>(paths, [](const QString& path) {
+            Read read{path, nullptr, {}};
+            read.photo = PhotoItem::itemWithPhotoPath(path, &read.reason);
+            return read;
+        });
     QList<ImportRefusal> refused;
     QList<std::shared_ptr<PhotoItem>> photos;
-    for (const QString& path : paths) {
-        QString reason;
-        if (auto photo = PhotoItem::itemWithPhotoPath(path, &reason)) {
-            photos.append(photo);
+    for (const Read& read : reads) {
+        if (read.photo) {
+            photos.append(read.photo);
         } else {
-            refused.append({path, refusalText(reason)});
+            refused.append({read.path, refusalText(read.reason)});
         }
     }
     MadeClip made;

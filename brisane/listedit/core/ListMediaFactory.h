@@ -58,7 +58,8 @@ public:
     // The same over a new source of one file.
     static MadeClip makeMediaDataWithPath(const QString& path, const QSizeF& canvas);
     // The same over a new photo slideshow of the readable pictures, in the
-    // given order; the others are refused.
+    // given order; the others are refused. The pictures are read side by side
+    // on the shared thread pool.
     static MadeClip makeMediaDataWithImagePaths(const QStringList& paths, const QSizeF& canvas);
 
     // "<file name>: <reason>", one line per refused file.

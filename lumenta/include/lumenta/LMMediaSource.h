@@ -24,6 +24,10 @@ public:
     const QString& path() const { return m_path; }
     // True when a stream of the source is encrypted.
     bool isDRM();
+    // True when the file is a still picture (a photo): it stands for any
+    // time as a video stream without a length, probed within the bound of a
+    // picture decoded whole (BoundedImage::MaximumWholePixels).
+    bool isStillPicture();
     // True for a DVD-Video folder or image.
     bool isDVD() const { return m_isDVD; }
     // One media per container; for a DVD folder one per title set. The same
@@ -44,6 +48,7 @@ private:
     bool m_isDVD = false;
     bool m_probed = false;
     bool m_drm = false;
+    bool m_stillPicture = false;
     QString m_error;
     QList<std::weak_ptr<LMMedia>> m_medias;
 };

@@ -9,16 +9,24 @@
 // file that declares an enormous picture cannot fill memory.
 //
 // Qt's image reader reads what it knows; libheif reads the HEIF family (HEIC,
-// AVIF) and FFmpeg's picture decoders the rest (JPEG XL). Those two give the
-// picture as it is shown, its own turn and mirror applied once, and cannot
-// decode at a smaller size: the bound applies to the whole picture. Every
-// picture comes back in sRGB, converted from the colours its file states
-// (a phone's Display P3).
+// AVIF, an animated AVIF as its still picture) and FFmpeg's JPEG XL reader
+// JPEG XL, nothing else. Those two give the picture as it is shown, its own
+// turn and mirror applied once, and cannot decode at a smaller size: they
+// decode the whole picture, within MaximumWholePixels, each told the bound
+// before it decodes (libheif also checks the size a grid of tiles is joined
+// at, and this reader the coded size beside the one shown). A whole decode
+// takes up to about BytesPerWholePixel a pixel (a 48-megapixel phone photo
+// some 350 MB at its peak), and whole decodes side by side wait for each
+// other so that together they stay within WholeDecodeBytes. Every picture
+// comes back in sRGB, converted from the colours its file states (a phone's
+// Display P3).
 //
 // Any thread. A refused or undecodable file gives a null picture and, in
-// `error`, the reason: BoundedFile's ("no such file", "not a regular file",
-// "the file is too large"), "the file is not a picture that can be read" or
-// "the picture is too large".
+// `error`, the reason on one line: BoundedFile's ("no such file", "not a
+// regular file", "the file is too large"), "the file is not a picture that
+// can be read", "the file is damaged or cut short (the decoder's words)" or
+// "the picture is too large (more than N megapixels)" (a HEIF picture: "...,
+// or a side longer than 16384 pixels)").
 
 #include <QImage>
 #include <QString>
@@ -34,8 +42,19 @@ public:
     // More than any photo or menu picture the program reads.
     static constexpr qint64 MaximumFileBytes = qint64(256) << 20;
     // 128 MB as 32-bit pixels (8192 × 4096): the bound Qt's reader keeps
-    // to by default, here for every format, and known before decoding.
+    // to by default, here on the size Qt's reader decodes at (a photo's
+    // scaled size), known before decoding.
     static constexpr qint64 MaximumPixels = qint64(8192) * 4096;
+    // The bound of a picture decoded whole (HEIF, JPEG XL): 64 megapixels,
+    // room for the 48- and 50-megapixel photos phones take (8064 × 6048,
+    // 8160 × 6120), and no side, tile or grid longer than MaximumWholeSide.
+    static constexpr qint64 MaximumWholePixels = qint64(8192) * 8192;
+    static constexpr int MaximumWholeSide = 16384;
+    // What a whole decode takes at most, a pixel: the decoder's planes and
+    // the picture of four bytes a pixel made from them.
+    static constexpr qint64 BytesPerWholePixel = 8;
+    // Whole decodes side by side: two at the bound (1 GiB).
+    static constexpr qint64 WholeDecodeBytes = 2 * MaximumWholePixels * BytesPerWholePixel;
 
     // Readies a reader on the file's bytes before it decodes (turning the
     // picture upright, a scaled size); false, with a reason in `error`,
@@ -53,8 +72,9 @@ public:
     // size are then done to the decoded picture.
     static QImage read(const QString& path, const Preparation& prepare, QString* error = nullptr);
 
-    // Whether the file at `path` is a picture read here, as `read` would
-    // answer it; Qt's formats are looked at in their header only.
+    // Whether the file at `path` is a picture read here, from its header
+    // alone (nothing is decoded): its format is known and every size it
+    // states is within the bounds.
     static bool isReadable(const QString& path, QString* error = nullptr);
 
     // The file name extensions (lower case, without the dot) of the

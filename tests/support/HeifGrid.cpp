@@ -1,0 +1,172 @@
+#include "HeifGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "PhonePictures.h"
+
+namespace testsupport {
+
+namespace {
+
+QByteArray u16(quint32 value)
+{
+    QByteArray bytes;
+    bytes.append(char((value >> 8) & 0xff)).append(char(value & 0xff));
+    return bytes;
+}
+
+QByteArray u32(quint32 value)
+{
+    return u16(value >> 16) + u16(value & 0xffff);
+}
+
+QByteArray box(const char* type, const QByteArray& payload)
+{
+    return u32(quint32(8 + payload.size())) + QByteArray(type, 4) + payload;
+}
+
+QByteArray fullBox(const char* type, quint8 version, quint32 flags, const QByteArray& payload)
+{
+    return box(type, u32((quint32(version) << 24) | flags) + payload);
+}
+
+// The box of `type` among the boxes in `data`: its whole bytes with
+// `whole`, else its payload; empty when there is none.
+QByteArray childBox(const QByteArray& data, const char* type, bool whole = false)
+{
+    qsizetype at = 0;
+    while (at + 8 <= data.size()) {
+        const quint32 size = (quint32(quint8(data[at])) << 24) |
+                             (quint32(quint8(data[at + 1])) << 16) |
+                             (quint32(quint8(data[at + 2])) << 8) | quint32(quint8(data[at + 3]));
+        if (size < 8 || at + size > data.size()) {
+            return {};
+        }
+        if (data.mid(at + 4, 4) == type) {
+            return whole ? data.mid(at, size) : data.mid(at + 8, size - 8);
+        }
+        at += size;
+    }
+    return {};
+}
+
+// A property association of ipma (16-bit indexes): essential or not.
+QByteArray association(int property, bool essential)
+{
+    return u16(quint32(property) | (essential ? 0x8000u : 0u));
+}
+
+}  // namespace
+
+HeifTile heifTileOf(const QByteArray& heic)
+{
+    const QByteArray meta = childBox(heic, "meta").mid(4);  // after its version and flags
+    return {childBox(childBox(childBox(meta, "iprp"), "ipco"), "hvcC", true),
+            childBox(heic, "mdat")};
+}
+
+HeifTile codedTile(const QImage& picture, const QString& scratch)
+{
+    static int count = 0;
+    const QString path = QDir(scratch).filePath(QString("tile-%1.heic").arg(++count));
+    if (!writePhonePhoto(picture, PhoneFormat::Heic, path)) {
+        return {};
+    }
+    QFile file(path);
+    const HeifTile tile = file.open(QIODevice::ReadOnly) ? heifTileOf(file.readAll()) : HeifTile();
+    if (tile.hvcC.isEmpty() || tile.data.isEmpty()) {
+        ADD_FAILURE() << "heif-enc wrote no tile that can be taken: " << qPrintable(path);
+    }
+    return tile;
+}
+
+QByteArray heifGrid(const QList<HeifTile>& tiles, const HeifGridShape& shape,
+                    const std::function<int(int column, int row)>& tileAt)
+{
+    const int cells = shape.columns * shape.rows;
+    const quint32 grid = quint32(cells + 1);
+    const QSize output = shape.output.isValid() ? shape.output
+                                                : QSize(shape.tileSize.width() * shape.columns,
+                                                        shape.tileSize.height() * shape.rows);
+    const QSize claimed = shape.claimed.isValid() ? shape.claimed : output;
+    const QByteArray gridData = QByteArray(2, '\0') + char(shape.rows - 1) +
+                                char(shape.columns - 1) + u16(quint32(output.width())) +
+                                u16(quint32(output.height()));
+
+    // Properties: each tile's configuration (1 to n), the tiles' size, the
+    // grid's claimed size, then its clean aperture and rotation when it has them.
+    QByteArray properties;
+    for (const HeifTile& tile : tiles) {
+        properties += tile.hvcC;
+    }
+    const int n = int(tiles.size());
+    properties += fullBox(
+        "ispe", 0, 0, u32(quint32(shape.tileSize.width())) + u32(quint32(shape.tileSize.height())));
+    properties +=
+        fullBox("ispe", 0, 0, u32(quint32(claimed.width())) + u32(quint32(claimed.height())));
+    QByteArray gridProperties = association(n + 2, false);
+    int count = n + 2;
+    if (shape.crop.isValid()) {
+        properties += box("clap", u32(quint32(shape.crop.width())) + u32(1) +
+                                      u32(quint32(shape.crop.height())) + u32(1) + u32(0) + u32(1) +
+                                      u32(0) + u32(1));
+        gridProperties += association(++count, true);
+    }
+    if (shape.quarterTurn) {
+        properties += box("irot", QByteArray(1, char(1)));
+        gridProperties += association(++count, true);
+    }
+
+    QByteArray infos = u16(grid);
+    QByteArray references = u16(grid) + u16(quint32(cells));
+    QByteArray associations = u32(grid);
+    QList<int> tileOfCell;
+    for (int cell = 0; cell < cells; ++cell) {
+        const quint32 item = quint32(cell + 1);
+        const int tile = tileAt(cell % shape.columns, cell / shape.columns);
+        tileOfCell << tile;
+        infos += fullBox("infe", 2, 1, u16(item) + u16(0) + "hvc1" + QByteArray(1, '\0'));
+        references += u16(item);
+        associations +=
+            u16(item) + char(2) + association(tile + 1, true) + association(n + 1, false);
+    }
+    infos += fullBox("infe", 2, 0, u16(grid) + u16(0) + "grid" + QByteArray(1, '\0'));
+    associations += u16(grid) + char(gridProperties.size() / 2) + gridProperties;
+
+    const QByteArray ftyp = box("ftyp", QByteArray("heic") + u32(0) + "mif1heic");
+    // The item locations, once where the media data begins is known: each
+    // tile's bytes once, then the grid's.
+    const auto meta = [&](quint32 dataStart) {
+        QList<quint32> tileOffsets;
+        quint32 offset = dataStart;
+        for (const HeifTile& tile : tiles) {
+            tileOffsets << offset;
+            offset += quint32(tile.data.size());
+        }
+        QByteArray locations = QByteArray("\x44\x00", 2) + u16(grid);
+        for (int cell = 0; cell < cells; ++cell) {
+            const int tile = tileOfCell[cell];
+            locations += u16(quint32(cell + 1)) + u16(0) + u16(1) + u32(tileOffsets[tile]) +
+                         u32(quint32(tiles[tile].data.size()));
+        }
+        locations += u16(grid) + u16(0) + u16(1) + u32(offset) + u32(quint32(gridData.size()));
+        return fullBox(
+            "meta", 0, 0,
+            fullBox("hdlr", 0, 0, u32(0) + "pict" + QByteArray(13, '\0')) +
+                fullBox("pitm", 0, 0, u16(grid)) + fullBox("iloc", 0, 0, locations) +
+                fullBox("iinf", 0, 0, infos) + fullBox("iref", 0, 0, box("dimg", references)) +
+                box("iprp", box("ipco", properties) + fullBox("ipma", 0, 1, associations)));
+    };
+    const quint32 dataStart = quint32(ftyp.size() + meta(0).size() + 8);
+    QByteArray media;
+    for (const HeifTile& tile : tiles) {
+        media += tile.data;
+    }
+    media += gridData;
+    return ftyp + meta(dataStart) + box("mdat", media);
+}
+
+}  // namespace testsupport

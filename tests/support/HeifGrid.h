@@ -1,0 +1,52 @@
+#pragma once
+// HEIC files whose primary picture is a grid of coded tiles, written box by
+// box around tiles that heif-enc coded: the photos phones write (a 48-
+// megapixel one in 512 × 512 tiles, turned by the grid's own rotation), and
+// files that lie about their size (a grid cropped by its clean aperture to a
+// few pixels, a grid whose size box claims less than its tiles make).
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+namespace testsupport {
+
+// A coded tile: its decoder configuration box (hvcC) and its coded bytes.
+struct HeifTile {
+    QByteArray hvcC;
+    QByteArray data;
+};
+
+// The one picture of a HEIC that heif-enc wrote (no grid, no thumbnail).
+HeifTile heifTileOf(const QByteArray& heic);
+
+// `picture` coded by heif-enc as one tile; fails the current test (and
+// answers an empty tile) when heif-enc is missing or fails. `scratch` is a
+// folder for its files.
+HeifTile codedTile(const QImage& picture, const QString& scratch);
+
+struct HeifGridShape {
+    int columns = 1;
+    int rows = 1;
+    QSize tileSize;
+    // The grid's own output size; the tiles' when invalid.
+    QSize output;
+    // What its size box (ispe) claims; the output size when invalid.
+    QSize claimed;
+    // A clean aperture (clap) cropping the middle of the grid to this size.
+    QSize crop;
+    // Turned a quarter anticlockwise by its own rotation (irot).
+    bool quarterTurn = false;
+};
+
+// A HEIC whose primary picture is a grid of `shape`, its cell at (column,
+// row) the tile `tileAt(column, row)` of `tiles` (tiles used more than once
+// are stored once).
+QByteArray heifGrid(const QList<HeifTile>& tiles, const HeifGridShape& shape,
+                    const std::function<int(int column, int row)>& tileAt);
+
+}  // namespace testsupport
