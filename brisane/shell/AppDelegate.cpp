@@ -760,6 +760,7 @@ void AppDelegate::doSomethingAfterSave()
         controller->clearDocumentChangedStatus();
     }
     SaveAlerts::showLeftovers(std::exchange(m_saveRun.leftovers, {}), mainWindow());
+    SaveAlerts::showLockNotice(std::exchange(m_saveRun.lockNotice, {}), mainWindow());
     if (closeWindowAfterSave()) {
         setCloseWindowAfterSave(false);
         if (controller && controller->window()) {

@@ -3,7 +3,9 @@
 #include <QDir>
 
 #include "common/widgets/AlertService.h"
+#include "shell/SaveAlerts.h"
 #include "shell/core/FileLogger.h"
+#include "storage/LockNotices.h"
 #include "storage/ProjectDocument.h"
 
 namespace {
@@ -36,6 +38,7 @@ void ProjectGuard::opened(const QString& folder, const ProjectChangeCheck::Stamp
     if (const std::optional<ProjectLock::Owner> owner = m_lock.claim(folder)) {
         alertOpenElsewhere(folder, *owner, window);
     }
+    SaveAlerts::showLockNotice(LockNotices::takeUntold(), window);
 }
 
 void ProjectGuard::saved(const QString& folder, const ProjectChangeCheck::Stamp& stamp)

@@ -2,6 +2,7 @@
 
 #include "common/widgets/AlertService.h"
 #include "shell/core/FileLogger.h"
+#include "storage/LockNotices.h"
 #include "storage/SaveLeftovers.h"
 
 AlertContent SaveAlerts::failure(const QString& message, const QString& reason)
@@ -64,4 +65,17 @@ void SaveAlerts::showLeftovers(const QStringList& leftovers, QWidget* window)
     if (!leftovers.isEmpty()) {
         AlertService::current()->beginAlertSheet(SaveAlerts::leftovers(leftovers), window);
     }
+}
+
+void SaveAlerts::showLockNotice(const QString& notice, QWidget* window)
+{
+    if (notice.isEmpty()) {
+        return;
+    }
+    AlertContent alert;
+    alert.message = LockNotices::heading();
+    alert.informativeText = notice;
+    alert.defaultButton = QStringLiteral("OK");
+    FileLogger::writeLine(alert.message + QLatin1Char(' ') + alert.informativeText);
+    AlertService::current()->beginAlertSheet(alert, window);
 }

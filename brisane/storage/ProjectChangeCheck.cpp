@@ -49,24 +49,27 @@ ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
 {
     // Told before anything is written when it is changed already.
     if (isChanged(folder, expected)) {
-        return {Outcome::ChangedOnDisk, {}};
+        return {Outcome::ChangedOnDisk, {}, {}};
     }
     std::unique_ptr<ProjectSaveLock> lock;
     std::optional<Outcome> stopped;
+    QString failure;
     const bool saved = save([&] {
         lock = ProjectSaveLock::take(folder, wait);
         if (!lock) {
             stopped = Outcome::Cancelled;
+        } else if (failure = lock->failure(); !failure.isEmpty()) {
+            stopped = Outcome::Failed;
         } else if (isChanged(folder, expected)) {
             stopped = Outcome::ChangedOnDisk;
         }
         return !stopped;
     });
     if (stopped) {
-        return {*stopped, {}};
+        return {*stopped, {}, failure};
     }
     if (!saved) {
-        return {Outcome::Failed, {}};
+        return {Outcome::Failed, {}, {}};
     }
-    return {Outcome::Saved, stampOf(folder)};
+    return {Outcome::Saved, stampOf(folder), {}};
 }

@@ -1,5 +1,6 @@
 #include "storage/ProjectSaveRun.h"
 
+#include "storage/LockNotices.h"
 #include "storage/SaveLeftovers.h"
 
 ProjectSaveRun ProjectSaveRun::run(const ProjectRoots& roots, const QString& path,
@@ -33,5 +34,9 @@ ProjectSaveRun ProjectSaveRun::run(const ProjectRoots& roots, const QString& pat
     if (save.result.outcome == ProjectChangeCheck::Outcome::Saved) {
         ProjectDocument::loadFileSourceWithProject(roots, path);
     }
+    if (save.error.isEmpty()) {
+        save.error = save.result.error;
+    }
+    save.lockNotice = LockNotices::takeUntold();
     return save;
 }

@@ -6,8 +6,9 @@
 // swaps its folder in for as long as `wait` lets it, and names the leftovers
 // of earlier interrupted saves it could not remove. A project folder that a
 // save cut between its renames left under a hidden name is brought back
-// first, and then counts as changed on disk. After a save, the project's
-// sources are those of the saved folder.
+// first, and then counts as changed on disk. Where the file system offers
+// no locks the save goes on without them, and says so once. After a save,
+// the project's sources are those of the saved folder.
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ struct ProjectSaveRun {
     // The files the save could not copy; nothing was written.
     QStringList missing;
     QStringList leftovers;
+    // Told once for each folder where the save went on without its locks
+    // (LockNotices); empty otherwise.
+    QString lockNotice;
 
     static ProjectSaveRun run(const ProjectRoots& roots, const QString& path,
                               ProjectDocument::MissingFiles missing,
