@@ -2,8 +2,7 @@
 
 #include "common/widgets/AlertService.h"
 #include "shell/core/FileLogger.h"
-#include "storage/LockNotices.h"
-#include "storage/SaveLeftovers.h"
+#include "storage/ProjectStorage.h"
 
 AlertContent SaveAlerts::failure(const QString& message, const QString& reason)
 {
@@ -53,8 +52,8 @@ AlertContent SaveAlerts::missingFiles(const QStringList& missing)
 AlertContent SaveAlerts::leftovers(const QStringList& leftovers)
 {
     AlertContent alert;
-    alert.message = SaveLeftovers::heading();
-    alert.informativeText = SaveLeftovers::describe(leftovers);
+    alert.message = ProjectStorage::leftoversHeading();
+    alert.informativeText = ProjectStorage::describeLeftovers(leftovers);
     alert.defaultButton = QStringLiteral("OK");
     FileLogger::writeLine(alert.message + QLatin1Char('\n') + alert.informativeText);
     return alert;
@@ -73,7 +72,7 @@ void SaveAlerts::showLockNotice(const QString& notice, QWidget* window)
         return;
     }
     AlertContent alert;
-    alert.message = LockNotices::heading();
+    alert.message = ProjectStorage::lockNoticeHeading();
     alert.informativeText = notice;
     alert.defaultButton = QStringLiteral("OK");
     FileLogger::writeLine(alert.message + QLatin1Char(' ') + alert.informativeText);
