@@ -568,8 +568,8 @@ TEST_F(ProjectSaveSafetyTest, UnmarkedCopiesOfAMissingProjectAreNamed)
 // Where the file system refuses locks (a network share whose lock manager is
 // away; here a preloaded library makes every lock fail with ENOLCK), saves
 // of a new project and of an open one are made all the same, without their
-// locks, and the user is told once that two copies do not exclude each
-// other there.
+// locks, and the user is told once for each folder, by a save or an open,
+// that two copies do not exclude each other there.
 TEST_F(ProjectSaveSafetyTest, SavesWhereTheFileSystemRefusesLocks)
 {
     if (!testsupport::isNoLocksChild()) {
@@ -594,6 +594,16 @@ TEST_F(ProjectSaveSafetyTest, SavesWhereTheFileSystemRefusesLocks)
     EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
     // No working folder, no lock file of a save stays.
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{"Unlocked.brisane", "button.png"}));
+
+    // Opens of a project in another folder there say it too, once.
+    const QString elsewhere = path("elsewhere/Unlocked.brisane");
+    ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
+    ASSERT_EQ(testsupport::runProgram("cp", {"-a", folder, elsewhere}), 0);
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(elsewhere));
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(elsewhere));
+    ASSERT_EQ(alerts().alerts.size(), 1) << alerts().messages().join("|").toStdString();
+    EXPECT_TRUE(alerts().alerts.first().content.informativeText.contains(path("elsewhere")))
+        << qPrintable(alerts().alerts.first().content.informativeText);
 }
 
 // Run only as the child of the test below: opens the project and saves it.
