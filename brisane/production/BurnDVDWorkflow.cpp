@@ -160,12 +160,6 @@ double BurnDVDWorkflow::progress() const
     return m_shownProgress;
 }
 
-std::optional<double> BurnDVDWorkflow::taskSecondsLeft() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_task ? m_task->secondsLeft() : std::nullopt;
-}
-
 std::shared_ptr<IProductionStep> BurnDVDWorkflow::task() const
 {
     std::lock_guard lock(m_mutex);

@@ -138,9 +138,6 @@ public:
     void cancel();
     bool isCancelled() const;
     double progress() const;
-    // The running step object's own reckoning of its time left
-    // (IProductionStep::secondsLeft); none between them.
-    std::optional<double> taskSecondsLeft() const;
     // The step object running now; null between them.
     std::shared_ptr<IProductionStep> task() const;
 

@@ -3,16 +3,10 @@
 // production window watches. progress answers 0 to 1 (a step may pass 1 a
 // little; its reader caps it) and cancel asks the step to stop. Both are
 // called from the main thread while the step runs on the production thread.
-// secondsLeft is the step's own reckoning of the time it still needs, where
-// it can tell better than the pace of its progress (several encoders side by
-// side end with the slowest); none by default, and none while it cannot tell.
-
-#include <optional>
 
 class IProductionStep {
 public:
     virtual ~IProductionStep() = default;
     virtual double progress() const = 0;
     virtual void cancel() = 0;
-    virtual std::optional<double> secondsLeft() const { return std::nullopt; }
 };

@@ -136,33 +136,6 @@ double MakeDVDVideo::progress() const
     return m_shownProgress;
 }
 
-std::optional<double> MakeDVDVideo::secondsLeft() const
-{
-    std::lock_guard lock(m_mutex);
-    if (m_running.isEmpty()) {
-        return std::nullopt;
-    }
-    double started = m_convertedLength;
-    double left = 0.0;
-    for (const Conversion& running : m_running) {
-        started += running.weight;
-        if (running.converter->isFinished()) {
-            continue;  // not collected yet
-        }
-        const std::optional<double> own = running.converter->secondsLeft();
-        if (!own) {
-            return std::nullopt;
-        }
-        left = std::max(left, *own);
-    }
-    // A conversion still waiting to start has no time of its own yet.
-    constexpr double rounding = 1e-6;
-    if (started < m_totalLength - rounding * std::max(m_totalLength, 1.0)) {
-        return std::nullopt;
-    }
-    return left;
-}
-
 // --- The run ---
 
 ProductionResult MakeDVDVideo::makeDVDVideo(const std::shared_ptr<DVDLibrary>& dvd,

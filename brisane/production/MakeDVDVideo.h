@@ -107,10 +107,6 @@ public:
     // (converted + the running weights times their progress) / max(total, 1);
     // never less than an earlier answer; not capped at 1.
     double progress() const override;
-    // Once every conversion has started: the longest time left of those
-    // running, each by its own rate (VCVideoConverter::secondsLeft); none
-    // before, or while one cannot tell.
-    std::optional<double> secondsLeft() const override;
 
     bool isCancelled() const;
     double totalLength() const;

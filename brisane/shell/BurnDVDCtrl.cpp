@@ -156,8 +156,7 @@ void BurnDVDCtrl::updateBurnWindowWithProgress(double value)
 void BurnDVDCtrl::updateBurnProgress()
 {
     updateBurnWindowWithProgress(progress());
-    m_estimate.addSample(m_runClock.elapsed() / 1000.0, m_shown,
-                         m_run ? m_run->taskSecondsLeft() : std::nullopt);
+    m_estimate.addSample(m_clock ? m_clock() : m_runClock.elapsed() / 1000.0, m_shown);
     m_timeLeft = m_estimate.remainingSeconds();
     m_timeLeftField->setText(m_timeLeft ? timeLeftTextFor(*m_timeLeft) : QString());
     if (m_observer) {

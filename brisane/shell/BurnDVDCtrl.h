@@ -14,9 +14,9 @@
 // Shown progress: finished share + the workflow's progress x the current
 // step's share, clamped to 0..0.99 and never below the value shown before.
 // Beside it the window shows the time left in rounded words ("about 4
-// minutes left", nothing until it is known), from the running step's own
-// time left or the pace of the bar (RemainingTimeEstimate), the steps still
-// to come by stated defaults per gigabyte of the disc (roadStages).
+// minutes left"), from the pace of the bar (RemainingTimeEstimate), the steps
+// still to come by stated defaults per gigabyte of the disc (roadStages);
+// nothing while it is not known or the bar stands still.
 //
 // When a road ends: a finished output is revealed in the file browser
 // (RevealService) at the name it got, the next free one when something took
@@ -107,6 +107,9 @@ public:
     // (seconds); set it before a road starts. Tests shorten it for their
     // short discs.
     void setTimeLeftSettleSeconds(double seconds) { m_timeLeftSettleSeconds = seconds; }
+    // The seconds since the road started, as the time left counts them: the
+    // road's own clock unless set (tests drive one of their own).
+    void setTimeLeftClock(std::function<double()> clock) { m_clock = std::move(clock); }
 
     // The common frame of every road: opens the window and runs `road` on
     // its own thread with a fresh workflow; returns at once. `stages` tell
@@ -193,6 +196,7 @@ private:
     RemainingTimeEstimate m_estimate;
     double m_timeLeftSettleSeconds = RemainingTimeEstimate::SettleSeconds;
     QElapsedTimer m_runClock;
+    std::function<double()> m_clock;
     std::optional<double> m_timeLeft;
     std::function<void(BurnDVDCtrl&)> m_observer;
     std::shared_ptr<AlertSheet> m_stopQuestion;
@@ -210,8 +214,6 @@ public:
     void setWeights(double finished, double current);
     // finished + the workflow's progress x current (unclamped).
     double progress() const;
-    // The running step's own time left (BurnDVDWorkflow::taskSecondsLeft).
-    std::optional<double> taskSecondsLeft() const { return m_flow->taskSecondsLeft(); }
 
 private:
     const std::shared_ptr<BurnDVDWorkflow> m_flow;

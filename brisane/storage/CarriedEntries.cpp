@@ -1,8 +1,12 @@
 #include "storage/CarriedEntries.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <QFile>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "media/SlideshowFiles.h"
@@ -30,26 +34,55 @@ qint64 inBlocks(qint64 bytes, qint64 block)
     return (bytes + block - 1) / block * block;
 }
 
+std::optional<struct stat> statusOf(const fs::path& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return status;
+}
+
 // The bytes an entry carried onto `device` takes there (see roomNeeded).
 qint64 roomOf(const fs::path& entry, dev_t device, bool hardLinks, qint64 block)
 {
-    struct stat status {};
-    if (::lstat(entry.c_str(), &status) != 0) {
+    const std::optional<struct stat> status = statusOf(entry);
+    if (!status) {
         return 0;
     }
-    if (S_ISDIR(status.st_mode)) {
+    if (S_ISDIR(status->st_mode)) {
         return block;
     }
-    if (S_ISREG(status.st_mode) && (!hardLinks || status.st_dev != device)) {
-        return inBlocks(status.st_size, block);
+    if (S_ISREG(status->st_mode) && (!hardLinks || status->st_dev != device)) {
+        return inBlocks(status->st_size, block);
     }
-    return S_ISLNK(status.st_mode) ? block : 0;
+    return S_ISLNK(status->st_mode) ? block : 0;
+}
+
+CarriedEntries::Entry entryOf(const struct stat& status)
+{
+    CarriedEntries::Entry entry;
+    entry.device = status.st_dev;
+    entry.inode = status.st_ino;
+    entry.type = status.st_mode & S_IFMT;
+    entry.size = status.st_size;
+    entry.modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return entry;
+}
+
+// Whether an entry is as it was when it was carried.
+bool isUnchanged(const CarriedEntries::Entry& then, const struct stat& now)
+{
+    CarriedEntries::Entry same = entryOf(now);
+    same.madeInode = then.madeInode;
+    return same == then;
 }
 
 struct Carry {
     fs::path previousRoot;
     QString* error;
     CarriedEntries::Copies* copies;
+    CarriedEntries::Taken* taken = nullptr;
 
     bool fail(const fs::path& entry, const QString& reason) const
     {
@@ -124,21 +157,124 @@ struct Carry {
 
     bool one(const fs::path& from, const fs::path& to) const
     {
-        std::error_code code;
-        const fs::file_status status = fs::symlink_status(from, code);
-        if (code) {
-            return fail(from, code);
+        const std::optional<struct stat> before = statusOf(from);
+        if (!before) {
+            return fail(from, std::error_code(errno, std::generic_category()));
         }
-        switch (status.type()) {
-            case fs::file_type::symlink:
-                return link(from, to);
-            case fs::file_type::directory:
-                return folder(from, to, false);
-            case fs::file_type::regular:
-                return file(from, to);
+        bool carried = false;
+        switch (before->st_mode & S_IFMT) {
+            case S_IFLNK:
+                carried = link(from, to);
+                break;
+            case S_IFDIR:
+                carried = folder(from, to, false);
+                break;
+            case S_IFREG:
+                carried = file(from, to);
+                break;
             default:
                 return fail(from, QStringLiteral("it is neither a file, a folder nor a link"));
         }
+        if (carried && taken) {
+            CarriedEntries::Entry entry = entryOf(*before);
+            const std::optional<struct stat> made = statusOf(to);
+            entry.madeInode = made ? made->st_ino : 0;
+            taken->insert(QByteArray::fromStdString(from.lexically_relative(previousRoot).string()),
+                          entry);
+        }
+        return carried;
+    }
+};
+
+// Renames `from` to `to`, over what is there only when `replace`: 0 or the
+// error.
+int renameEntry(const fs::path& from, const fs::path& to, bool replace)
+{
+    if (replace) {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system that does not take the flag.
+    if (statusOf(to)) {
+        return EEXIST;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// CarriedEntries::carryLater below one folder.
+struct LateCarry {
+    const Carry& carry;
+    const CarriedEntries::Taken& taken;
+
+    // Moves `from` to `to` (over it when `replace`); across volumes, a copy.
+    bool move(const fs::path& from, const fs::path& to, bool replace) const
+    {
+        const int renamed = renameEntry(from, to, replace);
+        if (renamed == 0) {
+            return true;
+        }
+        if (renamed != EXDEV) {
+            return carry.fail(from, std::error_code(renamed, std::generic_category()));
+        }
+        std::error_code code;
+        if (replace) {
+            fs::remove(to, code);
+        }
+        return carry.one(from, to);
+    }
+
+    bool folder(const fs::path& from, const fs::path& to, bool top) const
+    {
+        std::error_code code;
+        fs::directory_iterator it(from, code);
+        for (; !code && it != fs::directory_iterator(); it.increment(code)) {
+            const fs::path entry = it->path();
+            if (top && CarriedEntries::isSavesOwn(textOf(entry.filename()))) {
+                continue;
+            }
+            if (!one(entry, to / entry.filename())) {
+                return false;
+            }
+        }
+        return !code || carry.fail(from, code);
+    }
+
+    bool one(const fs::path& from, const fs::path& to) const
+    {
+        const std::optional<struct stat> now = statusOf(from);
+        if (!now) {
+            return true;  // gone meanwhile
+        }
+        const std::optional<struct stat> made = statusOf(to);
+        const auto then = taken.constFind(
+            QByteArray::fromStdString(from.lexically_relative(carry.previousRoot).string()));
+        if (then == taken.constEnd()) {
+            // New since the carry; a name taken in the new folder was taken
+            // after the swap, and what is there is newer.
+            return made || move(from, to, false);
+        }
+        if (S_ISDIR(now->st_mode) && then->type == S_IFDIR) {
+            return !made || !S_ISDIR(made->st_mode) || folder(from, to, false);
+        }
+        // Replaced or rewritten since the carry: over what the carry made,
+        // unless that was replaced in the new folder too (a file written to
+        // in place is its link there already).
+        if (isUnchanged(*then, *now) || !made || made->st_ino != then->madeInode ||
+            (made->st_ino == now->st_ino && made->st_dev == now->st_dev)) {
+            return true;
+        }
+        if (S_ISDIR(made->st_mode)) {
+            return carry.fail(from, std::error_code(EISDIR, std::generic_category()));
+        }
+        if (S_ISDIR(now->st_mode) && ::unlink(to.c_str()) != 0) {
+            return carry.fail(from, std::error_code(errno, std::generic_category()));
+        }
+        return move(from, to, !S_ISDIR(now->st_mode));
     }
 };
 
@@ -153,13 +289,20 @@ bool CarriedEntries::isSavesOwn(const QString& name)
 }
 
 bool CarriedEntries::carry(const QString& previous, const QString& fresh, QString* error,
-                           Copies* copies)
+                           Copies* copies, Taken* taken)
 {
     if (copies) {
         *copies = {};
     }
-    const Carry carry{pathOf(previous), error, copies};
+    const Carry carry{pathOf(previous), error, copies, taken};
     return carry.folder(pathOf(previous), pathOf(fresh), true);
+}
+
+bool CarriedEntries::carryLater(const QString& previous, const QString& fresh, const Taken& taken,
+                                QString* error)
+{
+    const Carry carry{pathOf(previous), error, nullptr, nullptr};
+    return LateCarry{carry, taken}.folder(pathOf(previous), pathOf(fresh), true);
 }
 
 qint64 CarriedEntries::roomNeeded(const QString& previous, dev_t device, bool hardLinks,

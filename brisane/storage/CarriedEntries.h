@@ -10,8 +10,16 @@
 // The save's own entries ("project.data", "dvd-file", "slideshow-photo",
 // "slideshow-audio") are not carried: the save writes them whole; nor are
 // the markers a save writes (SaveWorkFolder).
+//
+// Another program may write into the previous folder while the save runs:
+// the first carry notes what it took (Taken), and once the previous folder
+// is set aside and the new one is in its place, carryLater moves over what
+// appeared or was replaced after that, so that every entry the folder held
+// at the swap is in the saved project.
 
 #include <sys/types.h>
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 class CarriedEntries {
@@ -29,8 +37,30 @@ public:
         bool made = false;
         bool diskFull = false;
     };
+    // What a carry took: for each entry (its path below the folder), the
+    // entry as it was then and the one it made for it.
+    struct Entry {
+        dev_t device = 0;
+        ino_t inode = 0;
+        mode_t type = 0;
+        off_t size = 0;
+        qint64 modified = 0;  // nanoseconds
+        ino_t madeInode = 0;
+        bool operator==(const Entry&) const = default;
+    };
+    using Taken = QHash<QByteArray, Entry>;
     static bool carry(const QString& previous, const QString& fresh, QString* error,
-                      Copies* copies = nullptr);
+                      Copies* copies = nullptr, Taken* taken = nullptr);
+    // After the swap, `previous` set aside and `fresh` in its place: moves
+    // into `fresh` each entry of `previous` that `taken` does not hold as it
+    // is now: a new one to a name `fresh` does not hold yet, a replaced or
+    // rewritten one over what the first carry made for it (what someone put
+    // into `fresh` since the swap is newer and stays). An entry that cannot
+    // be renamed (another volume inside the folder) is copied. False with
+    // `error` naming an entry that could not be moved; what was not moved
+    // stays in `previous`.
+    static bool carryLater(const QString& previous, const QString& fresh, const Taken& taken,
+                           QString* error);
     // The bytes carrying `previous` into a folder on `device` writes when
     // files there are hard links (`hardLinks`) or not, in whole blocks of
     // `block` bytes.

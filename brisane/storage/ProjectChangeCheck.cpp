@@ -47,10 +47,13 @@ ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
     const QString& folder, const std::optional<Stamp>& expected, const Save& save,
     const ProjectSaveLock::Wait& wait)
 {
-    // Told before anything is written when it is changed already.
+    // Told before anything is written when it is changed already. Without
+    // a stamp (another project saved over this folder), what is there now is
+    // what the swap expects.
     if (isChanged(folder, expected)) {
         return {Outcome::ChangedOnDisk, {}, {}};
     }
+    const Stamp compared = expected ? *expected : stampOf(folder);
     std::unique_ptr<ProjectSaveLock> lock;
     std::optional<Outcome> stopped;
     QString failure;
@@ -60,7 +63,7 @@ ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
             stopped = Outcome::Cancelled;
         } else if (failure = lock->failure(); !failure.isEmpty()) {
             stopped = Outcome::Failed;
-        } else if (isChanged(folder, expected)) {
+        } else if (isChanged(folder, compared)) {
             stopped = Outcome::ChangedOnDisk;
         }
         return !stopped;

@@ -44,12 +44,14 @@ public:
     // did; before it changes anything beside the project it asks
     // `mayReplace`, and stops there, nothing replaced, when that says no.
     using Save = std::function<bool(const std::function<bool()>& mayReplace)>;
-    // Runs `save` unless `expected` is given and "project.data" of `folder`
-    // is there but no longer what it names: then nothing is written (or the
-    // folder written is dropped) and the outcome is ChangedOnDisk. A project
-    // folder that is gone is written anew. While another save of the project
-    // holds its lock, `wait` is told; Cancelled when it ends the wait; Failed
-    // (with `error`) when the lock cannot be taken.
+    // Runs `save` unless "project.data" of `folder` is there but no longer
+    // what `expected` names (when not given: what it held when the save
+    // began, so that a save over another project's folder finds another
+    // save of it made meanwhile): then nothing is written (or the folder
+    // written is dropped) and the outcome is ChangedOnDisk. A project folder
+    // that is gone is written anew. While another save of the project
+    // holds its lock, `wait` is told; Cancelled when it ends the wait;
+    // Failed (with `error`) when the lock cannot be taken.
     static Result saveUnlessChanged(const QString& folder, const std::optional<Stamp>& expected,
                                     const Save& save, const ProjectSaveLock::Wait& wait = {});
 };

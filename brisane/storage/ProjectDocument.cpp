@@ -1,6 +1,7 @@
 #include "storage/ProjectDocument.h"
 
 #include <sys/stat.h>
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,6 +44,7 @@ constexpr qint64 MaximumDataFileSize = qint64(128) << 20;
 
 QMutex writerLock;
 ProjectDocument::ArchiveWriter archiveWriter;
+ProjectDocument::SwapHook beforeSwap;
 
 struct SavedObjects {
     QList<std::shared_ptr<DVDFileSource>> files;
@@ -103,6 +105,31 @@ bool writeArchive(const QString& path, const QByteArray& data)
         writer = archiveWriter;
     }
     return writer ? writer(path, data) : writeAtomically(path, data);
+}
+
+void runBeforeSwap(const QString& project)
+{
+    ProjectDocument::SwapHook hook;
+    {
+        QMutexLocker lock(&writerLock);
+        hook = beforeSwap;
+    }
+    if (hook) {
+        hook(project);
+    }
+}
+
+// What appeared in the previous folder `backup` after its entries were
+// carried, moved into the project folder now in its place. When something
+// cannot be, the previous folder is kept with it (said in the log).
+bool carriedLater(const QString& backup, const QString& project, const CarriedEntries::Taken& taken)
+{
+    QString error;
+    if (CarriedEntries::carryLater(backup, project, taken, &error)) {
+        return true;
+    }
+    qWarning().noquote() << error << "The previous project folder is kept as" << backup;
+    return false;
 }
 
 void setError(QString* error, const QString& text)
@@ -475,17 +502,62 @@ bool ProjectDocument::saveDocumentAtPath(const ProjectRoots& roots, const QStrin
     return writeDocument(roots, folder, error, missing, {});
 }
 
-bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& destination,
-                                     QString* error, MissingFiles missing, QStringList* leftovers,
-                                     const std::function<bool()>& mayReplace)
+namespace {
+
+// A folder's identity on its volume, to tell whether a path still leads to it.
+struct FolderIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+std::optional<FolderIdentity> identityOf(const QString& path)
 {
-    // Through a link the real project is saved, never the link replaced.
-    const QFileInfo target(SaveWorkFolder::realProjectPath(destination));
-    const QString parent = target.absolutePath();
-    if (!QFileInfo(parent).isDir()) {
-        setError(error, QStringLiteral("The folder \"%1\" does not exist.").arg(parent));
-        return false;
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return std::nullopt;
     }
+    return FolderIdentity{status.st_dev, status.st_ino};
+}
+
+// Where a save began: the project folder (when there was one) and the
+// folder it lies in.
+struct SavePlace {
+    QString project;
+    std::optional<FolderIdentity> projectFolder;
+    std::optional<FolderIdentity> parentFolder;
+
+    static SavePlace of(const QString& project)
+    {
+        return {project, identityOf(project), identityOf(QFileInfo(project).absolutePath())};
+    }
+    // Why the save failed when either folder was moved or deleted since.
+    QString movedAway() const
+    {
+        if (projectFolder && identityOf(project) != projectFolder) {
+            return QStringLiteral(
+                       "The project folder \"%1\" was moved or deleted while it was "
+                       "saved.")
+                .arg(project);
+        }
+        const QString parent = QFileInfo(project).absolutePath();
+        if (identityOf(parent) != parentFolder) {
+            return QStringLiteral(
+                       "The folder \"%1\" was moved or deleted while the project was "
+                       "saved into it.")
+                .arg(parent);
+        }
+        return {};
+    }
+};
+
+// ProjectDocument::saveAndReplace into the real project folder `target`,
+// whose parent is there.
+bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString* error,
+                    ProjectDocument::MissingFiles missing, QStringList* leftovers,
+                    const std::function<bool()>& mayReplace)
+{
+    const QString parent = target.absolutePath();
     const QString finalPath = target.absoluteFilePath();
     // A project folder a cut save left under a hidden name is saved over,
     // not beside (whatever the user keeps in it is carried).
@@ -501,7 +573,7 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
         return false;
     }
     QString readBack;
-    if (!readDocumentAtPath(fresh->path(), &readBack)) {
+    if (!ProjectDocument::readDocumentAtPath(fresh->path(), &readBack)) {
         setError(error,
                  QStringLiteral("The saved project could not be read back: %1").arg(readBack));
         return false;
@@ -511,7 +583,9 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     }
     const bool hadPrevious = target.exists() || target.isSymLink();
     CarriedEntries::Copies copies;
-    if (target.isDir() && !CarriedEntries::carry(finalPath, fresh->path(), error, &copies)) {
+    CarriedEntries::Taken taken;
+    if (target.isDir() &&
+        !CarriedEntries::carry(finalPath, fresh->path(), error, &copies, &taken)) {
         // The volume filled meanwhile (another program wrote to it): said as
         // a full disk, once the partial copies are gone.
         fresh.reset();
@@ -536,6 +610,7 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     const bool marked = target.isDir() && SaveWorkFolder::writeMarker(
                                               finalPath, SaveWorkFolder::AsideFileName, token);
     const QString backup = freeSiblingPath(parent, SaveWorkFolder::asidePrefix(target.fileName()));
+    runBeforeSwap(finalPath);
     if (hadPrevious && !QDir().rename(finalPath, backup)) {
         if (marked) {
             QFile::remove(asideMarker);
@@ -551,13 +626,39 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
         return false;
     }
     const QFileInfo previous(backup);
-    if (previous.isDir() && !previous.isSymLink()) {
+    if (previous.isDir() && !previous.isSymLink() && !carriedLater(backup, finalPath, taken)) {
+        QFile::remove(QDir(backup).filePath(SaveWorkFolder::AsideFileName));
+    } else if (previous.isDir() && !previous.isSymLink()) {
         appendLeftovers(leftovers, SaveLeftovers::removeSetAside(backup));
     } else if (hadPrevious) {
         QFile::remove(backup);  // a file or a link was there
     }
     appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
     return true;
+}
+
+}  // namespace
+
+bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& destination,
+                                     QString* error, MissingFiles missing, QStringList* leftovers,
+                                     const std::function<bool()>& mayReplace)
+{
+    // Through a link the real project is saved, never the link replaced.
+    const QFileInfo target(SaveWorkFolder::realProjectPath(destination));
+    const QString parent = target.absolutePath();
+    if (!QFileInfo(parent).isDir()) {
+        setError(error, QStringLiteral("The folder \"%1\" does not exist.").arg(parent));
+        return false;
+    }
+    const SavePlace place = SavePlace::of(target.absoluteFilePath());
+    QString failure;
+    if (replaceProject(roots, target, &failure, missing, leftovers, mayReplace)) {
+        return true;
+    }
+    // A step that failed because the folders moved under it says that.
+    const QString moved = failure.isEmpty() ? QString() : place.movedAway();
+    setError(error, moved.isEmpty() ? failure : moved);
+    return false;
 }
 
 QStringList ProjectDocument::missingSourceFiles(const ProjectRoots& roots)
@@ -653,4 +754,10 @@ void ProjectDocument::setArchiveWriter(ArchiveWriter writer)
 {
     QMutexLocker lock(&writerLock);
     archiveWriter = std::move(writer);
+}
+
+void ProjectDocument::setBeforeSwap(SwapHook hook)
+{
+    QMutexLocker lock(&writerLock);
+    beforeSwap = std::move(hook);
 }

@@ -62,15 +62,16 @@ public:
     // symbolic link): a fresh sibling folder in the same parent is written
     // and its "project.data" read back, whatever else the previous folder
     // holds is carried into it (CarriedEntries); then the previous folder
-    // (if any) is renamed aside, the new one renamed into place and the old
-    // one removed. The room check counts what is carried too, and full
-    // copies must reach the disk before the previous folder goes. A project
-    // folder that a save cut between its renames left hidden is brought back
-    // first (SaveLeftovers::bringBack). On any failure the previous folder is
-    // left as it was and nothing else remains. The leftovers of earlier saves
-    // that ended before their time are removed (SaveLeftovers); those that
-    // cannot be are added to `leftovers`. The roots' sources are not
-    // re-pointed.
+    // (if any) is renamed aside, the new one renamed into place, what
+    // appeared in the previous folder meanwhile moved over
+    // (CarriedEntries::carryLater) and the old one removed. The room check
+    // counts what is carried too, and full copies must reach the disk before
+    // the previous folder goes. A project folder that a save cut between its
+    // renames left hidden is brought back first (SaveLeftovers::bringBack).
+    // On any failure the previous folder is left as it was and nothing else
+    // remains; a project folder moved or deleted meanwhile is said to be. The leftovers of earlier
+    // saves that ended before their time are removed (SaveLeftovers); those that cannot be are
+    // added to `leftovers`. The roots' sources are not re-pointed.
     //
     // `mayReplace`, when given, is asked once the new folder is complete and
     // read back, before anything beside it changes; when it says no, the save
@@ -98,4 +99,9 @@ public:
     // restores the atomic file write.
     using ArchiveWriter = std::function<bool(const QString& path, const QByteArray& data)>;
     static void setArchiveWriter(ArchiveWriter writer);
+    // Called with the project folder once the new folder is complete and
+    // the previous one's entries were carried, right before the swap (tests
+    // write into the folder there); null: nothing is.
+    using SwapHook = std::function<void(const QString& project)>;
+    static void setBeforeSwap(SwapHook hook);
 };

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include "storage/ProjectDocument.h"
+#include "storage/ProjectSaveLock.h"
 #include "storage/SaveWorkFolder.h"
 
 namespace {
@@ -116,10 +117,24 @@ QString newestMarked(const QStringList& folders, const QString& name)
     return newest;
 }
 
+// The save lock a killed save left beside the project (an empty file that
+// nobody holds): taken without waiting and let go, which removes it.
+void removeLeftSaveLock(const QString& project)
+{
+    const QFileInfo lock(ProjectSaveLock::lockPathFor(project));
+    if (!lock.isFile() || lock.isSymLink() || lock.size() != 0) {
+        return;
+    }
+    ProjectSaveLock::Wait once;
+    once.cancelled = [] { return true; };
+    ProjectSaveLock::take(project, once);
+}
+
 }  // namespace
 
 QStringList SaveLeftovers::removeFor(const QString& project)
 {
+    removeLeftSaveLock(project);
     const Siblings siblings = siblingsOf(project);
     const bool inPlace = holdsProject(siblings.project);
     // The token of the save whose swap put the project folder in place and
@@ -134,18 +149,22 @@ QStringList SaveLeftovers::removeFor(const QString& project)
             (!inPlace && holdsProject(path))) {
             continue;
         }
-        if (!QDir(path).removeRecursively()) {
+        if (!SaveWorkFolder::removeMarkedLast(path, SaveWorkFolder::OwnerFileName)) {
             unremoved << firstTime(path);
         }
     }
     bool asideLeft = false;
     for (const QString& path : siblings.aside) {
-        // Only the very folder the project folder replaced.
-        if (swapped.isEmpty() ||
-            SaveWorkFolder::markerOf(path, SaveWorkFolder::AsideFileName) != swapped) {
+        // Only the very folder the project folder replaced; its removal cut
+        // after the marker, before the folder itself, leaves it empty.
+        if (swapped.isEmpty()) {
             continue;
         }
-        if (!QDir(path).removeRecursively()) {
+        if (SaveWorkFolder::markerOf(path, SaveWorkFolder::AsideFileName) != swapped) {
+            QDir().rmdir(path);
+            continue;
+        }
+        if (!SaveWorkFolder::removeMarkedLast(path, SaveWorkFolder::AsideFileName)) {
             unremoved << firstTime(path);
             asideLeft = true;
         }
@@ -162,7 +181,9 @@ QStringList SaveLeftovers::removeFor(const QString& project)
 
 QStringList SaveLeftovers::removeSetAside(const QString& folder)
 {
-    return QDir(folder).removeRecursively() ? QStringList() : firstTime(folder);
+    return SaveWorkFolder::removeMarkedLast(folder, SaveWorkFolder::AsideFileName)
+               ? QStringList()
+               : firstTime(folder);
 }
 
 bool SaveLeftovers::bringBack(const QString& project, QStringList* copies)

@@ -10,7 +10,13 @@
 //   no longer runs (of this copy of the program or another), except one
 //   holding a project while the project folder is missing;
 // - a previous folder goes once the project folder in its place holds the
-//   token it holds: the swap that set it aside was completed.
+//   token it holds: the swap that set it aside was completed. Its marker
+//   goes last (so does a working folder's), so that a removal cut short is
+//   finished by the next open or save; one cut after the marker leaves an
+//   empty folder, which goes while the project folder still holds the token.
+//
+// - the save lock (ProjectSaveLock) a killed save left goes when it is
+//   empty, as the program makes it, and no save holds it.
 //
 // Anything else beside the project is left alone, whatever its name: the
 // user's own folders, and previous folders set aside by saves of earlier

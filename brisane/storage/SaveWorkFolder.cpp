@@ -122,10 +122,50 @@ SaveWorkFolder::~SaveWorkFolder()
     // Removed while still locked: no cleanup of another copy takes it
     // meanwhile. A volume run in user space (exFAT through FUSE) keeps a file
     // removed while open as a hidden one until it is closed, and the folder
-    // with it: what is left goes once the marker is closed.
-    QDir(m_path).removeRecursively();
+    // with it: what is left goes once the marker is closed. Found where it
+    // is now: the folder the project lies in may have been moved meanwhile.
+    const QString path = currentPath();
+    removeMarkedLast(path, OwnerFileName);
     m_owner.release();
-    QDir(m_path).removeRecursively();
+    removeMarkedLast(path, OwnerFileName);
+}
+
+QString SaveWorkFolder::currentPath() const
+{
+    // The open marker leads to where the folder is now, moved or not.
+    const QString marker =
+        QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(m_owner.file()));
+    const QFileInfo found(marker);
+    if (marker.isEmpty() || found.fileName() != OwnerFileName || !found.isFile()) {
+        return m_path;
+    }
+    return found.absolutePath();
+}
+
+bool SaveWorkFolder::removeMarkedLast(const QString& folder, const QString& marker)
+{
+    const QDir top(folder);
+    const QStringList entries =
+        top.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : entries) {
+        const QString entry = top.filePath(name);
+        const QFileInfo info(entry);
+        if (name == marker) {
+            continue;
+        }
+        if (info.isDir() && !info.isSymLink()) {
+            QDir(entry).removeRecursively();
+        } else {
+            QFile::remove(entry);
+        }
+    }
+    const QFileInfo left(top.filePath(marker));
+    if (left.isDir() && !left.isSymLink()) {
+        QDir(left.filePath()).removeRecursively();
+    } else {
+        QFile::remove(left.filePath());
+    }
+    return QDir().rmdir(folder) || !QFileInfo(folder).isDir();
 }
 
 bool SaveWorkFolder::moveTo(const QString& target)

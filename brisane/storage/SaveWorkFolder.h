@@ -58,6 +58,12 @@ public:
     static QString asidePrefix(const QString& projectFileName);    // ".NAME.old-"
     static constexpr int MaximumStemBytes = 255 - 16;
 
+    // Removes `folder` with everything in it, the marker `marker` (one of
+    // the names above) last: a removal cut short leaves a folder that is
+    // still known as a save's own, and the next open or save finishes it.
+    // True when nothing is left at `folder`.
+    static bool removeMarkedLast(const QString& folder, const QString& marker);
+
     // The folder a save of `destination` writes: the destination, or where
     // it leads when it is a symbolic link (the real project, not the link).
     static QString realProjectPath(const QString& destination);
@@ -66,7 +72,8 @@ public:
     // parent must exist) and marks it owned. Null with `error` set, saying
     // why, when no folder can be made.
     static std::unique_ptr<SaveWorkFolder> create(const QString& project, QString* error);
-    // A working folder not yet handed over is removed with everything in it.
+    // A working folder not yet handed over is removed with everything in it,
+    // wherever it is now.
     ~SaveWorkFolder();
     SaveWorkFolder(const SaveWorkFolder&) = delete;
     SaveWorkFolder& operator=(const SaveWorkFolder&) = delete;
@@ -79,6 +86,8 @@ public:
 
 private:
     SaveWorkFolder(QString path, FileLock owner);
+    // Where the folder is now (moved with the folder it lies in, or not).
+    QString currentPath() const;
 
     QString m_path;
     FileLock m_owner;

@@ -2,6 +2,7 @@
 
 #include "ProbeCache.h"
 #include "TrackSampleMask.h"
+#include "TransportClockJoin.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,13 +57,15 @@ namespace {
 
 constexpr int MaskedBufferBytes = 64 * 1024;
 
-// A file read through its TrackSampleMask: the only reading of Lumenta's own
-// that an input is given, owned by the input's reading context.
+// A file read through its TrackSampleMask, or with the jumps of its clock
+// joined (TransportClockJoin): the only readings of Lumenta's own that an
+// input is given, owned by the input's reading context.
 struct MaskedFile {
     int fd = -1;
     int64_t size = 0;
     int64_t position = 0;
     TrackSampleMask mask;
+    std::shared_ptr<const TransportClockJoin> join;
 
     MaskedFile(int descriptor, int64_t bytes, TrackSampleMask kept)
         : fd(descriptor), size(bytes), mask(std::move(kept))
@@ -76,10 +79,14 @@ struct MaskedFile {
 int readMasked(void* opaque, uint8_t* buffer, int size)
 {
     auto* file = static_cast<MaskedFile*>(opaque);
-    ssize_t got = 0;
-    do {
-        got = ::pread(file->fd, buffer, static_cast<size_t>(size), file->position);
-    } while (got < 0 && errno == EINTR);
+    int64_t got = 0;
+    if (file->join) {
+        got = file->join->read(file->fd, file->position, buffer, size);
+    } else {
+        do {
+            got = ::pread(file->fd, buffer, static_cast<size_t>(size), file->position);
+        } while (got < 0 && errno == EINTR);
+    }
     if (got < 0) {
         return AVERROR(errno);
     }
@@ -126,6 +133,21 @@ void freeMaskedReading(AVIOContext* io)
     }
 }
 
+// A reading context over `file`, which it then owns; null (the file freed)
+// when memory cannot be had.
+AVIOContext* readingOf(MaskedFile* file)
+{
+    auto* buffer = static_cast<uint8_t*>(av_malloc(MaskedBufferBytes));
+    AVIOContext* io = buffer ? avio_alloc_context(buffer, MaskedBufferBytes, 0, file, readMasked,
+                                                  nullptr, seekMasked)
+                             : nullptr;
+    if (!io) {
+        av_free(buffer);
+        delete file;
+    }
+    return io;
+}
+
 // The file of `url` opened for a reader of its stream `stream` with the other
 // tracks' sample tables hidden (and its own cut to `span`, if it can be),
 // its streams restored from the probe record; null when it is no ISO media
@@ -145,20 +167,13 @@ FormatInputPtr openMasked(const QString& url, int stream, std::optional<SampleSp
         ::close(fd);
         return nullptr;
     }
-    auto* file = new MaskedFile(fd, status.st_size, *mask);
-    auto* buffer = static_cast<uint8_t*>(av_malloc(MaskedBufferBytes));
-    AVIOContext* io = buffer ? avio_alloc_context(buffer, MaskedBufferBytes, 0, file, readMasked,
-                                                  nullptr, seekMasked)
-                             : nullptr;
+    AVIOContext* io = readingOf(new MaskedFile(fd, status.st_size, *mask));
     AVFormatContext* context = io ? avformat_alloc_context() : nullptr;
     if (!context) {
-        if (!io) {
-            av_free(buffer);
-            delete file;
-        }
         freeMaskedReading(io);
         return nullptr;
     }
+    auto* file = static_cast<MaskedFile*>(io->opaque);
     context->pb = io;
     context->flags |= AVFMT_FLAG_CUSTOM_IO;
     const QByteArray name = url.toUtf8();
@@ -181,7 +196,50 @@ FormatInputPtr openMasked(const QString& url, int stream, std::optional<SampleSp
     return input;
 }
 
+// Gives `context` (not yet opened) the reading of `url` with the jumps of its
+// clock joined, where it has any; false, the context left as it was,
+// otherwise.
+bool readJoined(AVFormatContext* context, const QString& url)
+{
+    const std::shared_ptr<const TransportClockJoin> join = TransportClockJoin::of(url);
+    if (!join) {
+        return false;
+    }
+    const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    auto* file = new MaskedFile(fd, status.st_size, TrackSampleMask());
+    file->join = join;
+    AVIOContext* io = readingOf(file);
+    if (!io) {
+        return false;
+    }
+    context->pb = io;
+    context->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return true;
+}
+
 }  // namespace
+
+int openJoinedInput(AVFormatContext** context, const QString& url)
+{
+    if (!*context && !(*context = avformat_alloc_context())) {
+        return AVERROR(ENOMEM);
+    }
+    readJoined(*context, url);
+    AVIOContext* own = ((*context)->flags & AVFMT_FLAG_CUSTOM_IO) ? (*context)->pb : nullptr;
+    const QByteArray name = url.toUtf8();
+    const int ret = avformat_open_input(context, name.constData(), nullptr, nullptr);
+    if (ret < 0) {
+        freeMaskedReading(own);  // the context is freed by the failed opening
+    }
+    return ret;
+}
 
 void closeInput(AVFormatContext* context)
 {
@@ -207,8 +265,7 @@ FormatInputPtr openInput(const QString& url, Probe probe, int onlyStream,
         }
     }
     AVFormatContext* context = nullptr;
-    const QByteArray name = url.toUtf8();
-    int ret = avformat_open_input(&context, name.constData(), nullptr, nullptr);
+    int ret = openJoinedInput(&context, url);
     if (ret < 0) {
         qWarning().noquote() << "Lumenta: cannot open" << url << ":" << errorText(ret);
         return nullptr;

@@ -92,10 +92,18 @@ enum class Probe {
 // the demuxer holds the index of that stream alone. Given the stretch `span`
 // of the stream that such a reader will read, its sample table may be cut to
 // it as well (SampleTableCut); `view` then tells what the cut shows, and is
-// left without a cut otherwise.
+// left without a cut otherwise. A transport stream whose clock jumps forward
+// part way is read with its jumps joined (see openJoinedInput).
 FormatInputPtr openInput(const QString& url, Probe probe = Probe::Always, int onlyStream = -1,
                          std::optional<SampleSpan> span = std::nullopt,
                          SampleCutView* view = nullptr);
+
+// Opens `url` into `*context` (allocated when null, and given an interrupt
+// callback or options by the caller, if any) as avformat_open_input does,
+// without probing: a transport stream whose clock jumps forward is read with
+// its jumps joined (TransportClockJoin), any other file as it is. FFmpeg's
+// error code; a failed opening frees the context, as FFmpeg's does.
+int openJoinedInput(AVFormatContext** context, const QString& url);
 
 // A decoder for the stream, opened, on `threads` threads (0: FFmpeg's choice)
 // or on one when those cannot be had; null (logged) on failure.

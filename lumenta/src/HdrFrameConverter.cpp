@@ -1,7 +1,9 @@
 #include "HdrFrameConverter.h"
 
+#include <QDebug>
 #include <algorithm>
 #include <atomic>
+#include <exception>
 
 #include "HdrToneMap.h"
 #include "PictureColours.h"
@@ -20,18 +22,41 @@ HdrFrameConverter::~HdrFrameConverter()
 
 void HdrFrameConverter::start(const AVFrame* source, AVFrame* target)
 {
-    auto task = std::make_shared<std::packaged_task<bool()>>(
-        [this, source, target] { return convert(source, target); });
-    m_started = task->get_future();
-    m_starter.start([task] { (*task)(); });
+    m_started = {};
+    try {
+        auto task = std::make_shared<std::packaged_task<bool()>>(
+            [this, source, target] { return convert(source, target); });
+        m_started = task->get_future();
+        m_starter.start([task] { (*task)(); });
+    } catch (const std::exception& error) {
+        // Nothing runs: finish() answers false.
+        m_started = {};
+        qWarning().noquote() << "Lumenta: an HDR frame's conversion cannot be started:"
+                             << error.what();
+    }
 }
 
 bool HdrFrameConverter::finish()
 {
-    return m_started.valid() && m_started.get();
+    try {
+        return m_started.valid() && m_started.get();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Lumenta: an HDR frame's conversion did not run:" << error.what();
+        return false;
+    }
 }
 
 bool HdrFrameConverter::convert(const AVFrame* source, AVFrame* target)
+{
+    try {
+        return convertBands(source, target);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Lumenta: an HDR frame cannot be brought to SDR:" << error.what();
+        return false;
+    }
+}
+
+bool HdrFrameConverter::convertBands(const AVFrame* source, AVFrame* target)
 {
     const std::shared_ptr<const HdrToneMap> toneMap = PictureColours::of(source).toneMap();
     if (!toneMap || !target || !fit(source, target->width, target->height) ||
@@ -39,34 +64,46 @@ bool HdrFrameConverter::convert(const AVFrame* source, AVFrame* target)
         return false;
     }
     // Bands of whole pairs of rows (the disc's chroma is shared by a pair)
-    // that each scaler can give on its own.
-    const int unit =
-        static_cast<int>(std::max(2u, sws_receive_slice_alignment(m_scalers.front().get())));
+    // that each scaler can give on its own: whole steps of its alignment. It
+    // gives a last step cut short only with the whole picture, so a height
+    // of no whole steps is one band.
     const int height = target->height;
+    const int step =
+        static_cast<int>(std::max(2u, sws_receive_slice_alignment(m_scalers.front().get())));
+    const int unit = height % step == 0 ? step : height;
     std::vector<char> started(m_scalers.size(), 0);
     std::atomic<bool> failed{false};
-    m_bands.run((height + unit - 1) / unit, [&](int first, int end, int worker) {
-        SwsContext* sws = m_scalers[worker].get();
-        if (!started[worker]) {
-            if (sws_frame_start(sws, m_scaled.get(), source) < 0 ||
-                sws_send_slice(sws, 0, source->height) < 0) {
+    std::exception_ptr thrown;
+    try {
+        m_bands.run((height + unit - 1) / unit, [&](int first, int end, int worker) {
+            SwsContext* sws = m_scalers[worker].get();
+            if (!started[worker]) {
+                if (sws_frame_start(sws, m_scaled.get(), source) < 0 ||
+                    sws_send_slice(sws, 0, source->height) < 0) {
+                    failed = true;
+                    return;
+                }
+                started[worker] = 1;
+            }
+            const int y = first * unit;
+            const int rows = std::min(end * unit, height) - y;
+            if (sws_receive_slice(sws, y, rows) < 0) {
                 failed = true;
                 return;
             }
-            started[worker] = 1;
-        }
-        const int y = first * unit;
-        const int rows = std::min(end * unit, height) - y;
-        if (sws_receive_slice(sws, y, rows) < 0) {
-            failed = true;
-            return;
-        }
-        toneMap->convertRows(m_scaled.get(), target, y, y + rows);
-    });
+            toneMap->convertRows(m_scaled.get(), target, y, y + rows);
+        });
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    // The scalers end their frame whether the bands ended or threw.
     for (size_t worker = 0; worker < m_scalers.size(); ++worker) {
         if (started[worker]) {
             sws_frame_end(m_scalers[worker].get());
         }
+    }
+    if (thrown) {
+        std::rethrow_exception(thrown);
     }
     return !failed;
 }

@@ -31,17 +31,21 @@ public:
 
     // `source` (an HDR picture, see PictureColours::isHdr) scaled to
     // `target` (allocated, yuv420p or BGRA) and brought to its format;
-    // false when the picture is no HDR picture or cannot be scaled.
+    // false when the picture is no HDR picture or cannot be scaled, or when
+    // a band fails (memory that cannot be had; logged). Throws nothing.
     bool convert(const AVFrame* source, AVFrame* target);
     // convert() on a thread of the converter's own; `source` and `target`
     // must stay until finish() gives its answer.
     void start(const AVFrame* source, AVFrame* target);
-    // Waits for the conversion start() began and gives convert()'s answer.
+    // Waits for the conversion start() began and gives convert()'s answer
+    // (false when it could not be started).
     bool finish();
     // Frees the scalers and the rows; the next frame makes them again.
     void release();
 
 private:
+    // convert() but for what a band throws.
+    bool convertBands(const AVFrame* source, AVFrame* target);
     // The scalers and rows for `source` to `width` x `height`.
     bool fit(const AVFrame* source, int width, int height);
 

@@ -1,7 +1,9 @@
 #include "HdrToneMap.h"
 
+#include <QDebug>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -315,10 +317,15 @@ bool HdrToneMap::convert(const AVFrame* source, AVFrame* target, RowBands* bands
     const auto rows = [&](int first, int end, int) {
         convertRows(source, target, 2 * first, std::min(2 * end, source->height));
     };
-    if (bands) {
-        bands->run(pairs, rows);
-    } else {
-        rows(0, pairs, 0);
+    try {
+        if (bands) {
+            bands->run(pairs, rows);
+        } else {
+            rows(0, pairs, 0);
+        }
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "Lumenta: an HDR picture cannot be brought to SDR:" << error.what();
+        return false;
     }
     return true;
 }

@@ -43,12 +43,14 @@ public:
     // into `target` of the same size: yuv420p of limited range in the
     // disc's BT.601 matrix (each chroma sample the mean of its four
     // pixels') or BGRA. `bands` runs the rows side by side (null: on this
-    // thread). False for other formats or sizes.
+    // thread). False for other formats or sizes, and when a band fails (its
+    // memory cannot be had; logged, `target` then holds part of the picture).
     bool convert(const AVFrame* source, AVFrame* target, RowBands* bands = nullptr) const;
     // True when convert() takes `source` into `target`.
     static bool fits(const AVFrame* source, const AVFrame* target);
     // convert() for rows [first, end) alone (`first` even), for callers that
-    // make the source's rows in bands themselves.
+    // make the source's rows in bands themselves. Throws std::bad_alloc when
+    // the rows' memory cannot be had.
     void convertRows(const AVFrame* source, AVFrame* target, int first, int end) const;
 
 private:

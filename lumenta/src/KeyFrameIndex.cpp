@@ -1,10 +1,9 @@
 #include "KeyFrameIndex.h"
 
-#include <QHash>
 #include <algorithm>
-#include <mutex>
 
 #include "FFmpeg.h"
+#include "KeptByFile.h"
 #include "ProbeCache.h"
 #include "VideoFrameReader.h"
 
@@ -16,22 +15,9 @@ struct ParserDeleter {
     void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
 };
 
-// One file's index, read once by whoever asks first.
-struct Slot {
-    std::mutex reading;
-    bool read = false;
-    std::shared_ptr<const KeyFrameIndex> index;
-};
-
-struct Kept {
-    std::mutex mutex;
-    QHash<QString, std::shared_ptr<Slot>> files;
-    QList<QString> order;  // oldest first
-};
-
-Kept& kept()
+KeptByFile<KeyFrameIndex>& keptIndexes()
 {
-    static Kept shared;
+    static KeptByFile<KeyFrameIndex> shared(KeyFrameIndex::capacity());
     return shared;
 }
 
@@ -41,22 +27,6 @@ QString keyOf(const QString& url, int streamIndex)
 {
     const QString file = ProbeCache::fileIdentity(url);
     return file.isEmpty() ? QString() : QStringLiteral("%1#%2").arg(file).arg(streamIndex);
-}
-
-std::shared_ptr<Slot> slotFor(const QString& key, bool make)
-{
-    Kept& all = kept();
-    std::lock_guard lock(all.mutex);
-    std::shared_ptr<Slot> slot = all.files.value(key);
-    if (!slot && make) {
-        slot = std::make_shared<Slot>();
-        all.files.insert(key, slot);
-        all.order << key;
-        while (all.order.size() > KeyFrameIndex::capacity()) {
-            all.files.remove(all.order.takeFirst());
-        }
-    }
-    return slot;
 }
 
 // Whether the packet holds a picture decoding can start at.
@@ -84,24 +54,13 @@ std::shared_ptr<const KeyFrameIndex> KeyFrameIndex::of(const QString& url, int s
     if (key.isEmpty()) {
         return read(url, streamIndex);
     }
-    const std::shared_ptr<Slot> slot = slotFor(key, true);
-    std::lock_guard lock(slot->reading);
-    if (!slot->read) {
-        slot->index = read(url, streamIndex);
-        slot->read = true;
-    }
-    return slot->index;
+    return keptIndexes().of(key, [&] { return read(url, streamIndex); });
 }
 
 std::shared_ptr<const KeyFrameIndex> KeyFrameIndex::kept(const QString& url, int streamIndex)
 {
     const QString key = keyOf(url, streamIndex);
-    const std::shared_ptr<Slot> slot = key.isEmpty() ? nullptr : slotFor(key, false);
-    if (!slot) {
-        return nullptr;
-    }
-    std::lock_guard lock(slot->reading);
-    return slot->index;
+    return key.isEmpty() ? nullptr : keptIndexes().kept(key);
 }
 
 std::shared_ptr<const KeyFrameIndex> KeyFrameIndex::read(const QString& url, int streamIndex)

@@ -130,8 +130,7 @@ LMMedia::Reach LMMedia::reachesTime(LMMediaTime time) const
         return Reach::Unknown;
     }
     context->interrupt_callback = {stopLooking, &guard};
-    const QByteArray name = m_url.toUtf8();
-    if (avformat_open_input(&context, name.constData(), nullptr, nullptr) < 0) {
+    if (lumenta::openJoinedInput(&context, m_url) < 0) {
         // avformat_open_input frees the context when it fails.
         qWarning().noquote() << "Lumenta: the packets of" << m_url << "cannot be read";
         return Reach::EndsBefore;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
+#include <new>
 
 namespace lumenta {
 
@@ -28,17 +31,34 @@ void RowBands::run(int rows, const std::function<void(int first, int end, int wo
 {
     const int bands = std::clamp(rows, 1, m_threads * BandsPerThread);
     std::atomic<int> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
     const auto work = [&](int worker) {
         for (int band = next++; band < bands; band = next++) {
-            job(static_cast<int>(static_cast<long long>(rows) * band / bands),
-                static_cast<int>(static_cast<long long>(rows) * (band + 1) / bands), worker);
+            try {
+                job(static_cast<int>(static_cast<long long>(rows) * band / bands),
+                    static_cast<int>(static_cast<long long>(rows) * (band + 1) / bands), worker);
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+                next = bands;
+            }
         }
     };
-    for (int helper = 1; helper < std::min(m_threads, bands); ++helper) {
-        m_pool.start([&work, helper] { work(helper); });
+    try {
+        for (int helper = 1; helper < std::min(m_threads, bands); ++helper) {
+            m_pool.start([&work, helper] { work(helper); });
+        }
+    } catch (const std::bad_alloc&) {
+        // A helper that cannot be had leaves its bands to the others.
     }
     work(0);
     m_pool.waitForDone();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 }  // namespace lumenta

@@ -4,6 +4,10 @@
 // once every band is done. Its threads stay between pictures. For work of
 // each row alone (see HdrToneMap). run() is not reentrant: one picture at a
 // time.
+//
+// A band that throws (memory that cannot be had) leaves the bands not yet
+// begun undone: once those begun have ended, run() throws the first band's
+// exception on the calling thread, never on one of its own.
 
 #include <QThreadPool>
 #include <functional>
@@ -19,7 +23,7 @@ public:
     // Calls `job(first, end, worker)` once for each band of [0, rows) (a
     // caller whose rows go in pairs counts pairs). `worker`, from 0 to
     // threads() - 1, tells which thread runs it: one thread runs one band at
-    // a time.
+    // a time. Throws what a band threw.
     void run(int rows, const std::function<void(int first, int end, int worker)>& job);
     int threads() const { return m_threads; }
 

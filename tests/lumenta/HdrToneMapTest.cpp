@@ -6,7 +6,7 @@
 // given as 16-bit 4:4:4, for HLG (of limited range and of full) and PQ,
 // and brought to the disc's 4:2:0 and the screen's BGRA by the exact steps
 // and as the roads do it (scaled in its own signal, then the tables' pass).
-// Each patch's middle is compared.
+// Each patch's middle is compared; at odd sizes, every pixel.
 //
 // Pictures are written into $BRISANE_TEST_ARTIFACTS.
 
@@ -20,6 +20,7 @@
 
 #include "FFmpeg.h"
 #include "FrameFilter.h"
+#include "HdrFrameConverter.h"
 #include "HdrToneMap.h"
 #include "PictureColours.h"
 #include "RowBands.h"
@@ -73,13 +74,15 @@ struct Signal {
 };
 
 // The patches as 16-bit 4:4:4 of limited range (or full) in BT.2020's
-// matrix, tagged as the phone's clip was.
-FramePtr patchPicture(const Signal& signal)
+// matrix, tagged as the phone's clip was: `width` x `height` of patches of
+// `patch` pixels, from the patch `first` on, the patches' row by row.
+FramePtr patchPicture(const Signal& signal, int width = Columns * Patch, int height = Rows * Patch,
+                      int patch = Patch, int first = 0)
 {
     FramePtr frame = lumenta::makeFrame();
     frame->format = AV_PIX_FMT_YUV444P16;
-    frame->width = Columns * Patch;
-    frame->height = Rows * Patch;
+    frame->width = width;
+    frame->height = height;
     if (av_frame_get_buffer(frame.get(), 0) < 0) {
         return nullptr;
     }
@@ -102,7 +105,7 @@ FramePtr patchPicture(const Signal& signal)
         auto* cb = reinterpret_cast<uint16_t*>(frame->data[1] + y * frame->linesize[1]);
         auto* cr = reinterpret_cast<uint16_t*>(frame->data[2] + y * frame->linesize[2]);
         for (int x = 0; x < frame->width; ++x) {
-            const Colour& c = colours[(y / Patch) * Columns + x / Patch];
+            const Colour& c = colours[(first + (y / patch) * Columns + x / patch) % colours.size()];
             const double l = kr * c.r + kg * c.g + kb * c.b;
             luma[x] = sample(black + lumaSpan * l);
             cb[x] = sample(32768 + chromaSpan * (c.b - l) / (2 * (1 - kb)));
@@ -194,8 +197,9 @@ class HdrToneMapPatches : public ::testing::TestWithParam<Case> {};
 
 // libavfilter's exact steps from the 16-bit 4:4:4 of a BT.2020 picture
 // tagged as `signal` to `target`, in floating point (a picture of full
-// range read as such: the roads' scaling brings it to limited range).
-QString exactSteps(const Signal& signal, PictureColours::Target target)
+// range read as such: the roads' scaling brings it to limited range). The
+// disc's chroma is kept for every pixel when `wholeChroma`.
+QString exactSteps(const Signal& signal, PictureColours::Target target, bool wholeChroma = false)
 {
     const QString light =
         QString(
@@ -204,7 +208,8 @@ QString exactSteps(const Signal& signal, PictureColours::Target target)
             .arg(signal.fullRange ? "full" : "limited",
                  signal.transfer == AVCOL_TRC_ARIB_STD_B67 ? "arib-std-b67" : "smpte2084");
     return light + (target == PictureColours::Target::Disc
-                        ? "zscale=t=709:m=470bg:r=limited,format=yuv420p"
+                        ? QString("zscale=t=709:m=470bg:r=limited,format=%1")
+                              .arg(wholeChroma ? "yuv444p" : "yuv420p")
                         : "zscale=t=709,format=gbrp,format=bgra");
 }
 
@@ -246,5 +251,127 @@ TEST_P(HdrToneMapPatches, FollowTheExactStepsOnTheDiscAndTheScreen)
 
 INSTANTIATE_TEST_SUITE_P(Signals, HdrToneMapPatches, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.signal.name); });
+
+// A picture of any size, as the screen's road takes them: an odd width's
+// last chroma column and a last row alone. The exact steps give no 4:2:0 of
+// an odd size (zscale subsamples whole pairs only), so the disc's chroma is
+// held to the mean of the exact chroma of the pixels each sample stands for
+// (four, two or one); every pixel and sample is compared.
+struct Size {
+    const char* name;
+    int width;
+    int height;
+    int patch;
+    int first;  // the patch the picture starts at
+};
+
+// The small ones take highlights whose chroma each pixel holds within 8 bits:
+// the exact 4:4:4 clips each pixel's, where the 4:2:0 (of either road)
+// clips the mean of a sample's pixels.
+const Size OddSizes[] = {
+    {"721x577", 721, 577, Patch, 0},
+    // The skin ramp's three brightest; the brightest of the skin, sky and
+    // orange ramps.
+    {"3x1", 3, 1, 1, 8 * Columns - 3},
+    {"1x3", 1, 3, 1, 8 * Columns - 1},
+    // The red ramp's brightest.
+    {"1x1", 1, 1, 1, 2 * Columns - 1},
+};
+
+// The largest difference, in levels of 8 bits, between `ours` and `exact`
+// (the disc's in 4:4:4) over every pixel and every chroma sample.
+int largestDifference(const AVFrame* ours, const AVFrame* exact)
+{
+    const int width = ours->width, height = ours->height;
+    const auto at = [](const AVFrame* f, int plane, int x, int y) {
+        return static_cast<int>(f->data[plane][y * f->linesize[plane] + x]);
+    };
+    int largest = 0;
+    const bool bgra = ours->format == AV_PIX_FMT_BGRA;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < (bgra ? 4 * width : width); ++x) {
+            if (!bgra || x % 4 != 3) {
+                largest = std::max(largest, std::abs(at(ours, 0, x, y) - at(exact, 0, x, y)));
+            }
+        }
+    }
+    if (bgra) {
+        return largest;
+    }
+    for (int plane = 1; plane < 3; ++plane) {
+        for (int cy = 0; cy < (height + 1) / 2; ++cy) {
+            for (int cx = 0; cx < (width + 1) / 2; ++cx) {
+                double sum = 0.0;
+                int pixels = 0;
+                for (int y = 2 * cy; y < std::min(2 * cy + 2, height); ++y) {
+                    for (int x = 2 * cx; x < std::min(2 * cx + 2, width); ++x) {
+                        sum += at(exact, plane, x, y);
+                        ++pixels;
+                    }
+                }
+                const double off = std::abs(at(ours, plane, cx, cy) - sum / pixels);
+                largest = std::max(largest, static_cast<int>(std::lround(off)));
+            }
+        }
+    }
+    return largest;
+}
+
+// The ways the pass is run: its tables on the calling thread, in bands side
+// by side, and the writer's converter (scaled in bands, then the tables).
+enum class Pass { Tables, Bands, Converter };
+
+class HdrToneMapSizes : public ::testing::TestWithParam<Size> {};
+
+TEST_P(HdrToneMapSizes, EveryPixelFollowsTheExactSteps)
+{
+    const Size& size = GetParam();
+    lumenta::RowBands bands(4);
+    lumenta::HdrFrameConverter converter(4);
+    for (const Case& c : Cases) {
+        const FramePtr picture =
+            patchPicture(c.signal, size.width, size.height, size.patch, size.first);
+        ASSERT_TRUE(picture);
+        const PictureColours colours = PictureColours::of(picture.get());
+        for (const auto target : {PictureColours::Target::Disc, PictureColours::Target::Screen}) {
+            const bool disc = target == PictureColours::Target::Disc;
+            const QString name = QString("hdr-tone-map-%1-%2-%3")
+                                     .arg(size.name, c.signal.name, disc ? "disc" : "screen");
+            SCOPED_TRACE(name.toStdString());
+            lumenta::FrameFilter exactFilter;
+            const FramePtr exact =
+                exactFilter.apply(picture.get(), exactSteps(c.signal, target, true));
+            ASSERT_TRUE(exact);
+            lumenta::FrameFilter scaler;
+            const FramePtr scaled =
+                scaler.apply(picture.get(), colours.scaled(QSize(size.width, size.height), target));
+            ASSERT_TRUE(scaled);
+            for (const Pass pass : {Pass::Tables, Pass::Bands, Pass::Converter}) {
+                SCOPED_TRACE(static_cast<int>(pass));
+                const FramePtr out = blankFrame(disc ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGRA,
+                                                size.width, size.height);
+                ASSERT_TRUE(out);
+                // A sample left unwritten shows.
+                for (int plane = 0; plane < (disc ? 3 : 1); ++plane) {
+                    const int rows = plane ? (size.height + 1) / 2 : size.height;
+                    std::fill_n(out->data[plane], rows * out->linesize[plane], uint8_t{0x55});
+                }
+                const bool done =
+                    pass == Pass::Converter
+                        ? converter.convert(picture.get(), out.get())
+                        : colours.toneMap()->convert(scaled.get(), out.get(),
+                                                     pass == Pass::Bands ? &bands : nullptr);
+                ASSERT_TRUE(done);
+                if (pass == Pass::Bands && size.width > 8) {
+                    testsupport::writeArtifact(pictureOf(out.get()), name + ".png");
+                }
+                EXPECT_LE(largestDifference(out.get(), exact.get()), 1);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HdrToneMapSizes, ::testing::ValuesIn(OddSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "FailingAllocations.h"
 #include "LumentaMedia.h"
 #include "RecordingProvider.h"
 #include "TestSupport.h"
@@ -194,6 +195,40 @@ TEST(DirectPath, HdrFramesLandInOrderAndAGapRepeatsTheFrameBeforeIt)
         "format=yuv420p10le",
         {"-c:v", "ffv1", "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-colorspace",
          "bt2020nc"});
+}
+
+// A band of an HDR frame's conversion whose memory cannot be had (each row
+// of the disc's width asks for 720 floats) ends the file with its error, as
+// any failure of the encoding does: the program goes on, and nothing is left
+// at the path.
+TEST(DirectPath, AnHdrConversionThatRunsOutOfMemoryFailsTheFile)
+{
+    auto dir = testsupport::makeTempDir();
+    const QString indexed = dir.filePath("indexed.mp4");
+    ASSERT_TRUE(lumentatest::makeIndexedClip(indexed, 1.0, 64, 48, false));
+    const QString source = dir.filePath("hlg.mkv");
+    ASSERT_TRUE(testsupport::generateMedia(
+        source, {"-i", indexed, "-vf",
+                 "zscale=pin=709:tin=709:min=709:t=arib-std-b67:p=2020:m=2020_ncl:npl=203,"
+                 "format=yuv420p10le",
+                 "-c:v", "ffv1", "-color_primaries", "bt2020", "-color_trc", "arib-std-b67",
+                 "-colorspace", "bt2020nc"}));
+    auto movie = openMovie(source);
+    const QString path = dir.filePath("title1.dvd");
+    LMFFMovieFileOutput output;
+    output.setPath(path);
+    output.setMovieFormat(palFormat());
+    output.openVideo();
+    output.openAudio();
+    ASSERT_TRUE(output.startOutput());
+    {
+        const lumentatest::FailingAllocations refused(720 * sizeof(float));
+        writePiece(*movie, output, 0, 10 * kFrame, false);
+        EXPECT_FALSE(output.stopOutput());
+        EXPECT_GT(refused.refused(), 0);
+    }
+    EXPECT_FALSE(output.failureReason().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST(DirectPath, StreamCopyKeepsThePackets)

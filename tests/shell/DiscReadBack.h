@@ -15,6 +15,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <algorithm>
 
 #include "TestSupport.h"
 #include "corvane/DVDLibrary.h"
@@ -199,6 +200,29 @@ inline bool extractTitle(const QString& path, int number, const QString& out)
     DVDClose(dvd);
     QFile file(out);
     return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The longest video unit (VOBU) of a title's stream as extractTitle writes
+// it, in seconds, from the times its navigation packet states; -1 when the
+// stream holds none.
+inline double longestVideoUnit(const QString& vob)
+{
+    QFile file(vob);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1.0;
+    }
+    double longest = -1.0;
+    for (QByteArray sector = file.read(DVD_VIDEO_LB_LEN); sector.size() == DVD_VIDEO_LB_LEN;
+         sector = file.read(DVD_VIDEO_LB_LEN)) {
+        const auto* pci = reinterpret_cast<const unsigned char*>(sector.constData()) + 0x26;
+        if (pci[0] == 0 && pci[1] == 0 && pci[2] == 1 && pci[3] == 0xbf && pci[6] == 0) {
+            pci_t packet;
+            navRead_PCI(&packet, const_cast<unsigned char*>(pci) + 7);
+            const double start = packet.pci_gi.vobu_s_ptm;
+            longest = std::max(longest, (packet.pci_gi.vobu_e_ptm - start) / 90000.0);
+        }
+    }
+    return longest;
 }
 
 // The button areas the spumux description gives the page.

@@ -21,131 +21,180 @@ QList<Stage> filmIsoStages(double encoding = 200.0)
     return {{0.0, 0.81, encoding}, {0.81, 0.9, 13.0}, {0.9, 1.0, 5.0}};
 }
 
-// A road as it goes: the encoding's share done at `t` (0 to 1, over
-// `encoding` seconds), then each tool through its range evenly in the
-// seconds it takes.
+// A road as it goes: the bar moves evenly through each leg, reaching its
+// `to` in its `seconds` (a leg that stays stands still).
+struct Leg {
+    double seconds;
+    double to;
+};
+
 struct Road {
-    std::function<double(double)> encoded;
-    double encoding = 200.0;
-    QList<double> tools{13.0, 5.0};
+    QList<Leg> legs;
 
     double total() const
     {
-        double sum = encoding;
-        for (double seconds : tools) {
-            sum += seconds;
+        double sum = 0.0;
+        for (const Leg& leg : legs) {
+            sum += leg.seconds;
         }
         return sum;
     }
 
-    double shownAt(const QList<Stage>& stages, double t) const
+    double shownAt(double t) const
     {
-        if (t < encoding) {
-            return stages[0].to * encoded(t);
-        }
-        t -= encoding;
-        for (qsizetype i = 0; i < tools.size(); ++i) {
-            const Stage& stage = stages[i + 1];
-            if (t < tools[i]) {
-                return stage.from + (stage.to - stage.from) * t / tools[i];
+        double from = 0.0;
+        for (const Leg& leg : legs) {
+            if (t < leg.seconds) {
+                return from + (leg.to - from) * t / leg.seconds;
             }
-            t -= tools[i];
+            t -= leg.seconds;
+            from = leg.to;
         }
-        return stages.last().to;
-    }
-
-    // What the encoding tells of its own time left, as the converter does:
-    // every 2 s, the rate over the last 2 s times what is left; nothing
-    // before two estimates, nor after one that saw no progress.
-    std::optional<double> encodingLeft(double t) const
-    {
-        if (t >= encoding || t < 4.0) {
-            return std::nullopt;
-        }
-        const double tick = std::floor(t / 2.0) * 2.0;
-        const double gained = encoded(tick) - encoded(tick - 2.0);
-        if (gained <= 0.0) {
-            return std::nullopt;
-        }
-        return 2.0 / gained * (1.0 - encoded(tick));
+        return from;
     }
 };
 
-// 1 per `seconds`, from 0 to 1.
-std::function<double(double)> steady(double seconds)
+// The film's ISO road: the encoding in `encoding` seconds, dvdauthor in
+// `authoring`, mkisofs in `imaging`, each at an even pace.
+QList<Leg> filmIso(double encoding, double authoring = 13.0, double imaging = 5.0)
 {
-    return [seconds](double t) { return std::min(t / seconds, 1.0); };
+    return {{encoding, 0.81}, {authoring, 0.9}, {imaging, 1.0}};
 }
+
+// The window's one stage when a road tells none (the burn of an image).
+const QList<Stage> wholeBar = {{0.0, 0.99, -1.0}};
 
 struct Row {
     const char* name;
     Road road;
     QList<Stage> stages;
-    // The largest error allowed, of the true time left.
+    // The largest error allowed, of the true time left (of 10 s when less
+    // are left).
     double allowed;
-    // While the encoding stands still, between these: nothing, or a time left
-    // that does not fall; unchecked against the truth until 30 s after.
-    double stallFrom = -1.0;
-    double stallTo = -1.0;
+    // Between these (the road's seconds) nothing is shown.
+    double quietFrom = -1.0;
+    double quietTo = -1.0;
+    // A time left is shown at each of these.
+    QList<double> shownAt = {};
 };
 
+// The window's time left, sampled every 0.1 s on the test's own clock, as
+// each road goes: it never grows while the bar stands still, shows nothing
+// once it has stood still or crawled a few seconds (and until its pace is
+// measured again), and stays within the row's error of the true time left.
 TEST(RemainingTimeEstimate, EachRoadStaysWithinItsAllowedError)
 {
-    // The encoding's own estimate is up to 2 s old: 2 s in the tools' 18.
     const QList<Row> rows = {
-        {"steady, as predicted", {steady(200.0)}, filmIsoStages(), 0.15},
+        {"steady, as predicted", {filmIso(200.0)}, filmIsoStages(), 0.15, -1, -1, {20, 100, 205}},
         // A plain rate cannot foresee it: until the encoding slows it shows
         // 61 + 18 s where 121 + 18 are left.
         {"the encoding slows to half its pace at 70 %",
-         {[](double t) { return t < 140.0 ? t / 200.0 : std::min(0.7 + (t - 140.0) / 400.0, 1.0); },
-          260.0},
+         {{{140.0, 0.567}, {120.0, 0.81}, {13.0, 0.9}, {5.0, 1.0}}},
          filmIsoStages(),
          0.45},
-        // The stall makes the machine look slow: the tools are counted at
-        // 1.3 times their prediction.
+        // Before it, the minute to come is not foreseen.
         {"the encoding stalls for a minute at 40 %",
-         {[](double t) { return std::min(t < 80.0 ? t : std::max(t - 60.0, 80.0), 200.0) / 200.0; },
-          260.0},
+         {{{80.0, 0.324}, {60.0, 0.324}, {120.0, 0.81}, {13.0, 0.9}, {5.0, 1.0}}},
          filmIsoStages(),
          0.45,
-         80.0,
-         140.0},
+         85.0,
+         140.0,
+         {70, 150, 250}},
         // The encoding took twice its prediction: so do the tools.
         {"a machine twice as slow as the defaults",
-         {steady(400.0), 400.0, {26.0, 10.0}},
+         {filmIso(400.0, 26.0, 10.0)},
          filmIsoStages(),
          0.15},
         // They show only once they run: at dvdauthor's start 18 s are
         // counted where 54 are left.
         {"tools three times slower than predicted, the encoding not",
-         {steady(200.0), 200.0, {39.0, 15.0}},
+         {filmIso(200.0, 39.0, 15.0)},
          filmIsoStages(),
          0.7},
+        // Before it, its 43 s are not foreseen.
+        {"the bar stands at 68 % for 43 s",
+         {{{136.0, 0.68}, {43.0, 0.68}, {62.0, 0.99}}},
+         wholeBar,
+         0.45,
+         141.0,
+         179.0,
+         {100, 190}},
+        {"the bar crawls at 68 % for 43 s, at a twentieth of its pace",
+         {{{136.0, 0.68}, {43.0, 0.68 + 0.005 * 43.0 / 20.0}, {60.0, 0.99}}},
+         wholeBar,
+         0.45,
+         141.0,
+         179.0,
+         {100, 205}},
+        // The first seconds are no guess of the rest; the tools take the
+        // encoding's 35 s over its 30 predicted.
+        {"a slow start",
+         {{{4.0, 0.02}, {31.0, 0.81}, {15.0, 0.9}, {6.0, 1.0}}},
+         filmIsoStages(30.0),
+         0.35,
+         -1,
+         -1,
+         {10, 30}},
+        // A plain rate cannot foresee a speed-up: as it begins, three times
+        // the time left is shown, and less after.
+        {"a fast finish, three times the pace over the last 40 %",
+         {{{120.0, 0.6}, {26.0, 0.99}}},
+         wholeBar,
+         2.0 + 1e-6,
+         -1,
+         -1,
+         {60, 130}},
+        // dvdauthor stands still, then writes its files at once: nothing is
+        // shown until its pace is measured again, by when it has ended.
+        {"dvdauthor stands still for 35 s, then runs in 1.5 s",
+         {{{35.0, 0.81}, {35.0, 0.81}, {1.5, 0.9}, {3.0, 1.0}}},
+         filmIsoStages(35.0),
+         0.7,
+         40.0,
+         71.5,
+         {20}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RemainingTimeEstimate estimate(row.stages);
         double worst = 0.0;
-        std::optional<double> duringStall;
-        for (double t = 0.1; t < row.road.total(); t += 0.1) {
-            estimate.addSample(t, row.road.shownAt(row.stages, t), row.road.encodingLeft(t));
+        double worstAt = 0.0;
+        std::optional<double> before;
+        QList<double> shownAt = row.shownAt;
+        // The first sample that breaks each rule.
+        std::optional<double> grew, shownWhileStill, missing;
+        for (int tick = 1; tick < qRound(row.road.total() * 10.0); ++tick) {
+            const double t = tick / 10.0;
+            const double shown = row.road.shownAt(t);
+            estimate.addSample(t, shown);
             const std::optional<double> left = estimate.remainingSeconds();
+            if (left && before && *left > *before + 1e-9 && shown == row.road.shownAt(t - 0.1)) {
+                grew = grew.value_or(t);
+            }
+            before = left;
+            if (!shownAt.isEmpty() && t >= shownAt.first() - 1e-9) {
+                missing = left ? missing : missing.value_or(t);
+                shownAt.removeFirst();
+            }
+            if (t >= row.quietFrom && t < row.quietTo) {
+                shownWhileStill = left ? shownWhileStill.value_or(t) : shownWhileStill;
+                continue;
+            }
+            if (!left) {
+                continue;
+            }
             const double truth = row.road.total() - t;
-            if (t >= row.stallFrom && t < row.stallTo) {
-                if (left && duringStall) {
-                    EXPECT_GE(*left, *duringStall - 1e-9) << "it fell while stalled, at " << t;
-                }
-                duringStall = left;
-                continue;
+            const double error = std::abs(*left - truth) / std::max(truth, 10.0);
+            if (error > worst) {
+                worst = error;
+                worstAt = t;
             }
-            if (t < RemainingTimeEstimate::SettleSeconds || truth < 10.0 ||
-                (row.stallTo > 0.0 && t >= row.stallTo && t < row.stallTo + 30.0)) {
-                continue;
-            }
-            ASSERT_TRUE(left) << "nothing known at " << t;
-            worst = std::max(worst, std::abs(*left - truth) / truth);
         }
-        EXPECT_LE(worst, row.allowed);
+        EXPECT_FALSE(grew) << "it grew while the bar stood still, at " << *grew;
+        EXPECT_FALSE(shownWhileStill)
+            << "a time shown while the bar stood still, at " << *shownWhileStill;
+        EXPECT_FALSE(missing) << "nothing shown at " << *missing;
+        EXPECT_LE(worst, row.allowed) << "at " << worstAt;
     }
 }
 
@@ -155,17 +204,21 @@ TEST(RemainingTimeEstimate, NothingIsKnownUntilTheFirstStageHasRunAWhile)
     EXPECT_FALSE(estimate.remainingSeconds());
     estimate.addSample(1.0, 0.004);
     EXPECT_FALSE(estimate.remainingSeconds());
+    // Too little done.
     estimate.addSample(2.5, 0.01);
+    EXPECT_FALSE(estimate.remainingSeconds());
+    estimate.addSample(3.0, 0.05);
     EXPECT_TRUE(estimate.remainingSeconds());
 }
 
 TEST(RemainingTimeEstimate, ALaterStageWithoutPredictionLeavesTheTimeUnknown)
 {
     RemainingTimeEstimate estimate({{0.0, 0.5, -1.0}, {0.5, 1.0, -1.0}});
-    estimate.addSample(10.0, 0.1, 40.0);
+    estimate.addSample(10.0, 0.1);
     EXPECT_FALSE(estimate.remainingSeconds());
-    estimate.addSample(11.0, 0.6);
-    estimate.addSample(14.0, 0.7);
+    for (double t = 11.0; t <= 14.0; t += 0.5) {
+        estimate.addSample(t, 0.6 + (t - 11.0) / 30.0);
+    }
     ASSERT_TRUE(estimate.remainingSeconds());
     EXPECT_NEAR(*estimate.remainingSeconds(), 0.3 / (0.1 / 3.0), 1e-9);
 }

@@ -5,7 +5,9 @@
 // or fail on a long project name; nor cut a file short on a volume
 // without hard links, lose the project when cut between its renames, take
 // the user's folders for its own, or wait on anything but another save of
-// the same project swapping its folder in (a wait the user may cancel).
+// the same project swapping its folder in (a wait the user may cancel);
+// nor leave the previous folder or the lock of a save killed while it
+// removes or holds them for good.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@
 
 #include "ChildTestRun.h"
 #include "ExfatVolume.h"
+#include "ProjectSaveFixture.h"
 #include "RecordingServices.h"
 #include "ShellLaunch.h"
 #include "TestSupport.h"
@@ -43,160 +46,19 @@
 
 namespace {
 
-const char* const ChildProjectVariable = "BRISANE_TEST_STOPPED_SAVE_PROJECT";
-const char* const ChildMarkerVariable = "BRISANE_TEST_STOPPED_SAVE_MARKER";
+using namespace savetest;
 
-ino_t inodeOf(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
-}
+const QString ChildSaves = "ProjectSaveSafetyTest.DISABLED_ChildSavesTheProject";
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write(const QString& path, const QByteArray& data)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-// `size` bytes that differ from place to place, to tell a cut copy.
-QByteArray patterned(qint64 size)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i) {
-        data[i] = static_cast<char>((i * 7919) >> 8);
-    }
-    return data;
-}
-
-// Every entry of `folder`, hidden ones too, sorted; the marks of projects
-// open in this copy are not the save's and are left out.
-QStringList entriesOf(const QString& folder)
-{
-    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                 QDir::NoDotAndDotDot);
-    entries.removeIf([](const QString& entry) { return entry.startsWith(".~lock."); });
-    entries.sort();
-    return entries;
-}
-
-class ProjectSaveSafetyTest : public ::testing::Test {
+class ProjectSaveSafetyTest : public ProjectSaveFixture {
 protected:
-    void SetUp() override
-    {
-        AppDelegate::setProjectChooser([this](AppDelegate::ProjectPanel, QWidget*) {
-            return answers.isEmpty() ? QString() : answers.takeFirst();
-        });
-    }
-    void TearDown() override
-    {
-        AppDelegate::setProjectChooser(nullptr);
-        ProjectDocument::setArchiveWriter(nullptr);
-    }
-
-    AppDelegate* delegate() const { return shell.delegate.get(); }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    testsupport::RecordingAlertService& alerts() const { return *shell.services.alerts; }
-    void waitIdle() const { QTRY_VERIFY_WITH_TIMEOUT(!delegate()->isBusy(), 60000); }
-
-    // A project of one user button picture, saved through the panel into
-    // `folder`.
-    void saveNewProject(const QString& folder)
-    {
-        delegate()->openNewProject();
-        QImage image(64, 48, QImage::Format_RGB32);
-        image.fill(Qt::magenta);
-        ASSERT_TRUE(image.save(path("button.png")));
-        auto button =
-            CustomButtonImageResource::createCustomButtonResourceWithPath(path("button.png"));
-        ASSERT_TRUE(button);
-        delegate()->dvd()->setCustomButtonImageResourceArray({button});
-        answers.append(folder);
-        saveAgain();
-        ASSERT_TRUE(QFileInfo(folder + "/project.data").isFile());
-    }
-    // Starts this executable again as the disabled child test `childTest`,
-    // saving `project` and stopping once it has written `marker`, and waits
-    // until it got there.
-    void startStoppingChild(QProcess& child, const QString& project, const QString& marker,
-                            const QString& childTest) const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(ChildProjectVariable, project);
-        environment.insert(ChildMarkerVariable, marker);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_also_run_disabled_tests",
-                     "--gtest_filter=ProjectSaveSafetyTest." + childTest});
-        ASSERT_TRUE(child.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker) || child.state() == QProcess::NotRunning,
-                                 120000);
-        ASSERT_TRUE(QFileInfo::exists(marker)) << "the child did not reach its stop";
-    }
-    // The Save command on the open project, after a change.
-    void saveAgain()
-    {
-        shell.controller()->setDocumentEdited(true);
-        delegate()->saveProjectAction();
-        waitIdle();
-    }
-    // The copy of the button picture in the open project.
-    QString buttonCopy() const
-    {
-        const auto button = std::dynamic_pointer_cast<CustomButtonImageResource>(
-            delegate()->dvd()->customButtonImageResourceArray().first());
-        return button ? button->fileSource()->path() : QString();
-    }
-
-    // Runs DISABLED_ChildSavesTheProject on `project` under strace and
-    // answers the renames of its main thread in order ("rename(...)",
-    // "renameat2(...)"); with `cut`, the child is killed at its call of
-    // `call` of that number (from 1), which is not made.
+    // The renames of DISABLED_ChildSavesTheProject's save of `project` (see
+    // childCalls).
     QStringList childRenames(const QString& project, const QString& call = {}, int cut = 0) const
     {
-        const QString log = path("renames.log");
-        QFile::remove(log);
-        QStringList arguments{"-f", "-qq", "-o", log, "-e", "trace=rename,renameat,renameat2"};
-        if (cut > 0) {
-            arguments << "-e"
-                      << QString("inject=%1:error=EIO:signal=SIGKILL:when=%2").arg(call).arg(cut);
-        }
-        arguments << QCoreApplication::applicationFilePath() << "--gtest_also_run_disabled_tests"
-                  << "--gtest_filter=ProjectSaveSafetyTest.DISABLED_ChildSavesTheProject";
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(ChildProjectVariable, project);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start("strace", arguments);
-        EXPECT_TRUE(child.waitForStarted())
-            << "strace is needed: " << child.errorString().toStdString();
-        EXPECT_TRUE(child.waitForFinished(120000));
-        EXPECT_EQ(child.exitCode() != 0, cut > 0)
-            << "the child's save " << (cut ? "was not cut" : "failed");
-        QStringList lines = QString::fromLocal8Bit(readAll(log)).split('\n', Qt::SkipEmptyParts);
-        const QString main = lines.isEmpty() ? QString() : lines.first().section(' ', 0, 0);
-        lines.removeIf([&](const QString& line) {
-            return line.section(' ', 0, 0) != main ||
-                   !line.contains(QRegularExpression("^\\d+ +rename"));
-        });
-        for (QString& line : lines) {
-            line = line.section(' ', 1).trimmed();
-        }
-        return lines;
+        return childCalls(ChildSaves, project, {"rename", "renameat", "renameat2"},
+                          cut > 0 ? killAt(call, cut) : QString(), cut > 0);
     }
-
-    QTemporaryDir dir = testsupport::makeTempDir();
-    testsupport::ShellLaunch shell;
-    QStringList answers;
 };
 
 // Notes, a disc folder, hidden files, links and closed folders the user
@@ -447,7 +309,8 @@ TEST_F(ProjectSaveSafetyTest, KilledSaveLeavesNothingAfterTheNextOpenOrSave)
         const QString marker = path("stopped");
         QFile::remove(marker);
         QProcess child;
-        startStoppingChild(child, folder, marker, "DISABLED_ChildStopsInItsSave");
+        startStoppingChild(child, folder, marker,
+                           "ProjectSaveSafetyTest.DISABLED_ChildStopsInItsSave");
         if (HasFatalFailure()) {
             return;
         }
@@ -643,12 +506,7 @@ TEST_F(ProjectSaveSafetyTest, SaveCutBetweenItsRenamesIsBroughtBack)
         const qsizetype aside = renames.indexOf(QRegularExpression(
             "^rename.*\\(.*\"" + QRegularExpression::escape(folder) + "\", .*\\.old-.*"));
         ASSERT_GE(aside, 0) << renames.join("\n").toStdString();
-        // Counted per system call, as strace counts them.
-        const QString call = renames[aside].section('(', 0, 0);
-        const auto calls =
-            std::count_if(renames.begin(), renames.begin() + aside + 1,
-                          [&](const QString& line) { return line.startsWith(call + '('); });
-        childRenames(folder, call, int(calls) + 1);
+        childRenames(folder, renames[aside].section('(', 0, 0), callNumber(renames, aside) + 1);
         const QStringList working = entriesOf(dir.path()).filter(".Cut");
         ASSERT_FALSE(QFileInfo::exists(folder));
         ASSERT_EQ(working.filter(".saving-").size(), 1) << working.join(" ").toStdString();
@@ -680,6 +538,85 @@ TEST_F(ProjectSaveSafetyTest, SaveCutBetweenItsRenamesIsBroughtBack)
         EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
         EXPECT_EQ(entriesOf(dir.path()).filter(".Cut"), QStringList());
         EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
+    }
+}
+
+// A save killed while it removes the previous folder it set aside, after
+// each of the first entries it removed (the folder's own last), leaves none
+// of it for good: the next open or save removes the rest, and what the user
+// keeps in the folder is in the project.
+TEST_F(ProjectSaveSafetyTest, SaveKilledWhileRemovingThePreviousFolderLeavesNothing)
+{
+    const QString folder = path("Removed.brisane");
+    saveNewProject(folder);
+    write(folder + "/notes.txt", "mine");
+    write(folder + "/drafts/one.txt", "one");
+    write(folder + "/drafts/two.txt", "two");
+    // The removals below the previous folder in a whole save, in order.
+    const QStringList calls{"unlink", "unlinkat", "rmdir"};
+    const QStringList whole = childCalls(ChildSaves, folder, calls);
+    QList<qsizetype> removals;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole[i].contains(".Removed.brisane.old-")) {
+            removals << i;
+        }
+    }
+    ASSERT_GE(removals.size(), 6) << whole.join("\n").toStdString();
+    for (qsizetype k = 0; k < removals.size(); ++k) {
+        SCOPED_TRACE(whole[removals[k]].toStdString());
+        const QString call = whole[removals[k]].section('(', 0, 0);
+        childCalls(ChildSaves, folder, calls, killAt(call, callNumber(whole, removals[k])), true);
+        ASSERT_EQ(entriesOf(dir.path()).filter(".Removed.brisane.old-").size(), 1);
+
+        if (k % 2 == 0) {
+            ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+        } else {
+            saveAgain();
+        }
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_EQ(entriesOf(dir.path()).filter(".Removed"), QStringList());
+        EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
+        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
+        EXPECT_EQ(readAll(folder + "/drafts/two.txt"), "two");
+        EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+    }
+}
+
+// A save killed while it holds the project's turn to swap leaves the empty
+// file of its lock beside the project; the next open removes it, as it
+// removes the save's working folder. A file of that name that the program
+// did not make (one with something in it) stays.
+TEST_F(ProjectSaveSafetyTest, LockOfAKilledSaveGoesAtTheNextOpen)
+{
+    const struct Case {
+        const char* name;
+        QByteArray written;
+        bool removed;
+    } cases[]{{"the save's own", {}, true}, {"someone else's", "kept", false}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString("Locked%1.brisane").arg(number++));
+        saveNewProject(folder);
+        const QString marker = path("swapping");
+        QFile::remove(marker);
+        QProcess child;
+        startStoppingChild(child, folder, marker,
+                           "ProjectSaveSafetyTest.DISABLED_ChildStopsBeforeItsSwap");
+        ASSERT_FALSE(HasFatalFailure());
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString lock = path("." + QFileInfo(folder).fileName() + ".save-lock");
+        ASSERT_TRUE(QFileInfo(lock).isFile());
+        if (!c.written.isEmpty()) {
+            write(lock, c.written);
+        }
+
+        ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_EQ(QFileInfo::exists(lock), !c.removed);
+        EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), QStringList());
+        EXPECT_EQ(readAll(lock), c.written);
     }
 }
 
@@ -762,7 +699,8 @@ TEST_F(ProjectSaveSafetyTest, ASaveWaitsOnlyForAnotherSaveOfTheSameProject)
     saveNewProject(held);
     const QString marker = path("swapping");
     QProcess child;
-    startStoppingChild(child, held, marker, "DISABLED_ChildStopsBeforeItsSwap");
+    startStoppingChild(child, held, marker,
+                       "ProjectSaveSafetyTest.DISABLED_ChildStopsBeforeItsSwap");
     ASSERT_FALSE(HasFatalFailure());
 
     // The same project: the sheet tells why it waits; Cancel writes nothing.

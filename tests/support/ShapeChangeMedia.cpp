@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include "TestSupport.h"
 
 namespace testsupport {
@@ -67,19 +65,7 @@ bool makeShapeChangingStream(const QString& path, double seconds)
         !makePart(narrow, {720, 576}, {180, 192}, "4/3", seconds, seconds)) {
         return false;
     }
-    QFile joined(path);
-    QFile first(wide);
-    QFile second(narrow);
-    const bool written = joined.open(QIODevice::WriteOnly) && first.open(QIODevice::ReadOnly) &&
-                         second.open(QIODevice::ReadOnly) &&
-                         joined.write(first.readAll()) == first.size() &&
-                         joined.write(second.readAll()) == second.size();
-    QFile::remove(wide);
-    QFile::remove(narrow);
-    if (!written) {
-        ADD_FAILURE() << "cannot join the parts into " << qPrintable(path);
-    }
-    return written;
+    return joinParts(path, {wide, narrow});
 }
 
 QRectF whiteSquare(const QImage& image, double pixelAspect)

@@ -69,6 +69,23 @@ bool generateMedia(const QString& path, const QStringList& ffmpegArguments)
     return true;
 }
 
+bool joinParts(const QString& path, const QStringList& parts)
+{
+    QFile joined(path);
+    bool written = joined.open(QIODevice::WriteOnly);
+    for (const QString& part : parts) {
+        QFile in(part);
+        written =
+            written && in.open(QIODevice::ReadOnly) && joined.write(in.readAll()) == in.size();
+        in.close();
+        QFile::remove(part);
+    }
+    if (!written) {
+        ADD_FAILURE() << "cannot join the parts into " << qPrintable(path);
+    }
+    return written;
+}
+
 bool makeTestClip(const QString& path, double seconds, int width, int height, bool audio)
 {
     const QString duration = QString::number(seconds);

@@ -27,6 +27,11 @@ int runProgram(const QString& program, const QStringList& arguments, QString* ou
 // output options; fails the current test when ffmpeg is missing or fails.
 bool generateMedia(const QString& path, const QStringList& ffmpegArguments);
 
+// The files `parts` written one after the other into `path`, then removed,
+// as recordings are joined end to end; fails the current test when they
+// cannot be.
+bool joinParts(const QString& path, const QStringList& parts);
+
 // A short test clip: `seconds` long, width x height, with a tone when `audio`.
 bool makeTestClip(const QString& path, double seconds, int width = 160, int height = 120,
                   bool audio = true);

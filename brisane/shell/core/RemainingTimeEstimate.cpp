@@ -8,51 +8,130 @@ RemainingTimeEstimate::RemainingTimeEstimate(QList<Stage> stages, double settle)
 {
 }
 
-void RemainingTimeEstimate::addSample(double seconds, double shown, std::optional<double> stepLeft)
+void RemainingTimeEstimate::addSample(double seconds, double shown)
 {
-    qsizetype stage = m_current;
+    if (m_stages.isEmpty()) {
+        return;
+    }
+    // A stage began at the last sample short of it.
+    const double began = m_current < 0 ? 0.0 : m_now;
+    qsizetype stage = std::max<qsizetype>(m_current, 0);
     while (stage + 1 < m_stages.size() && shown >= m_stages[stage + 1].from) {
         ++stage;
     }
     if (stage != m_current) {
-        // It began at the last sample short of it.
-        const double began = m_samples.isEmpty() ? 0.0 : m_samples.last().first;
-        const double predicted = m_current == 0 ? m_stages[0].predictedSeconds : -1.0;
-        if (predicted > 0.0) {
-            m_scale = std::clamp(began / predicted, MinimumScale, MaximumScale);
+        enterStage(stage, began);
+    }
+    m_now = seconds;
+    if (shown <= m_moves.last().shown) {
+        return;
+    }
+    if (isStalled()) {
+        measureAgainFrom({seconds, shown});
+        return;
+    }
+    m_moves.append({seconds, shown});
+    dropMovesBeforeWindow();
+    if (hasPaceChanged()) {
+        measureAgainFrom(m_moves.last());
+    }
+}
+
+void RemainingTimeEstimate::enterStage(qsizetype stage, double began)
+{
+    const double predicted = m_current == 0 ? m_stages[0].predictedSeconds : -1.0;
+    if (predicted > 0.0) {
+        m_scale = std::clamp(began / predicted, MinimumScale, MaximumScale);
+    }
+    m_current = stage;
+    m_base = {began, m_stages[stage].from};
+    m_moves = {m_base};
+    m_measuredAgain = false;
+}
+
+void RemainingTimeEstimate::measureAgainFrom(const Move& base)
+{
+    m_base = base;
+    m_moves = {m_base};
+    m_measuredAgain = true;
+}
+
+void RemainingTimeEstimate::dropMovesBeforeWindow()
+{
+    const double last = m_moves.last().shown;
+    const double windowStart = last - WindowShare * (last - m_base.shown);
+    while (m_moves.size() > 2 && m_moves[1].shown <= windowStart) {
+        m_moves.removeFirst();
+    }
+}
+
+double RemainingTimeEstimate::longestGap() const
+{
+    double longest = 0.0;
+    for (qsizetype i = 1; i < m_moves.size(); ++i) {
+        longest = std::max(longest, m_moves[i].seconds - m_moves[i - 1].seconds);
+    }
+    return longest;
+}
+
+double RemainingTimeEstimate::recentSeconds() const
+{
+    return std::max(m_settle, StillGaps * longestGap());
+}
+
+bool RemainingTimeEstimate::isStalled() const
+{
+    return m_now - m_moves.last().seconds > recentSeconds();
+}
+
+bool RemainingTimeEstimate::hasPaceChanged() const
+{
+    const Move& first = m_moves.first();
+    const Move& last = m_moves.last();
+    const double recentStart = last.seconds - recentSeconds();
+    // The last move at or before the recent stretch's start.
+    auto recent = m_moves.crend();
+    for (auto move = m_moves.crbegin(); move != m_moves.crend(); ++move) {
+        if (move->seconds <= recentStart) {
+            recent = move;
+            break;
         }
-        m_current = stage;
-        m_stageStart = began;
-        m_samples.clear();
     }
-    m_samples.append({seconds, shown});
-    // The oldest sample kept begins the window.
-    while (m_samples.size() > 2 && seconds - m_samples[1].first >= RateWindowSeconds) {
-        m_samples.removeFirst();
+    if (recent == m_moves.crend() || last.seconds <= first.seconds) {
+        return false;
     }
-    m_stepLeft = stepLeft && std::isfinite(*stepLeft) ? std::optional(std::max(*stepLeft, 0.0))
-                                                      : std::nullopt;
+    const double window = (last.shown - first.shown) / (last.seconds - first.seconds);
+    const double pace = (last.shown - recent->shown) / (last.seconds - recent->seconds);
+    return pace < ChangeShare * window || pace * ChangeShare > window;
+}
+
+bool RemainingTimeEstimate::isPaceKnown() const
+{
+    const Move& first = m_moves.first();
+    const Move& last = m_moves.last();
+    const double to = m_stages[m_current].to;
+    return last.seconds > first.seconds && last.seconds - m_base.seconds >= m_settle &&
+           last.shown - m_base.shown >= KnownShare * (to - m_base.shown);
 }
 
 std::optional<double> RemainingTimeEstimate::leftOfCurrent() const
 {
+    if (isStalled()) {
+        return std::nullopt;
+    }
     const Stage& stage = m_stages[m_current];
-    const auto [now, shown] = m_samples.last();
-    const double rangeLeft = std::max(stage.to - shown, 0.0);
-    if (now - m_stageStart < m_settle) {
-        if (stage.predictedSeconds < 0.0 || m_current == 0) {
+    const Move& last = m_moves.last();
+    const double rangeLeft = std::max(stage.to - last.shown, 0.0);
+    if (!isPaceKnown()) {
+        if (stage.predictedSeconds < 0.0 || m_current == 0 || m_measuredAgain) {
             return std::nullopt;
         }
         return stage.predictedSeconds * scale() * rangeLeft / std::max(stage.to - stage.from, 1e-9);
     }
-    if (m_stepLeft) {
-        return m_stepLeft;
-    }
-    const auto [then, before] = m_samples.first();
-    if (shown <= before || now <= then) {
-        return std::nullopt;
-    }
-    return rangeLeft * (now - then) / (shown - before);
+    const Move& first = m_moves.first();
+    const double pace = (last.shown - first.shown) / (last.seconds - first.seconds);
+    const double left = rangeLeft / pace - (m_now - last.seconds);
+    return left >= 0.0 ? std::optional(left) : std::nullopt;
 }
 
 double RemainingTimeEstimate::scale() const
@@ -65,9 +144,7 @@ double RemainingTimeEstimate::scale() const
         return 1.0;
     }
     const std::optional<double> left = leftOfCurrent();
-    return left ? std::clamp((m_samples.last().first + *left) / predicted, MinimumScale,
-                             MaximumScale)
-                : 1.0;
+    return left ? std::clamp((m_now + *left) / predicted, MinimumScale, MaximumScale) : 1.0;
 }
 
 std::optional<double> RemainingTimeEstimate::remainingSeconds() const

@@ -1,17 +1,30 @@
 #pragma once
-// How long a production road still needs, as exact as a plain rate allows.
+// How long a production road still needs, told only as far as the work done
+// so far supports it.
 //
 // The road is a row of stages (the encoding, dvdauthor, mkisofs, the burn),
 // each covering a range [from, to) of the progress its window shows. The
-// window samples it at each refresh: the time since the road started, the
-// progress shown and the running step's own time left, when it tells one.
-// The stage running is the last whose range the progress has reached.
+// window samples it at each refresh with the time since the road started and
+// the progress shown; the stage running is the last whose range the progress
+// has reached.
 //
-// Its time left is the step's own, or else what is left of its range at the
-// pace the bar kept over the stage's last RateWindowSeconds. Until the stage
-// has run `settle` seconds, a stage with a prediction counts the share of it
-// its range has left, and one without tells nothing; a stage whose bar has
-// not moved over that stretch (stalled) tells nothing either.
+// A stage's pace is measured over the later WindowShare of the way the bar
+// went from its base (where it began, or where it was last measured again)
+// to its last move (the bar grew), so that a slow start soon weighs little;
+// its time left is what is left of its range at that pace, counted down from
+// that move, so that it never grows while the bar stands still. The pace is known once the stage
+// has moved through KnownShare of what was left of its range at the base, and over `settle`
+// seconds. The stage tells nothing
+// - while its pace is not known; until it is first measured again, a stage
+//   with a prediction counts the share of it its range has left instead
+//   (but the first stage, which has no measure yet);
+// - once the bar has stood still longer than `settle` seconds and StillGaps
+//   times the longest stretch between the moves its pace is measured over
+//   (the recent stretch): its next move is its new base;
+// - once its count down has run out: the bar is later than its pace says.
+// A pace over the recent stretch below ChangeShare of the window's, or above
+// its inverse (the bar crawls, or the crawl has ended), is measured again
+// from that move, its new base.
 //
 // Each later stage counts its predicted seconds, scaled once by how the first
 // stage's time compares with its own prediction: while it runs, its time run
@@ -21,7 +34,6 @@
 #include <QList>
 #include <QString>
 #include <optional>
-#include <utility>
 
 class RemainingTimeEstimate {
 public:
@@ -32,14 +44,17 @@ public:
         double predictedSeconds = -1.0;
     };
     static constexpr double SettleSeconds = 2.0;
-    static constexpr double RateWindowSeconds = 30.0;
+    static constexpr double KnownShare = 0.05;
+    static constexpr double WindowShare = 0.5;
+    static constexpr double StillGaps = 2.0;
+    static constexpr double ChangeShare = 0.25;
     static constexpr double MinimumScale = 0.25;
     static constexpr double MaximumScale = 4.0;
 
     explicit RemainingTimeEstimate(QList<Stage> stages = {}, double settle = SettleSeconds);
 
     // Samples come in order; `seconds` since the road started.
-    void addSample(double seconds, double shown, std::optional<double> stepLeft = std::nullopt);
+    void addSample(double seconds, double shown);
     // Seconds still needed after the last sample; none while not known.
     std::optional<double> remainingSeconds() const;
 
@@ -48,6 +63,22 @@ public:
     static QString textFor(double seconds);
 
 private:
+    struct Move {
+        double seconds = 0.0;
+        double shown = 0.0;
+    };
+
+    void enterStage(qsizetype stage, double began);
+    void measureAgainFrom(const Move& base);
+    // The moves kept: the last at or below the window's start, and those after.
+    void dropMovesBeforeWindow();
+    // The longest stretch between the moves kept.
+    double longestGap() const;
+    // The stretch of time a stall or a change of pace is judged over.
+    double recentSeconds() const;
+    bool isStalled() const;
+    bool hasPaceChanged() const;
+    bool isPaceKnown() const;
     std::optional<double> leftOfCurrent() const;
     // The factor of the later stages' predictions.
     double scale() const;
@@ -55,10 +86,12 @@ private:
     QList<Stage> m_stages;
     double m_settle = SettleSeconds;
     qsizetype m_current = -1;
-    double m_stageStart = 0.0;
-    // The running stage's samples (time, shown) over its last RateWindowSeconds.
-    QList<std::pair<double, double>> m_samples;
-    std::optional<double> m_stepLeft;
+    double m_now = 0.0;
+    // The running stage's base, and its moves from the window's start on
+    // (the last is its last move).
+    Move m_base;
+    QList<Move> m_moves;
+    bool m_measuredAgain = false;
     // Set once the first stage has ended.
     std::optional<double> m_scale;
 };

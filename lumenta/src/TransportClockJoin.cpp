@@ -1,0 +1,409 @@
+#include "TransportClockJoin.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDebug>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "FFmpeg.h"
+#include "KeptByFile.h"
+#include "ProbeCache.h"
+#include "VideoFrameReader.h"
+
+namespace lumenta {
+
+namespace {
+
+constexpr int kPacketBytes = 188;
+constexpr int64_t kClockModulo = int64_t(1) << 33;  // of the 90 kHz times
+constexpr AVRational kClock{1, 90000};
+
+KeptByFile<TransportClockJoin>& keptJoins()
+{
+    static KeptByFile<TransportClockJoin> shared(TransportClockJoin::capacity());
+    return shared;
+}
+
+int64_t readAt(int fd, uint8_t* buffer, int64_t size, int64_t position)
+{
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd, buffer, static_cast<size_t>(size), position);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+// Where the transport packets of the file begin and how far apart they
+// are: plain (188 bytes), with a time code before each (192) or error
+// correction after (204); nothing when the file does not start with a run
+// of them.
+struct Grid {
+    int64_t firstSync = 0;
+    int stride = kPacketBytes;
+};
+
+std::optional<Grid> gridOf(int fd)
+{
+    constexpr int kRun = 8;
+    uint8_t head[204 * (kRun + 1)] = {};
+    const int64_t got = readAt(fd, head, sizeof(head), 0);
+    for (const int stride : {188, 192, 204}) {
+        for (int first = 0; first < stride && first + stride * (kRun - 1) < got; ++first) {
+            bool run = true;
+            for (int k = 0; k < kRun && run; ++k) {
+                run = head[first + k * stride] == 0x47;
+            }
+            if (run) {
+                return Grid{first, stride};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A 90 kHz time of a PES header (five bytes, with its prefix and markers).
+int64_t timeAt(const uint8_t* b)
+{
+    return (int64_t(b[0] >> 1) & 7) << 30 | int64_t(b[1]) << 22 | int64_t(b[2] >> 1) << 15 |
+           int64_t(b[3]) << 7 | int64_t(b[4] >> 1);
+}
+
+void setTimeAt(uint8_t* b, int64_t t)
+{
+    b[0] = static_cast<uint8_t>((b[0] & 0xf1) | ((t >> 29) & 0x0e));
+    b[1] = static_cast<uint8_t>(t >> 22);
+    b[2] = static_cast<uint8_t>(((t >> 14) & 0xfe) | (b[2] & 1));
+    b[3] = static_cast<uint8_t>(t >> 7);
+    b[4] = static_cast<uint8_t>(((t << 1) & 0xfe) | (b[4] & 1));
+}
+
+// The 90 kHz base of a programme clock reference (six bytes).
+int64_t clockAt(const uint8_t* b)
+{
+    return int64_t(b[0]) << 25 | int64_t(b[1]) << 17 | int64_t(b[2]) << 9 | int64_t(b[3]) << 1 |
+           int64_t(b[4] >> 7);
+}
+
+void setClockAt(uint8_t* b, int64_t t)
+{
+    b[0] = static_cast<uint8_t>(t >> 25);
+    b[1] = static_cast<uint8_t>(t >> 17);
+    b[2] = static_cast<uint8_t>(t >> 9);
+    b[3] = static_cast<uint8_t>(t >> 1);
+    b[4] = static_cast<uint8_t>(((t & 1) << 7) | (b[4] & 0x7f));
+}
+
+int64_t movedBack(int64_t t, int64_t shift)
+{
+    return ((t - shift) % kClockModulo + kClockModulo) % kClockModulo;
+}
+
+// Whether a PES packet of `streamId` has the optional header that holds
+// its times.
+bool hasTimes(uint8_t streamId)
+{
+    switch (streamId) {
+        case 0xbc:  // programme stream map
+        case 0xbe:  // padding
+        case 0xbf:  // private stream 2
+        case 0xf0:  // ECM
+        case 0xf1:  // EMM
+        case 0xf2:  // DSM-CC
+        case 0xf8:  // ITU-T H.222.1 type E
+        case 0xff:  // programme stream directory
+            return false;
+        default:
+            return true;
+    }
+}
+
+// A pause of one stream: from where its packets ended to where the next
+// one starts (90 kHz), and that packet's place in the file (-1: not known).
+struct Pause {
+    int64_t from = 0;
+    int64_t to = 0;
+    int64_t position = 0;
+};
+
+// What reading one stream's packets found.
+struct Track {
+    int pid = 0;
+    int64_t first = AV_NOPTS_VALUE;  // 90 kHz
+    int64_t end = AV_NOPTS_VALUE;
+    QList<Pause> pauses;
+};
+
+// A jump of the clock: every stream paused over it at once.
+struct Jump {
+    Pause over;                         // the while, as one of the streams paused
+    int64_t shift = 0;                  // 90 kHz
+    QHash<int, int64_t> positions;      // by PID, of the streams that paused
+    int64_t firstPosition = INT64_MAX;  // the first of them
+};
+
+bool overlap(const Pause& a, const Pause& b)
+{
+    return a.from < b.to && b.from < a.to;
+}
+
+// The pause of `track` over the same while as `pause`, if any.
+const Pause* pauseOver(const Track& track, const Pause& pause)
+{
+    for (const Pause& own : track.pauses) {
+        if (overlap(own, pause)) {
+            return &own;
+        }
+    }
+    return nullptr;
+}
+
+// The jump over `pause` of one of the tracks, when every track that goes
+// on both sides of it paused too.
+std::optional<Jump> jumpOver(const QList<Track>& tracks, const Pause& pause)
+{
+    Jump jump;
+    jump.over = pause;
+    jump.shift = pause.to - pause.from;
+    for (const Track& track : tracks) {
+        const bool goesOn = track.first < pause.from && track.end > pause.to;
+        const Pause* own = goesOn ? pauseOver(track, pause) : nullptr;
+        if (goesOn && !own) {
+            return std::nullopt;
+        }
+        if (own) {
+            jump.shift = std::min(jump.shift, own->to - own->from);
+        }
+        if (own && own->position >= 0) {
+            jump.positions.insert(track.pid, own->position);
+            jump.firstPosition = std::min(jump.firstPosition, own->position);
+        }
+    }
+    // Where no stream tells its place in the file, the jump cannot be found
+    // in it.
+    if (jump.positions.isEmpty()) {
+        return std::nullopt;
+    }
+    return jump;
+}
+
+// The jumps of the clock the tracks' pauses tell, in the order of the file.
+QList<Jump> jumpsOf(const QList<Track>& tracks)
+{
+    QList<Jump> jumps;
+    for (const Track& track : tracks) {
+        for (const Pause& pause : track.pauses) {
+            const bool known = std::any_of(jumps.cbegin(), jumps.cend(), [&](const Jump& jump) {
+                return overlap(jump.over, pause);
+            });
+            if (!known) {
+                if (const std::optional<Jump> jump = jumpOver(tracks, pause)) {
+                    jumps << *jump;
+                }
+            }
+        }
+    }
+    std::sort(jumps.begin(), jumps.end(),
+              [](const Jump& a, const Jump& b) { return a.firstPosition < b.firstPosition; });
+    return jumps;
+}
+
+// The audio and video streams of `input` read to its end (the others are
+// discarded); nothing when one of them goes back by more than a second.
+std::optional<QList<Track>> readTracks(AVFormatContext* input)
+{
+    // Longer than any pause of a recording's own (see the header).
+    constexpr int64_t kTolerance = 90000;  // a second
+    QHash<int, Track> tracks;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        AVStream* stream = input->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_AUDIO ||
+            (type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))) {
+            tracks.insert(static_cast<int>(i),
+                          Track{stream->id, AV_NOPTS_VALUE, AV_NOPTS_VALUE, {}});
+        } else {
+            stream->discard = AVDISCARD_ALL;
+        }
+    }
+    PacketPtr packet = makePacket();
+    bool backwards = false;
+    while (!backwards && av_read_frame(input, packet.get()) >= 0) {
+        const auto track = tracks.find(packet->stream_index);
+        const AVStream* stream = input->streams[packet->stream_index];
+        const int64_t at = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+        if (track != tracks.end() && at != AV_NOPTS_VALUE) {
+            const int64_t start = av_rescale_q(at, stream->time_base, kClock);
+            const int64_t end =
+                start + av_rescale_q(qMax<int64_t>(packet->duration, 0), stream->time_base, kClock);
+            if (track->end == AV_NOPTS_VALUE) {
+                track->first = start;
+            } else if (start > track->end + kTolerance) {
+                track->pauses << Pause{track->end, start, packet->pos};
+            }
+            backwards = track->end != AV_NOPTS_VALUE && start < track->end - kTolerance;
+            track->end = track->end == AV_NOPTS_VALUE ? end : qMax(track->end, end);
+        }
+        av_packet_unref(packet.get());
+    }
+    VideoFrameReader::countBytesRead(input->pb ? input->pb->bytes_read : 0);
+    if (backwards) {
+        return std::nullopt;
+    }
+    return tracks.values();
+}
+
+}  // namespace
+
+std::shared_ptr<const TransportClockJoin> TransportClockJoin::of(const QString& url)
+{
+    const QString key = ProbeCache::fileIdentity(url);
+    if (key.isEmpty()) {
+        return nullptr;
+    }
+    return keptJoins().of(key, [&] { return scan(url); });
+}
+
+std::shared_ptr<const TransportClockJoin> TransportClockJoin::scan(const QString& url)
+{
+    const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    const std::optional<Grid> grid = gridOf(fd);
+    ::close(fd);
+    if (!grid) {
+        return nullptr;
+    }
+    // Read through FFmpeg's own file reading: the times as they are.
+    AVFormatContext* context = nullptr;
+    const QByteArray name = url.toUtf8();
+    if (avformat_open_input(&context, name.constData(), nullptr, nullptr) < 0) {
+        return nullptr;
+    }
+    FormatInputPtr input(context);
+    if (qstrcmp(input->iformat->name, "mpegts") != 0 ||
+        avformat_find_stream_info(context, nullptr) < 0) {
+        return nullptr;
+    }
+    const std::optional<QList<Track>> tracks = readTracks(context);
+    if (!tracks) {
+        return nullptr;  // the clock starts again: not a jump forward
+    }
+    const QList<Jump> jumps = jumpsOf(*tracks);
+    if (jumps.isEmpty()) {
+        return nullptr;
+    }
+    auto join = std::make_shared<TransportClockJoin>();
+    join->m_firstSync = grid->firstSync;
+    join->m_stride = grid->stride;
+    // A place in the file as the number of the packet it falls in, whether
+    // the demuxer names a packet by its sync byte or its time code before it.
+    const auto packetAt = [&](int64_t position) {
+        return (position - grid->firstSync + grid->stride / 2) / grid->stride;
+    };
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        join->m_streamSteps.insert(input->streams[i]->id, {});
+    }
+    int64_t shift = 0;
+    for (const Jump& jump : jumps) {
+        shift += jump.shift;
+        for (auto it = join->m_streamSteps.begin(); it != join->m_streamSteps.end(); ++it) {
+            const int64_t position = jump.positions.value(it.key(), jump.firstPosition);
+            it->append(Step{packetAt(position), shift});
+        }
+        join->m_otherSteps.append(Step{packetAt(jump.firstPosition), shift});
+        qInfo().noquote() << "Lumenta: the clock of" << url << "jumps forward by"
+                          << jump.shift / 90000.0 << "s at byte" << jump.firstPosition
+                          << "; joined across";
+    }
+    return join;
+}
+
+int64_t TransportClockJoin::shiftOf(int pid, int64_t packet) const
+{
+    const auto own = m_streamSteps.constFind(pid);
+    const QList<Step>& steps = own != m_streamSteps.cend() ? *own : m_otherSteps;
+    int64_t shift = 0;
+    for (const Step& step : steps) {
+        shift = step.packet <= packet ? step.shift : shift;
+    }
+    return shift;
+}
+
+void TransportClockJoin::joinPacket(uint8_t* packet, int64_t shift) const
+{
+    const int pid = (packet[1] & 0x1f) << 8 | packet[2];
+    const bool unitStart = packet[1] & 0x40;
+    const int control = (packet[3] >> 4) & 3;
+    int payload = 4;
+    if (control & 2) {
+        const int length = packet[4];
+        // The programme clock: after the adaptation field's flags.
+        if (length >= 7 && (packet[5] & 0x10)) {
+            setClockAt(packet + 6, movedBack(clockAt(packet + 6), shift));
+        }
+        payload = 5 + length;
+    }
+    // A PES packet's times, where its header starts in this packet and
+    // holds them whole; only the streams the demuxer found carry them.
+    const uint8_t* p = packet + payload;
+    if (!(control & 1) || !unitStart || payload + 19 > kPacketBytes ||
+        !m_streamSteps.contains(pid) || p[0] != 0 || p[1] != 0 || p[2] != 1 || !hasTimes(p[3]) ||
+        (p[6] & 0xc0) != 0x80) {
+        return;
+    }
+    const int times = p[7] >> 6;
+    uint8_t* header = packet + payload;
+    if (times & 2) {
+        setTimeAt(header + 9, movedBack(timeAt(header + 9), shift));
+    }
+    if (times == 3) {
+        setTimeAt(header + 14, movedBack(timeAt(header + 14), shift));
+    }
+}
+
+int64_t TransportClockJoin::read(int fd, int64_t position, uint8_t* buffer, int size) const
+{
+    const int64_t got = readAt(fd, buffer, size, position);
+    if (got <= 0) {
+        return got;
+    }
+    // Every packet the bytes read touch, joined: whole in the bytes, or read
+    // whole on its own where it reaches outside them.
+    const int64_t end = position + got;
+    for (int64_t n = position > m_firstSync ? (position - m_firstSync) / m_stride : 0;; ++n) {
+        const int64_t at = m_firstSync + n * m_stride;
+        if (at >= end) {
+            break;
+        }
+        if (at + kPacketBytes <= position) {
+            continue;
+        }
+        uint8_t own[kPacketBytes];
+        const bool inside = at >= position && at + kPacketBytes <= end;
+        uint8_t* packet = inside ? buffer + (at - position) : own;
+        if (!inside && readAt(fd, own, kPacketBytes, at) != kPacketBytes) {
+            continue;
+        }
+        const int pid = (packet[1] & 0x1f) << 8 | packet[2];
+        const int64_t shift = packet[0] == 0x47 ? shiftOf(pid, n) : 0;
+        if (shift == 0) {
+            continue;
+        }
+        joinPacket(packet, shift);
+        if (!inside) {
+            const int64_t from = std::max(at, position);
+            const int64_t to = std::min(at + kPacketBytes, end);
+            std::memcpy(buffer + (from - position), own + (from - at),
+                        static_cast<size_t>(to - from));
+        }
+    }
+    return got;
+}
+
+}  // namespace lumenta

@@ -1,0 +1,72 @@
+#pragma once
+// A transport stream whose clock jumps forward part way, joined across the
+// jump: the file read as players show it, each stream going on from where it
+// stopped.
+//
+// A recorder that loses its signal for a while (a DVB drop-out) or cuts out
+// a stretch (a recorder's cut) leaves every stream of the recording without
+// packets for that while, and their times jump over it. Read as it is, the
+// file lasts as long as its clock runs: the pictures are held over the jump,
+// the sound, read sample after sample, runs on into the part after it and
+// out of step. A jump here is a stretch of more than a second without
+// packets in every audio and video stream that goes on both sides of it, at
+// once: shorter pauses (a frame dropped, a still), and a pause of one stream
+// alone, are the recording's own and kept. The times after a jump are moved
+// back by the smallest of the streams' pauses, all by the same amount, from
+// the place in the file where each stream's times jump (its first packet
+// after the jump; other streams, and the programme clock, from the first of
+// those places): the streams stay in step, none goes back on itself.
+//
+// Found by reading every packet of the file once (no decoding), and kept
+// for the process. A file read through the join has its timestamps (the
+// PES packets' and the programme clock's) rewritten as they are read, on
+// the grid of whole transport packets the file starts with; every other
+// byte is read as it is, at its place. A clock that goes back part way
+// (recordings joined end to end) is not joined: that file is refused (see
+// PacketReach::clockStartsAgain).
+//
+// Thread-safe: readers of one file that ask at once wait for one reading.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace lumenta {
+
+class TransportClockJoin {
+public:
+    // The join of the transport stream at `url`, read now unless it is kept;
+    // null when the file is no transport stream, cannot be read, or its
+    // clock does not jump forward. At most capacity() files are kept, the
+    // oldest going first.
+    static std::shared_ptr<const TransportClockJoin> of(const QString& url);
+    static constexpr int capacity() { return 64; }
+
+    // Reads `size` bytes of the file `fd` from `position` into `buffer`, its
+    // timestamps joined; what pread answers (bytes read, or -1 with errno).
+    int64_t read(int fd, int64_t position, uint8_t* buffer, int size) const;
+
+private:
+    // From the packet at `packet` (its number on the grid) on, times are
+    // moved back by `shift` (90 kHz).
+    struct Step {
+        int64_t packet = 0;
+        int64_t shift = 0;
+    };
+    // Reads the file at `url` for its jumps.
+    static std::shared_ptr<const TransportClockJoin> scan(const QString& url);
+    // The shift for the transport packet `packet` of `pid`.
+    int64_t shiftOf(int pid, int64_t packet) const;
+    // Rewrites the times of one transport packet (188 bytes from its sync
+    // byte) by `shift`.
+    void joinPacket(uint8_t* packet, int64_t shift) const;
+
+    int64_t m_firstSync = 0;                // the byte of the first packet's sync byte
+    int m_stride = 188;                     // bytes from one packet to the next
+    QHash<int, QList<Step>> m_streamSteps;  // by PID, of the streams the demuxer found
+    QList<Step> m_otherSteps;               // of any other PID (the programme clock)
+};
+
+}  // namespace lumenta

@@ -1,0 +1,126 @@
+#include "ClockJumpMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cmath>
+
+#include "TestSupport.h"
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kRate = 25;
+constexpr int kSampleRate = 48000;
+
+// One part, its pictures starting `pictureStart` seconds on and its sound
+// `soundStart`.
+bool makePart(const QString& path, int seconds, double pictureStart, double soundStart,
+              const QStringList& muxing)
+{
+    const QString beeps =
+        QStringLiteral("aevalsrc=exprs=0.5*sin(2*PI*1000*t)*lt(mod(t\\,1)\\,0.1):s=%1:d=%2")
+            .arg(kSampleRate)
+            .arg(seconds);
+    // Moved on by filters of the output: ffmpeg starts an input's clock at 0.
+    QStringList arguments{"-f",   "lavfi",
+                          "-i",   numberedPictures(seconds),
+                          "-f",   "lavfi",
+                          "-i",   beeps,
+                          "-vf",  QStringLiteral("setpts=PTS+%1/TB").arg(pictureStart),
+                          "-af",  QStringLiteral("asetpts=PTS+%1/TB").arg(soundStart),
+                          "-c:v", "mpeg2video",
+                          "-q:v", "2",
+                          "-c:a", "mp2",
+                          "-b:a", "192k"};
+    arguments << muxing << "-f"
+              << "mpegts";
+    return generateMedia(path, arguments);
+}
+
+// The start of the stream's first `kind` packet ("v", "a"), in seconds.
+double startOf(const QString& stream, const QString& kind)
+{
+    QString out;
+    if (runProgram("ffprobe",
+                   {"-v", "error", "-select_streams", kind + ":0", "-show_entries",
+                    "stream=start_time", "-of", "csv=p=0", stream},
+                   &out) != 0) {
+        ADD_FAILURE() << "ffprobe cannot read " << qPrintable(stream);
+    }
+    // A video stream's line may end in a comma of an empty field.
+    return out.trimmed().section(',', 0, 0).toDouble();
+}
+
+// Where each beep of the stream's sound starts, in seconds from its first
+// sample: a sample loud after a tenth of a second of quiet.
+QList<double> beepStarts(const QString& stream, const QString& raw)
+{
+    if (runProgram("ffmpeg", {"-v", "error", "-y", "-i", stream, "-vn", "-ac", "1", "-ar",
+                              QString::number(kSampleRate), "-f", "s16le", raw}) != 0) {
+        ADD_FAILURE() << "ffmpeg cannot decode the sound of " << qPrintable(stream);
+        return {};
+    }
+    QFile file(raw);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
+    const qsizetype count = bytes.size() / 2;
+    QList<double> starts;
+    qsizetype lastLoud = -kSampleRate;
+    for (qsizetype n = 0; n < count; ++n) {
+        if (std::abs(samples[n]) > 8000) {
+            if (n - lastLoud > kSampleRate / 10) {
+                starts << static_cast<double>(n) / kSampleRate;
+            }
+            lastLoud = n;
+        }
+    }
+    return starts;
+}
+
+}  // namespace
+
+bool makeJumpingRecording(const QString& path, int partSeconds, double pictureJump,
+                          double soundJump, const QStringList& muxing)
+{
+    const QString first = path + ".first.ts";
+    const QString second = path + ".second.ts";
+    if (!makePart(first, partSeconds, 0.0, 0.0, muxing) ||
+        !makePart(second, partSeconds, partSeconds + pictureJump, partSeconds + soundJump,
+                  muxing)) {
+        return false;
+    }
+    return joinParts(path, {first, second});
+}
+
+StepCheck checkInStep(const QString& stream, int beepsAPart, const QString& scratch)
+{
+    StepCheck check;
+    const QList<int> numbers = frameNumbers(stream, scratch + ".pictures");
+    const QList<double> beeps = beepStarts(stream, scratch + ".sound");
+    const double soundAfterPictures = startOf(stream, "a") - startOf(stream, "v");
+    check.beeps = static_cast<int>(beeps.size());
+    const int partFrames = beepsAPart * kRate;
+    for (qsizetype j = 0; j < beeps.size(); ++j) {
+        const double at = beeps[j] + soundAfterPictures;
+        const auto frame = static_cast<qsizetype>(std::floor(at * kRate + 1e-6));
+        const int shown = frame >= 0 && frame < numbers.size() ? numbers[frame] : -1;
+        const int expected = static_cast<int>(j % beepsAPart) * kRate;
+        // A frame early or late, over the join too (the first part's last).
+        const int off = ((shown - expected) % partFrames + partFrames + 1) % partFrames;
+        if (shown < 0 || off > 2) {
+            check.faults << QStringLiteral("beep %1 at %2 s meets frame %3, not %4")
+                                .arg(j)
+                                .arg(at, 0, 'f', 2)
+                                .arg(shown)
+                                .arg(expected);
+        }
+    }
+    return check;
+}
+
+}  // namespace testsupport

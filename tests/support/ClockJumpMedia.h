@@ -1,0 +1,36 @@
+#pragma once
+// A recording whose clock jumps forward part way, as a DVB drop-out or a
+// recorder's cut leaves one, and the measure of whether its picture and
+// sound are in step: each part shows its frame numbers (see
+// numberedPictures) and beeps at each of its whole seconds, when it shows
+// frame 25, 50, ... of its own.
+
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Two parts of `partSeconds` (whole seconds) each, 96 x 48 MPEG-2 pictures at
+// 25 fps and MP2 sound as a DVB broadcast carries them, each a transport
+// stream of its own joined end to end: the second's pictures start
+// `pictureJump` seconds after the first's end, its sound `soundJump` seconds
+// after the first's (0: each runs on). `muxing` adds options of the
+// transport stream's muxer (its packets of 192 bytes, as camcorders write
+// them). Fails the current test when ffmpeg fails.
+bool makeJumpingRecording(const QString& path, int partSeconds, double pictureJump,
+                          double soundJump, const QStringList& muxing = {});
+
+// What the beeps of a stream made from such a recording meet.
+struct StepCheck {
+    int beeps = 0;       // heard
+    QStringList faults;  // each beep that does not meet its picture, told
+};
+
+// The beeps of the stream at `stream` held against the frame numbers shown
+// when each starts: the k-th beep of a part, within a frame of the part's
+// frame 25 k (beep j of the stream being beep j mod `beepsAPart` of its
+// part). `scratch` names a scratch file prefix. Fails the current test when
+// ffmpeg or ffprobe fails.
+StepCheck checkInStep(const QString& stream, int beepsAPart, const QString& scratch);
+
+}  // namespace testsupport
