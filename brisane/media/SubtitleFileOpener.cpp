@@ -9,6 +9,26 @@
 #include "common/FileManagerExtention.h"
 #include "media/SubtitleEncodings.h"
 
+namespace {
+
+// The text without the control characters a file may hold in its cues (a
+// bell, an escape, a NUL): FFmpeg's subtitle readers end the text at a NUL,
+// which loses every cue from there on, and no cue means to show the others.
+// Tabs and line ends, which the formats are written in, stay.
+QString withoutControlCharacters(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control || c == u'\t' || c == u'\n' || c == u'\r') {
+            kept.append(c);
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
 SubtitleFileOpener::Result SubtitleFileOpener::openSubtitlePath(VCMovie& item, const QString& path)
 {
     item.setSubtitlePath(path);
@@ -26,7 +46,7 @@ SubtitleFileOpener::Result SubtitleFileOpener::openSubtitlePath(VCMovie& item, c
                              ? QObject::tr("No text encoding reads this file.")
                              : QObject::tr("The file cannot be read: %1.").arg(readError);
     } else {
-        result = handToMovie(*movie, reading->text, path);
+        result = handToMovie(*movie, withoutControlCharacters(reading->text), path);
         result.damagedLines = reading->damagedLines;
     }
     result.hasSubtitle = movie->hasSubtitle();

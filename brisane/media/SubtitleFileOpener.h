@@ -10,7 +10,8 @@
 // encoding reads, and one the movie refuses, leave the clip without
 // subtitles; the result says why, so the sheet can show it. A UTF-8 file with
 // damaged bytes is shown with those bytes replaced; the result names its
-// damaged lines.
+// damaged lines. Control characters (a bell, an escape, a NUL) are dropped
+// from the text; tabs and line ends stay.
 //
 // Logs "subtitle <0|1>" after every opening. Any thread: the sheet opens
 // files on the main thread, a project load on its own.

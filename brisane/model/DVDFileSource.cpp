@@ -40,6 +40,12 @@ std::shared_ptr<DVDFileSource> DVDFileSource::sourceWithPath(const QString& path
     return source;
 }
 
+QString DVDFileSource::userFileName() const
+{
+    const QString extension = QFileInfo(m_savedFileName).suffix();
+    return extension.isEmpty() ? m_name : m_name + QLatin1Char('.') + extension;
+}
+
 QString DVDFileSource::copyPath(const QString& projectFolder) const
 {
     if (!SlideshowFiles::isPlainFileName(m_savedFileName)) {

@@ -27,6 +27,9 @@ public:
 
     QString path() const { return m_filePath; }
     QString originName() const { return m_name; }
+    // The name of the file the user chose: the origin name with the saved
+    // copy's extension ("song.mp3"), also once the path is the copy's.
+    QString userFileName() const;
 
     // Places the copy in `projectFolder`'s "dvd-file" folder; the path is
     // left as it is. Nothing is done when the file is missing (logged).

@@ -8,44 +8,24 @@
 #include "model/DVDPageData.h"
 #include "model/DVDPageItem.h"
 #include "model/DVDTitleData.h"
+#include "model/ListNames.h"
 #include "model/MediaData.h"
 
 namespace {
 
 using Excess = DVDFormatLimits::Excess;
 
-QString quoted(const QString& name)
-{
-    return QStringLiteral("\"%1\"").arg(name);
-}
-
-QString listPageName(const std::shared_ptr<DVDPageData>& page)
-{
-    return page && !page->name().isEmpty() ? quoted(page->name()) : QString();
-}
-
-// `"Title_2" on "Menu Page_0"`, or what of it is known.
-QString listTitleName(const std::shared_ptr<DVDTitleData>& title)
-{
-    if (!title || title->name().isEmpty()) {
-        return {};
-    }
-    const QString page = listPageName(title->superPage());
-    return page.isEmpty() ? quoted(title->name())
-                          : QStringLiteral("%1 on %2").arg(quoted(title->name()), page);
-}
-
 QString pageSubject(const Excess& excess)
 {
     const auto page = std::dynamic_pointer_cast<DVDPage>(excess.object);
     const ObjectPtr media = page ? page->media() : nullptr;
     if (const auto listPage = std::dynamic_pointer_cast<DVDPageData>(media)) {
-        if (const QString name = listPageName(listPage); !name.isEmpty()) {
+        if (const QString name = ListNames::page(listPage); !name.isEmpty()) {
             return QStringLiteral("Menu page %1").arg(name);
         }
     }
     if (const auto title = std::dynamic_pointer_cast<DVDTitleData>(media)) {
-        if (const QString name = listTitleName(title); !name.isEmpty()) {
+        if (const QString name = ListNames::title(title); !name.isEmpty()) {
             return QStringLiteral("The chapter page of %1").arg(name);
         }
     }
@@ -68,16 +48,16 @@ QString titleSubject(const Excess& excess, bool noMenu)
     for (const auto& element : leading) {
         const auto item = std::dynamic_pointer_cast<DVDPageItem>(element);
         const ObjectPtr media = item ? item->media() : nullptr;
-        if (const QString name = listTitleName(std::dynamic_pointer_cast<DVDTitleData>(media));
+        if (const QString name = ListNames::title(std::dynamic_pointer_cast<DVDTitleData>(media));
             !name.isEmpty()) {
             return QStringLiteral("Title %1").arg(name);
         }
         const auto clip = std::dynamic_pointer_cast<MediaData>(media);
         if (clip && !clip->name().isEmpty()) {
-            const QString owner = listTitleName(clip->superTitleData());
-            return owner.isEmpty()
-                       ? QStringLiteral("Clip %1").arg(quoted(clip->name()))
-                       : QStringLiteral("Clip %1 of %2").arg(quoted(clip->name()), owner);
+            const QString owner = ListNames::title(clip->superTitleData());
+            return owner.isEmpty() ? QStringLiteral("Clip %1").arg(ListNames::quoted(clip->name()))
+                                   : QStringLiteral("Clip %1 of %2")
+                                         .arg(ListNames::quoted(clip->name()), owner);
         }
     }
     return QStringLiteral("Title %1").arg(excess.position + 1);

@@ -1,7 +1,6 @@
 #include "model/ProjectSourceCheck.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -139,13 +138,6 @@ std::optional<QString> subtitleProblem(const MediaData& clip, const QString& pat
     return QStringLiteral("the file holds no subtitles that can be shown");
 }
 
-QString userFileName(const DVDFileSource& file)
-{
-    const QString extension = QFileInfo(file.savedFileName()).suffix();
-    return extension.isEmpty() ? file.originName()
-                               : file.originName() + QLatin1Char('.') + extension;
-}
-
 QString clipName(const ClipList& clips)
 {
     return clips.isEmpty() ? QString() : clips.first()->name();
@@ -175,7 +167,7 @@ void checkMedia(const UsedSources::Media& media, QList<MissingSource>& missing)
 {
     if (const auto file = media.source->fileSource()) {
         if (const auto problem = videoProblem(*file, media.clips)) {
-            missing.append({QStringLiteral("video"), userFileName(*file), file->path(), *problem,
+            missing.append({QStringLiteral("video"), file->userFileName(), file->path(), *problem,
                             media.clips});
         }
     }
@@ -193,7 +185,7 @@ void checkSubtitles(const ClipList& clips, QList<MissingSource>& missing)
         }
         if (const auto problem = subtitleProblem(*clip, file->path())) {
             missing.append(
-                {QStringLiteral("subtitle"), userFileName(*file), file->path(), *problem, {clip}});
+                {QStringLiteral("subtitle"), file->userFileName(), file->path(), *problem, {clip}});
         }
     }
 }
@@ -207,7 +199,7 @@ void checkPage(const DVDPage& page, QList<MissingSource>& missing)
     }
     if (const auto problem = soundProblem(file->path(), music->vcmovie())) {
         missing.append(
-            {QStringLiteral("page music"), userFileName(*file), file->path(), *problem, {}});
+            {QStringLiteral("page music"), file->userFileName(), file->path(), *problem, {}});
     }
 }
 
@@ -219,7 +211,7 @@ void checkButton(const CustomButtonImageResource& button, QList<MissingSource>& 
     }
     if (const auto problem = pictureProblem(file->path())) {
         missing.append(
-            {QStringLiteral("button picture"), userFileName(*file), file->path(), *problem, {}});
+            {QStringLiteral("button picture"), file->userFileName(), file->path(), *problem, {}});
     }
 }
 

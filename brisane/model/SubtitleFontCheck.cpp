@@ -4,6 +4,7 @@
 
 #include "lumenta/SubtitleFonts.h"
 #include "model/DVDFileSource.h"
+#include "model/ListNames.h"
 #include "model/MediaData.h"
 #include "model/ProjectSourceCheck.h"
 
@@ -22,12 +23,13 @@ QString UnshownSubtitle::description() const
     if (all.size() > ShownCharacters) {
         shown += QStringLiteral("…");
     }
-    return QStringLiteral("clip \"%1\": the subtitle %2 cannot show %3").arg(clip, path, shown);
+    return QStringLiteral("%1: the subtitle %2 cannot show %3")
+        .arg(clip, ListNames::quoted(file), shown);
 }
 
-QList<UnshownSubtitle> SubtitleFontCheck::unshownSubtitles(const DVDLibrary& dvd)
+QList<PlayedSubtitle> SubtitleFontCheck::playedSubtitles(const DVDLibrary& dvd)
 {
-    QList<UnshownSubtitle> unshown;
+    QList<PlayedSubtitle> played;
     for (const auto& clip : ProjectSourceCheck::playedClips(dvd)) {
         const auto file = clip->subtitleFileSource();
         const VCMovie::Ptr item = clip->vcmovie();
@@ -35,10 +37,23 @@ QList<UnshownSubtitle> SubtitleFontCheck::unshownSubtitles(const DVDLibrary& dvd
         if (!file || !movie || !movie->hasSubtitle()) {
             continue;
         }
-        const QString characters =
-            SubtitleFonts::charactersWithoutFont(movie->subtitle().toString().value_or(QString()));
+        played.append({ListNames::clip(*clip), file->userFileName(),
+                       movie->subtitle().toString().value_or(QString())});
+    }
+    return played;
+}
+
+QList<UnshownSubtitle> SubtitleFontCheck::unshownSubtitles(const QList<PlayedSubtitle>& subtitles)
+{
+    if (subtitles.isEmpty()) {
+        return {};
+    }
+    const SubtitleFonts fonts;
+    QList<UnshownSubtitle> unshown;
+    for (const PlayedSubtitle& subtitle : subtitles) {
+        const QString characters = fonts.charactersWithoutFont(subtitle.text);
         if (!characters.isEmpty()) {
-            unshown.append({clip->name(), file->path(), characters});
+            unshown.append({subtitle.clip, subtitle.file, characters});
         }
     }
     return unshown;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/TreeRemoval.h"
+#include "platform/WholeFileCopy.h"
 
 namespace {
 
@@ -102,12 +103,31 @@ bool copyTree(const QString& from, const QString& to, QString* error)
                 *error = QStringLiteral("cannot create %1").arg(target);
                 return false;
             }
-        } else if (!QFile::copy(source, target)) {
-            *error = QStringLiteral("cannot copy %1 to %2").arg(source, target);
+        } else if (const WholeFileCopy::Result copied = WholeFileCopy::copy(source, target);
+                   !copied) {
+            *error = QStringLiteral("cannot copy %1 to %2: %3").arg(source, target, copied.reason);
             return false;
         }
     }
     return true;
+}
+
+// Copies a file or a folder whole, and syncs the volume it went to.
+bool copyWhole(const QFileInfo& source, const QString& from, const QString& to, QString* error)
+{
+    if (source.isDir()) {
+        if (!copyTree(from, to, error)) {
+            return false;
+        }
+    } else if (const WholeFileCopy::Result copied = WholeFileCopy::copy(from, to); !copied) {
+        *error = QStringLiteral("cannot copy %1 to %2: %3").arg(from, to, copied.reason);
+        return false;
+    }
+    const WholeFileCopy::Result synced = WholeFileCopy::syncVolume(QFileInfo(to).absolutePath());
+    if (!synced) {
+        *error = QStringLiteral("cannot write %1 to the disk: %2").arg(to, synced.reason);
+    }
+    return bool(synced);
 }
 
 enum class Moved { Yes, Taken, Failed };
@@ -133,14 +153,23 @@ Moved move(const QString& from, const QString& to, QString& message)
         message = takenMessage(to);
         return Moved::Taken;
     }
-    // Another file system: a copy under a hidden name, then into place.
+    // Another file system: a copy under a hidden name, whole and on the
+    // disk, then into place, and that rename on the disk too before the
+    // original goes.
     const QString copy = hiddenSibling(to);
     message.clear();
-    const bool copied = source.isDir() ? copyTree(from, copy, &message) : QFile::copy(from, copy);
+    const bool copied = copyWhole(source, from, copy, &message);
     const int placed = copied ? renameNoReplace(copy, to) : 0;
     if (copied && placed == 0) {
-        ProductionFiles::removeItem(from);
-        return Moved::Yes;
+        const WholeFileCopy::Result synced =
+            WholeFileCopy::syncFolder(QFileInfo(to).absolutePath());
+        if (synced) {
+            ProductionFiles::removeItem(from);
+            return Moved::Yes;
+        }
+        message = QStringLiteral("cannot write %1 to the disk: %2").arg(to, synced.reason);
+        ProductionFiles::removeItem(to);
+        return Moved::Failed;
     }
     ProductionFiles::removeItem(copy);
     if (!copied) {

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "common/FileManagerExtention.h"
 #include "common/widgets/AlertService.h"
@@ -23,7 +25,6 @@
 #include "model/MediaSectionItem.h"
 #include "model/ProjectSourceCheck.h"
 #include "model/SectionDataResource.h"
-#include "model/SubtitleFontCheck.h"
 #include "production/DVDBurnAdapter.h"
 #include "production/DVDFuncLib.h"
 #include "shell/BurnDVDCtrl.h"
@@ -40,6 +41,8 @@ namespace {
 
 const QColor ReadyColor(Qt::blue);
 const QColor ProblemColor(Qt::red);
+const QString CheckingFonts =
+    QStringLiteral("Checking that the fonts here can show the subtitles…");
 
 QString chooseFolderWithPanel(QWidget* parent)
 {
@@ -154,14 +157,18 @@ void BurnSettingWindow::buildWindow()
     buttons->addWidget(cancelButton);
     buttons->addWidget(m_startButton);
 
+    m_settingsView = new QWidget;
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Disc name:"), m_dvdNameField);
     form->addRow(QStringLiteral("Output:"), kinds);
     form->addRow(QStringLiteral("TV standard:"), standards);
+    auto* settings = new QVBoxLayout(m_settingsView);
+    settings->setContentsMargins(0, 0, 0, 0);
+    settings->addLayout(form);
+    settings->addWidget(m_dvdOptionView);
+    settings->addWidget(m_chooseFolderView);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(m_dvdOptionView);
-    layout->addWidget(m_chooseFolderView);
+    layout->addWidget(m_settingsView);
     layout->addWidget(m_statusLabel);
     layout->addLayout(buttons);
     setMinimumWidth(480);
@@ -216,7 +223,8 @@ void BurnSettingWindow::setStatusString(const QString& text)
 {
     m_statusLabel->setText(text);
     QPalette palette = m_statusLabel->palette();
-    palette.setColor(QPalette::WindowText, text == ReadyToBurn ? ReadyColor : ProblemColor);
+    const bool problem = text != ReadyToBurn && text != CheckingFonts;
+    palette.setColor(QPalette::WindowText, problem ? ProblemColor : ReadyColor);
     m_statusLabel->setPalette(palette);
     // A long status wraps onto more lines: the sheet grows to show them all.
     if (QLayout* sheetLayout = layout(); sheetLayout && sheetLayout->hasHeightForWidth()) {
@@ -271,7 +279,7 @@ void BurnSettingWindow::setSelectedDir(const QString& path)
 void BurnSettingWindow::setCanBurn(bool canBurn)
 {
     m_canBurn = canBurn;
-    m_startButton->setEnabled(canBurn);
+    m_startButton->setEnabled(canBurn && !m_fontCheck);
 }
 
 void BurnSettingWindow::burnTypeChangedAction()
@@ -453,9 +461,8 @@ bool BurnSettingWindow::confirmFreeSpace(const QString& folder, qint64 need)
     return AlertService::current()->runAlert(alert, this) == AlertService::DefaultReturn;
 }
 
-bool BurnSettingWindow::confirmSubtitleFonts(const DVDLibrary& dvd)
+bool BurnSettingWindow::confirmSubtitleFonts(const QList<UnshownSubtitle>& unshown)
 {
-    const QList<UnshownSubtitle> unshown = SubtitleFontCheck::unshownSubtitles(dvd);
     if (unshown.isEmpty()) {
         return true;
     }
@@ -478,7 +485,7 @@ bool BurnSettingWindow::confirmSubtitleFonts(const DVDLibrary& dvd)
 
 std::optional<ProductionResult> BurnSettingWindow::startBurnAction()
 {
-    if (!m_canBurn) {
+    if (!m_canBurn || m_fontCheck) {
         return std::nullopt;
     }
     const QString name = discName(m_dvdNameField->text());
@@ -500,7 +507,63 @@ std::optional<ProductionResult> BurnSettingWindow::startBurnAction()
     if (auto refused = refuseDiscLimits(dvd)) {
         return refused;
     }
-    if (dvd && !confirmSubtitleFonts(*dvd)) {
+    QList<PlayedSubtitle> subtitles =
+        dvd ? SubtitleFontCheck::playedSubtitles(*dvd) : QList<PlayedSubtitle>();
+    if (subtitles.isEmpty()) {
+        return finishStart(dvd, name, {});
+    }
+    beginFontCheck(dvd, name, std::move(subtitles));
+    return std::nullopt;
+}
+
+void BurnSettingWindow::beginFontCheck(const std::shared_ptr<DVDLibrary>& dvd, const QString& name,
+                                       QList<PlayedSubtitle> subtitles)
+{
+    m_statusBeforeCheck = statusString();
+    m_fontCheck = new QFutureWatcher<QList<UnshownSubtitle>>(this);
+    m_settingsView->setEnabled(false);
+    setCanBurn(m_canBurn);
+    setStatusString(CheckingFonts);
+    connect(m_fontCheck, &QFutureWatcherBase::finished, this, [this, dvd, name] {
+        const QList<UnshownSubtitle> unshown = m_fontCheck->result();
+        endFontCheck();
+        if (auto refused = finishStart(dvd, name, unshown)) {
+            emit productionEnded(*refused);
+        }
+    });
+    m_fontCheck->setFuture(QtConcurrent::run([subtitles = std::move(subtitles)] {
+        return SubtitleFontCheck::unshownSubtitles(subtitles);
+    }));
+}
+
+void BurnSettingWindow::endFontCheck()
+{
+    if (!m_fontCheck) {
+        return;
+    }
+    // A check still running finishes on its own; it holds none of the sheet.
+    m_fontCheck->disconnect(this);
+    m_fontCheck->deleteLater();
+    m_fontCheck = nullptr;
+    m_settingsView->setEnabled(true);
+    if (statusString() == CheckingFonts) {
+        setStatusString(m_statusBeforeCheck);
+    }
+    setCanBurn(m_canBurn);
+}
+
+void BurnSettingWindow::reject()
+{
+    endFontCheck();
+    QDialog::reject();
+}
+
+std::optional<ProductionResult> BurnSettingWindow::finishStart(
+    const std::shared_ptr<DVDLibrary>& dvd, const QString& name,
+    const QList<UnshownSubtitle>& unshown)
+{
+    // The drive's state may have changed while the fonts were checked.
+    if (!m_canBurn || !confirmSubtitleFonts(unshown)) {
         return std::nullopt;
     }
     const QString folder = selectedDir();

@@ -22,12 +22,18 @@
 // take the result, is refused before anything is made, with an alert that
 // names them. A subtitle holding characters no font here can show
 // (SubtitleFontCheck) is told before production too, and the user chooses
-// to go on ("Continue Burn") or stop there ("Stop Burn"). The disc road
+// to go on ("Continue Burn") or stop there ("Stop Burn"). Loading the fonts
+// for that check can take long, so when the disc has subtitles it runs off
+// the main thread: the sheet stays live, says it is checking, and takes no
+// other setting and no second Start meanwhile; Cancel drops the check. The
+// start goes on when the check ends, and a refusal after it is told by
+// productionEnded. The disc road
 // burns with the main window's DVDBurn (setDVDBurn): the drive chosen in the
 // pop-up is the one that burns.
 //
 // The burner state, the free-space figure, the folder panel and the burn
-// step's waits can be replaced (tests). Everything runs on the main thread.
+// step's waits can be replaced (tests). Everything but the font check runs
+// on the main thread.
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -35,6 +41,7 @@
 
 #include "corvane/DVDBurnDeviceStatusDelegate.h"
 #include "corvane/DVDBurnDevicesDelegate.h"
+#include "model/SubtitleFontCheck.h"
 #include "production/BurnDVDWorkflow.h"
 #include "production/ProductionResult.h"
 
@@ -48,6 +55,8 @@ class MainWindowController;
 class OpenProject;
 class QButtonGroup;
 class QComboBox;
+template <typename T>
+class QFutureWatcher;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -107,9 +116,14 @@ public:
     void cancelBurnAction();
     // Answers why production was refused before anything was made, or
     // nothing: when the start stopped at the sheet (a name too long, "Stop
-    // Burn" at too little free space or at subtitles no font shows) or when
-    // a road began, which ends with productionEnded.
+    // Burn" at too little free space or at subtitles no font shows), when a
+    // road began, which ends with productionEnded, or when the subtitles'
+    // fonts are being checked (isCheckingFonts): the start goes on when the
+    // check ends, and a refusal after it comes with productionEnded.
     std::optional<ProductionResult> startBurnAction();
+    bool isCheckingFonts() const { return m_fontCheck != nullptr; }
+    // Cancel: drops a font check under way too.
+    void reject() override;
 
     bool canBurn() const { return m_canBurn; }
     int burnType() const;
@@ -127,7 +141,8 @@ public:
     BurnDVDCtrl* dvdBurner() const { return m_dvdBurner; }
 
 signals:
-    // The road begun by startBurnAction has ended, its end shown.
+    // The road begun by startBurnAction has ended, its end shown; or the
+    // start, gone on after the font check, was refused.
     void productionEnded(const ProductionResult& result);
 
 private:
@@ -137,7 +152,17 @@ private:
     bool confirmFreeSpace(const QString& folder, qint64 need);
     // Whether to go on when subtitles of the disc hold characters no font
     // here can show; true at once when there are none.
-    bool confirmSubtitleFonts(const DVDLibrary& dvd);
+    bool confirmSubtitleFonts(const QList<UnshownSubtitle>& unshown);
+    // Checks `subtitles` off the main thread, then goes on with finishStart.
+    void beginFontCheck(const std::shared_ptr<DVDLibrary>& dvd, const QString& name,
+                        QList<PlayedSubtitle> subtitles);
+    // The sheet as before the check, taking settings again.
+    void endFontCheck();
+    // The start's steps after the font check: the alert about `unshown`,
+    // the output folder, the free space, and the road.
+    std::optional<ProductionResult> finishStart(const std::shared_ptr<DVDLibrary>& dvd,
+                                                const QString& name,
+                                                const QList<UnshownSubtitle>& unshown);
     std::optional<qint64> freeSpaceAt(const QString& path) const;
     // Production refused before anything is made, with an alert that names
     // the project's missing or unreadable files, or the clips the disc model
@@ -168,7 +193,10 @@ private:
     BurnDVDWorkflow::BurnIntervals m_burnIntervals;
     std::function<qint64()> m_estimate;
     bool m_canBurn = false;
+    QFutureWatcher<QList<UnshownSubtitle>>* m_fontCheck = nullptr;  // while checking
+    QString m_statusBeforeCheck;
 
+    QWidget* m_settingsView = nullptr;  // all but the status and the buttons
     QLineEdit* m_dvdNameField = nullptr;
     QButtonGroup* m_burnTypeGroup = nullptr;
     QButtonGroup* m_tvStandardGroup = nullptr;

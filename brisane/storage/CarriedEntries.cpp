@@ -210,10 +210,14 @@ int renameEntry(const fs::path& from, const fs::path& to, bool replace)
 struct LateCarry {
     const Carry& carry;
     const CarriedEntries::Taken& taken;
+    bool* moved;
 
     // Moves `from` to `to` (over it when `replace`); across volumes, a copy.
     bool move(const fs::path& from, const fs::path& to, bool replace) const
     {
+        if (moved) {
+            *moved = true;
+        }
         const int renamed = renameEntry(from, to, replace);
         if (renamed == 0) {
             return true;
@@ -299,10 +303,13 @@ bool CarriedEntries::carry(const QString& previous, const QString& fresh, QStrin
 }
 
 bool CarriedEntries::carryLater(const QString& previous, const QString& fresh, const Taken& taken,
-                                QString* error)
+                                QString* error, bool* moved)
 {
+    if (moved) {
+        *moved = false;
+    }
     const Carry carry{pathOf(previous), error, nullptr, nullptr};
-    return LateCarry{carry, taken}.folder(pathOf(previous), pathOf(fresh), true);
+    return LateCarry{carry, taken, moved}.folder(pathOf(previous), pathOf(fresh), true);
 }
 
 qint64 CarriedEntries::roomNeeded(const QString& previous, dev_t device, bool hardLinks,

@@ -58,9 +58,9 @@ public:
     // into `fresh` since the swap is newer and stays). An entry that cannot
     // be renamed (another volume inside the folder) is copied. False with
     // `error` naming an entry that could not be moved; what was not moved
-    // stays in `previous`.
+    // stays in `previous`. `moved` tells whether anything was.
     static bool carryLater(const QString& previous, const QString& fresh, const Taken& taken,
-                           QString* error);
+                           QString* error, bool* moved = nullptr);
     // The bytes carrying `previous` into a folder on `device` writes when
     // files there are hard links (`hardLinks`) or not, in whole blocks of
     // `block` bytes.

@@ -1,5 +1,6 @@
 #include "storage/ProjectDocument.h"
 
+#include <stdio.h>
 #include <sys/stat.h>
 #include <QDebug>
 #include <QDir>
@@ -8,7 +9,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryFile>
@@ -91,10 +92,23 @@ SavedObjects savedObjects(const ProjectRoots& roots)
     return saved;
 }
 
+// Writes `data` at `path` in one step: whole and synced under a hidden
+// name beside it, then renamed (QSaveFile would not tell a failed sync).
 bool writeAtomically(const QString& path, const QByteArray& data)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    const QFileInfo target(path);
+    const QString written =
+        target.dir().filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('-') +
+                              QString::number(QRandomGenerator::system()->generate64(), 16));
+    if (!WholeFileCopy::writeSynced(written, data)) {
+        return false;
+    }
+    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) !=
+        0) {
+        QFile::remove(written);
+        return false;
+    }
+    return true;
 }
 
 bool writeArchive(const QString& path, const QByteArray& data)
@@ -122,10 +136,11 @@ void runBeforeSwap(const QString& project)
 // What appeared in the previous folder `backup` after its entries were
 // carried, moved into the project folder now in its place. When something
 // cannot be, the previous folder is kept with it (said in the log).
-bool carriedLater(const QString& backup, const QString& project, const CarriedEntries::Taken& taken)
+bool carriedLater(const QString& backup, const QString& project, const CarriedEntries::Taken& taken,
+                  bool* moved)
 {
     QString error;
-    if (CarriedEntries::carryLater(backup, project, taken, &error)) {
+    if (CarriedEntries::carryLater(backup, project, taken, &error, moved)) {
         return true;
     }
     qWarning().noquote() << error << "The previous project folder is kept as" << backup;
@@ -405,6 +420,47 @@ bool volumeTookAll(const QString& folder, qint64 needed, QString* error)
     return bool(synced);
 }
 
+// Whether `synced` went well; its failure as the save's error.
+bool reachedDisk(const WholeFileCopy::Result& synced, QString* error)
+{
+    if (!synced) {
+        setError(error, QStringLiteral("The saved project could not be written to the disk: %1.")
+                            .arg(synced.reason));
+    }
+    return bool(synced);
+}
+
+// Whether all the new project folder `folder` holds reached the disk: the
+// volume synced once when files were `copied` in full, else (hard links
+// and the save's own files, synced as they were written) each of its
+// folders; its failure as the save's error.
+bool newFolderReachedDisk(const QString& folder, bool copied, qint64 needed, QString* error)
+{
+    if (copied) {
+        return volumeTookAll(folder, needed, error);
+    }
+    QStringList folders{folder};
+    QDirIterator below(folder, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (below.hasNext()) {
+        folders << below.next();
+    }
+    return std::all_of(folders.begin(), folders.end(), [&](const QString& one) {
+        return reachedDisk(WholeFileCopy::syncFolder(one), error);
+    });
+}
+
+// Whether the swap in `parent` reached the disk: the folder's renames, and
+// all the volume holds when entries were `moved` into the new folder after
+// it; its failure as the save's error.
+bool swapReachedDisk(const QString& parent, bool moved, qint64 needed, QString* error)
+{
+    if (moved && !volumeTookAll(parent, needed, error)) {
+        return false;
+    }
+    return reachedDisk(WholeFileCopy::syncFolder(parent), error);
+}
+
 // saveDocumentAtPath, with the room for `also` counted too.
 bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* error,
                    ProjectDocument::MissingFiles missing, const AlsoWritten& also)
@@ -594,10 +650,6 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
         }
         return false;
     }
-    // Every full copy on the disk before the previous folder goes.
-    if ((copied || copies.made) && !volumeTookAll(fresh->path(), needed, error)) {
-        return false;
-    }
     // One token in both folders ties the previous folder, once set aside, to
     // the one that took its place (see SaveWorkFolder). A previous folder
     // closed to writing takes none: a cut swap then leaves it to the user.
@@ -609,6 +661,14 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
     const QString asideMarker = QDir(finalPath).filePath(SaveWorkFolder::AsideFileName);
     const bool marked = target.isDir() && SaveWorkFolder::writeMarker(
                                               finalPath, SaveWorkFolder::AsideFileName, token);
+    // All the new folder holds (full copies, links, folders, markers) on the
+    // disk before the previous folder goes.
+    if (!newFolderReachedDisk(fresh->path(), copied || copies.made, needed, error)) {
+        if (marked) {
+            QFile::remove(asideMarker);
+        }
+        return false;
+    }
     const QString backup = freeSiblingPath(parent, SaveWorkFolder::asidePrefix(target.fileName()));
     runBeforeSwap(finalPath);
     if (hadPrevious && !QDir().rename(finalPath, backup)) {
@@ -626,11 +686,20 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
         return false;
     }
     const QFileInfo previous(backup);
-    if (previous.isDir() && !previous.isSymLink() && !carriedLater(backup, finalPath, taken)) {
+    const bool setAside = previous.isDir() && !previous.isSymLink();
+    bool moved = false;
+    const bool allCarried = !setAside || carriedLater(backup, finalPath, taken, &moved);
+    if (!allCarried) {
         QFile::remove(QDir(backup).filePath(SaveWorkFolder::AsideFileName));
-    } else if (previous.isDir() && !previous.isSymLink()) {
+    }
+    // Saved means on the disk: the renames, and what was moved over since,
+    // before the save is done. The previous folder goes after.
+    if (!swapReachedDisk(parent, moved, needed, error)) {
+        return false;
+    }
+    if (setAside && allCarried) {
         appendLeftovers(leftovers, SaveLeftovers::removeSetAside(backup));
-    } else if (hadPrevious) {
+    } else if (hadPrevious && !setAside) {
         QFile::remove(backup);  // a file or a link was there
     }
     appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));

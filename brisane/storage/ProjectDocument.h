@@ -43,8 +43,9 @@ public:
     static QString projectFolderForChosenPath(const QString& chosen);
 
     // Writes the project into `folder` (made when missing): every saved
-    // object's copies, then "project.data" atomically. False with `error`
-    // set when a copy of an existing file or the archive could not be made;
+    // object's copies, then "project.data" atomically (whole, synced, then
+    // renamed). False with `error` set when a copy of an existing file or
+    // the archive could not be made;
     // the folder is then as it was before (a folder made here is removed).
     // A volume without room for the copies that cannot be hard links and
     // the archive is refused before anything is written, and a save that
@@ -65,13 +66,18 @@ public:
     // (if any) is renamed aside, the new one renamed into place, what
     // appeared in the previous folder meanwhile moved over
     // (CarriedEntries::carryLater) and the old one removed. The room check
-    // counts what is carried too, and full copies must reach the disk before
-    // the previous folder goes. A project folder that a save cut between its
-    // renames left hidden is brought back first (SaveLeftovers::bringBack).
-    // On any failure the previous folder is left as it was and nothing else
-    // remains; a project folder moved or deleted meanwhile is said to be. The leftovers of earlier
-    // saves that ended before their time are removed (SaveLeftovers); those that cannot be are
-    // added to `leftovers`. The roots' sources are not re-pointed.
+    // counts what is carried too. All the new folder holds reaches the disk
+    // (its folders synced, or the volume once when files were copied in
+    // full; checked) before the previous folder is set aside, and the
+    // renames (a sync of the parent folder, checked) before the save is
+    // done; a failed sync fails the save. A project folder that a save cut
+    // between its renames left hidden is brought back first
+    // (SaveLeftovers::bringBack). On any failure before the swap the previous
+    // folder is left as it was and nothing else remains; a project folder
+    // moved or deleted meanwhile is said to be. The leftovers of earlier saves
+    // that ended before their time are removed (SaveLeftovers); those that
+    // cannot be are added to `leftovers`. The roots' sources are not
+    // re-pointed.
     //
     // `mayReplace`, when given, is asked once the new folder is complete and
     // read back, before anything beside it changes; when it says no, the save

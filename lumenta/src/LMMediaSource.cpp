@@ -321,10 +321,14 @@ QList<LMMedia::Ptr> LMMediaSource::probeFile(const QString& url, const QString& 
         return {};
     }
     // A length guessed from the bit rate (an MP3 without a VBR header, a file
-    // cut short) can be far off: it is measured once from the packets.
-    // An MP3's own header (when it has one) only claims a length: a file cut
-    // short keeps the claim.
+    // cut short) can be far off, and a stream with no times near its end (a
+    // recording followed by empty space: FFmpeg reads only its last
+    // megabytes for them) is given none: it is measured once from the
+    // packets, which end where the empty space begins. An MP3's own header
+    // (when it has one) only claims a length: a file cut short keeps the
+    // claim.
     const bool estimated = input->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE ||
+                           input->duration == AV_NOPTS_VALUE ||
                            qstrcmp(input->iformat->name, "mp3") == 0;
     const PacketScan scan = scanPackets(input.get(), estimated);
     if (scan.encrypted) {

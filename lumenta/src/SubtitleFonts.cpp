@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QSet>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -38,6 +39,8 @@ CharSetPtr drawableCharacters(FcConfig* config)
     return all;
 }
 
+std::atomic<int> loadCount{0};
+
 bool drawsNothing(char32_t c)
 {
     switch (QChar::category(c)) {
@@ -54,25 +57,35 @@ bool drawsNothing(char32_t c)
 
 }  // namespace
 
-QString SubtitleFonts::charactersWithoutFont(const QString& text)
+struct SubtitleFonts::Drawable {
+    CharSetPtr characters;
+};
+
+SubtitleFonts::SubtitleFonts() : m_drawable(std::make_unique<Drawable>())
+{
+    const std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+    m_drawable->characters =
+        config ? drawableCharacters(config.get()) : CharSetPtr(FcCharSetCreate());
+    ++loadCount;
+}
+
+SubtitleFonts::~SubtitleFonts() = default;
+
+int SubtitleFonts::loads()
+{
+    return loadCount;
+}
+
+QString SubtitleFonts::charactersWithoutFont(const QString& text) const
 {
     QSet<char32_t> seen;
-    QList<char32_t> asked;
-    for (const char32_t c : text.toUcs4()) {
-        if (!drawsNothing(c) && !seen.contains(c)) {
-            seen.insert(c);
-            asked.append(c);
-        }
-    }
-    if (asked.isEmpty()) {
-        return {};
-    }
-    const std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
-    const CharSetPtr drawable =
-        config ? drawableCharacters(config.get()) : CharSetPtr(FcCharSetCreate());
     QString missing;
-    for (const char32_t c : std::as_const(asked)) {
-        if (!FcCharSetHasChar(drawable.get(), c)) {
+    for (const char32_t c : text.toUcs4()) {
+        if (drawsNothing(c) || seen.contains(c)) {
+            continue;
+        }
+        seen.insert(c);
+        if (!FcCharSetHasChar(m_drawable->characters.get(), c)) {
             missing += QString::fromUcs4(&c, 1);
         }
     }

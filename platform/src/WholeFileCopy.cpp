@@ -113,6 +113,40 @@ WholeFileCopy::Result WholeFileCopy::copy(const QString& from, const QString& to
     return {};
 }
 
+WholeFileCopy::Result WholeFileCopy::writeSynced(const QString& to, const QByteArray& data,
+                                                 int mode)
+{
+    const QByteArray target = QFile::encodeName(to);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0) {
+        return failure(errno);
+    }
+    int error = writeAll(out, data.constData(), static_cast<size_t>(data.size())) ? 0 : errno;
+    if (error == 0 && ::fsync(out) != 0) {
+        error = errno;
+    }
+    if (::close(out) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(target.constData());
+        return failure(error);
+    }
+    return {};
+}
+
+WholeFileCopy::Result WholeFileCopy::syncFolder(const QString& folder)
+{
+    const int file =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (file < 0) {
+        return failure(errno);
+    }
+    const int error = ::fsync(file) == 0 ? 0 : errno;
+    ::close(file);
+    return error == 0 ? Result{} : failure(error);
+}
+
 WholeFileCopy::Result WholeFileCopy::syncVolume(const QString& folder)
 {
     const int file =

@@ -140,15 +140,7 @@ protected:
         for (const auto& page : delegate().dvd()->pageArray()) {
             page->setMenuDuration(1.0);
         }
-        BurnSettingWindow* sheet = shell->controller()->burnSettingWindow();
-        sheet->setEstimateFunction([] { return qint64(1000); });
-        sheet->setFreeSpaceFunction(
-            [](const QString&) { return std::optional<qint64>(1LL << 40); });
-        sheet->awakeDVDBurnSettingWindow();
-        sheet->setSelectedDir(out);
-        sheet->setBurnType(BurnSettingRules::BurnFolder);
-        sheet->dvdNameField()->setText(name);
-        return testsupport::startAndWait(*sheet);
+        return testsupport::startAndWait(*burnSheet(BurnSettingRules::BurnFolder, out, name));
     }
 
     QString media;

@@ -163,15 +163,7 @@ protected:
     // settings sheet, with room enough.
     std::optional<ProductionResult> produce(int kind, const QString& name)
     {
-        BurnSettingWindow* sheet = shell->controller()->burnSettingWindow();
-        sheet->setEstimateFunction([] { return qint64(1000); });
-        sheet->setFreeSpaceFunction(
-            [](const QString&) { return std::optional<qint64>(1LL << 40); });
-        sheet->awakeDVDBurnSettingWindow();
-        sheet->setSelectedDir(out);
-        sheet->setBurnType(kind);
-        sheet->dvdNameField()->setText(name);
-        return testsupport::startAndWait(*sheet);
+        return testsupport::startAndWait(*burnSheet(kind, out, name));
     }
 
     // Nothing of a run: no output, no work folders, no temporary DVD folder.

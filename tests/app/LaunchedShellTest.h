@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 
@@ -14,7 +15,9 @@
 #include "app/ApplicationParts.h"
 #include "listedit/ListEditViewController.h"
 #include "model/DVDPageData.h"
+#include "shell/BurnSettingWindow.h"
 #include "shell/ControllerFunction.h"
+#include "shell/MainWindowController.h"
 
 class LaunchedShellTest : public testing::Test {
 protected:
@@ -45,6 +48,21 @@ protected:
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return page->titleDataArray().size() == titles; }, 60000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !listEditor()->isImporting(); }, 10000));
+    }
+
+    // The main window's burn settings sheet, opened afresh to make `kind`
+    // named `name` in `folder`, with room enough.
+    BurnSettingWindow* burnSheet(int kind, const QString& folder, const QString& name) const
+    {
+        BurnSettingWindow* sheet = shell->controller()->burnSettingWindow();
+        sheet->setEstimateFunction([] { return qint64(1000); });
+        sheet->setFreeSpaceFunction(
+            [](const QString&) { return std::optional<qint64>(1LL << 40); });
+        sheet->awakeDVDBurnSettingWindow();
+        sheet->setSelectedDir(folder);
+        sheet->setBurnType(kind);
+        sheet->dvdNameField()->setText(name);
+        return sheet;
     }
 
     std::unique_ptr<testsupport::ShellLaunch> shell;

@@ -4,6 +4,10 @@
 // length the file claims. What the title list's import takes, production
 // makes: the clip ends where every stream still has packets, and the disc of
 // the saved and reopened project holds its title at that length.
+//
+// A recording followed by gigabytes of empty space (a recorder's file made
+// at its full size and never filled) is taken for what it holds, from import
+// to disc, without reading the empty space through.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -59,7 +63,30 @@ double packetsEnd(const QString& path, const QString& kind)
     return end - start;
 }
 
-class CutStreamDiscTest : public importeddisc::ImportedDiscTest {};
+class CutStreamDiscTest : public importeddisc::ImportedDiscTest {
+protected:
+    // Imports `clip` as the one title of a disc without menus, saved and
+    // reopened: the clip ends within `tolerance` of `end` seconds, the
+    // reopened project misses nothing, and the disc holds the title at the
+    // clip's length.
+    void takenFromImportToDisc(const QString& clip, double end, double tolerance)
+    {
+        services->disc->setUseNoMenu(true);
+        const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
+        ASSERT_EQ(clips.size(), 1);
+        const double clipEnd = lm_ff_time_to_double(clips[0]->sectionItem()->endTimeInMedia());
+        EXPECT_NEAR(clipEnd, end, tolerance);
+        EXPECT_EQ(ProjectSourceCheck::describe(ProjectSourceCheck::missingSources(reopened))
+                      .toStdString(),
+                  "");
+
+        const QString disc = produce();
+        ASSERT_FALSE(disc.isEmpty());
+        const discreadback::ReadBack read = discreadback::readBack(disc);
+        ASSERT_EQ(read.titleSeconds.size(), 1);
+        EXPECT_NEAR(read.titleSeconds[0], clipEnd, 0.1);
+    }
+};
 
 TEST_F(CutStreamDiscTest, AStreamCopiedHalfWayEndsWhereItsSoundEndsFromImportToDisc)
 {
@@ -72,20 +99,7 @@ TEST_F(CutStreamDiscTest, AStreamCopiedHalfWayEndsWhereItsSoundEndsFromImportToD
     const double pictures = packetsEnd(clip, "video");
     ASSERT_GT(pictures - sound, 0.15) << "the sound must end tenths before the pictures";
 
-    services->disc->setUseNoMenu(true);
-    const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
-    ASSERT_EQ(clips.size(), 1);
-    const double clipEnd = lm_ff_time_to_double(clips[0]->sectionItem()->endTimeInMedia());
-    EXPECT_NEAR(clipEnd, sound, 0.05);
-    EXPECT_EQ(
-        ProjectSourceCheck::describe(ProjectSourceCheck::missingSources(reopened)).toStdString(),
-        "");
-
-    const QString disc = produce();
-    ASSERT_FALSE(disc.isEmpty());
-    const discreadback::ReadBack read = discreadback::readBack(disc);
-    ASSERT_EQ(read.titleSeconds.size(), 1);
-    EXPECT_NEAR(read.titleSeconds[0], clipEnd, 0.1);
+    takenFromImportToDisc(clip, sound, 0.05);
 }
 
 // A stream whose sound stopped long before its pictures, copied half way:
@@ -102,6 +116,17 @@ TEST_F(CutStreamDiscTest, AStreamCopiedHalfWayWhoseSoundStoppedLongBeforeIsRefus
     EXPECT_FALSE(made);
     EXPECT_EQ(ListMediaFactory::describeRefusals(made.refused).toStdString(),
               "sound stopped early.m2ts: the file is shorter than it claims (it was cut short)");
+}
+
+TEST_F(CutStreamDiscTest, ARecordingFollowedByEmptySpaceIsTakenForWhatItHolds)
+{
+    const QString clip = folders.root() + "/recording with empty space.m2ts";
+    ASSERT_TRUE(makeCamcorderClip(clip, 4.0));
+    const double held = std::min(packetsEnd(clip, "audio"), packetsEnd(clip, "video"));
+    // 20 GiB of zeros after it, not one of them on the disk.
+    ASSERT_TRUE(QFile::resize(clip, qint64(20) << 30));
+
+    takenFromImportToDisc(clip, held, 0.1);
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST_F(Edits, SubtitleFontsFindWhatTheRendererDraws)
         if (latinFontsOnly) {
             qputenv("FONTCONFIG_FILE", latinOnly.toUtf8());
         }
-        EXPECT_EQ(SubtitleFonts::charactersWithoutFont("你 好\n"), latinFontsOnly ? "你好" : "");
+        EXPECT_EQ(SubtitleFonts().charactersWithoutFont("你 好\n"), latinFontsOnly ? "你好" : "");
         const LMFFMovie::Ptr movie = LMFFMovie::create();
         movie->openMedias(
             LMMediaSource::mediaWithPath(m_dir.filePath("quadrants.mp4"))->createMedias());

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -155,3 +159,109 @@ TEST(ProductionFiles, ImagesPlacedAtOnceNeverReplaceEachOther)
 }
 
 }  // namespace
+
+namespace {
+
+const char* const MoveFromVariable = "BRISANE_TEST_MOVE_FROM";
+const char* const MoveToVariable = "BRISANE_TEST_MOVE_TO";
+const char* const MoveFailsVariable = "BRISANE_TEST_MOVE_FAILS";
+
+// The index of the first of strace's `lines` that is a call of `calls` (a
+// pattern) holding all of `parts`; -1 when none is.
+qsizetype firstCall(const QStringList& lines, const QString& calls, const QStringList& parts)
+{
+    const QRegularExpression call("^\\d+ +(" + calls + ")\\(");
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(call) &&
+            std::all_of(parts.begin(), parts.end(),
+                        [&](const QString& part) { return lines[i].contains(part); })) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Run only as the child of the test below: moves what it is told to, and
+// succeeds or fails as it is told.
+TEST(ProductionFiles, DISABLED_ChildMovesOntoAnotherVolume)
+{
+    QString error;
+    const bool moved = ProductionFiles::moveItem(qEnvironmentVariable(MoveFromVariable),
+                                                 qEnvironmentVariable(MoveToVariable), &error);
+    EXPECT_EQ(moved, qEnvironmentVariable(MoveFailsVariable).isEmpty()) << qPrintable(error);
+}
+
+// A disc folder or image moved onto another volume (a stick) is copied
+// whole and on the disk (the volume synced) before it is renamed into
+// place, and that rename on the disk (its folder synced) before the
+// original goes; a sync that fails fails the move, leaving nothing at the
+// destination and the original where it was.
+TEST(ProductionFiles, MoveOntoAnotherVolumeReachesTheDiskFirst)
+{
+    QTemporaryDir dir = testsupport::makeTempDir();
+    QTemporaryDir other(QStringLiteral("/dev/shm/brisane-move-XXXXXX"));
+    ASSERT_TRUE(other.isValid()) << "a second volume (/dev/shm) is needed";
+    const struct Case {
+        const char* name;
+        bool folder;
+        QString fault;
+    } cases[]{{"a disc folder", true, {}},
+              {"an image", false, {}},
+              {"an image whose copy's sync fails", false, "syncfs:error=EIO"},
+              {"a folder whose rename's sync fails", true, "fsync:error=EIO:when=1"}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString from = other.filePath(QString("made%1").arg(number));
+        const QString to = dir.filePath(QString("out%1/My Disc").arg(number++));
+        const QString file = c.folder ? from + "/VIDEO_TS/VTS_01_1.VOB" : from;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        ASSERT_TRUE(writeFile(file, QByteArray(300000, 'v')));
+        const QString log = dir.filePath("calls.log");
+        QStringList arguments{
+            "-f", "-qq", "-o",
+            log,  "-e",  "trace=syncfs,fsync,rename,renameat,renameat2,unlink,unlinkat,rmdir"};
+        if (!c.fault.isEmpty()) {
+            arguments << "-e"
+                      << "inject=" + c.fault;
+        }
+        arguments << QCoreApplication::applicationFilePath() << "--gtest_also_run_disabled_tests"
+                  << "--gtest_filter=ProductionFiles.DISABLED_ChildMovesOntoAnotherVolume";
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(MoveFromVariable, from);
+        environment.insert(MoveToVariable, to);
+        environment.insert(MoveFailsVariable, c.fault.isEmpty() ? "" : "yes");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start("strace", arguments);
+        ASSERT_TRUE(child.waitForStarted()) << "strace is needed";
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0);
+        QFile calls(log);
+        ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLocal8Bit(calls.readAll()).split('\n');
+
+        if (!c.fault.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(to));
+            EXPECT_EQ(ProductionFiles::entryNames(QFileInfo(to).absolutePath()), QStringList());
+            EXPECT_EQ(QFileInfo(file).size(), 300000);
+            continue;
+        }
+        EXPECT_EQ(QFileInfo(c.folder ? to + "/VIDEO_TS/VTS_01_1.VOB" : to).size(), 300000);
+        EXPECT_FALSE(QFileInfo::exists(from));
+        const qsizetype volume = firstCall(lines, "syncfs", {"= 0"});
+        const qsizetype placed = firstCall(lines, "rename\\w*", {"\"" + to + "\"", "= 0"});
+        const qsizetype synced =
+            placed < 0 ? -1 : placed + firstCall(lines.mid(placed), "fsync", {"= 0"});
+        const qsizetype removed = firstCall(lines, "unlink|unlinkat|rmdir", {from});
+        ASSERT_GE(volume, 0) << lines.join('\n').toStdString();
+        ASSERT_GE(placed, 0) << lines.join('\n').toStdString();
+        ASSERT_GT(synced, placed) << lines.join('\n').toStdString();
+        ASSERT_GT(removed, 0) << lines.join('\n').toStdString();
+        EXPECT_LT(volume, placed);
+        EXPECT_LT(synced, removed);
+    }
+}

@@ -340,9 +340,9 @@ TEST_F(BurnRoads, ANameOfCharactersTheLabelCannotHoldGivesAReadableLabel)
 
 // A subtitle in scripts no font here has (Chinese, Japanese, Korean on a
 // machine without a font for them: fontconfig pointed at the Latin fonts
-// alone) is told before production, naming the clip, the file and the
-// characters; the user stops there or goes on. With the machine's own fonts
-// it is burned without a word.
+// alone) is told before production, naming the file and the characters;
+// the user stops there or goes on. With the machine's own fonts it is
+// burned without a word.
 TEST_F(BurnRoads, ASubtitleNoFontHereShowsIsToldBeforeProduction)
 {
     const QString cue = folders.root() + "/cjk.srt";
@@ -402,10 +402,8 @@ TEST_F(BurnRoads, ASubtitleNoFontHereShowsIsToldBeforeProduction)
         EXPECT_EQ(told.message, "No font here can show some subtitles.");
         EXPECT_EQ(told.defaultButton, "Continue Burn");
         EXPECT_EQ(told.alternateButton, "Stop Burn");
-        const QString path = project.first->subtitleFileSource()->path();
-        EXPECT_TRUE(told.informativeText.startsWith(
-            QString("clip \"%1\": the subtitle %2 cannot show 你好，世界こんにちは안녕\n")
-                .arg(project.first->name(), path)))
+        EXPECT_TRUE(told.informativeText.contains(
+            ": the subtitle \"cjk.srt\" cannot show 你好，世界こんにちは안녕\n"))
             << qPrintable(told.informativeText);
         if (!c.made) {
             EXPECT_TRUE(toolsRun().isEmpty()) << qPrintable(toolsRun().join(' '));

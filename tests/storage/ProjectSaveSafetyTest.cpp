@@ -7,7 +7,8 @@
 // the user's folders for its own, or wait on anything but another save of
 // the same project swapping its folder in (a wait the user may cancel);
 // nor leave the previous folder or the lock of a save killed while it
-// removes or holds them for good.
+// removes or holds them for good, or say it is done before it is on the
+// disk.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -579,6 +580,51 @@ TEST_F(ProjectSaveSafetyTest, SaveKilledWhileRemovingThePreviousFolderLeavesNoth
         EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
         EXPECT_EQ(readAll(folder + "/drafts/two.txt"), "two");
         EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+    }
+}
+
+// Saved means on the disk. A save made only of hard links syncs its new
+// folder before the swap and, after its last rename, the folder it renamed
+// in before it is done; and a sync that fails fails the save: that of
+// "project.data" itself or of the new folder (the project stays as it was)
+// or that of the renames.
+TEST_F(ProjectSaveSafetyTest, SaveIsOnTheDiskBeforeItIsDone)
+{
+    const QString folder = path("Synced.brisane");
+    saveNewProject(folder);
+    write(folder + "/notes.txt", "mine");
+    const QStringList calls{"fsync", "fdatasync", "syncfs", "rename", "renameat", "renameat2"};
+    const QStringList whole = childCalls(ChildSaves, folder, calls);
+    const QRegularExpression rename("^rename.*"), sync("^(fsync|fdatasync|syncfs)\\(.* = 0");
+    const qsizetype lastRename = whole.lastIndexOf(rename);
+    ASSERT_GE(lastRename, 0) << whole.join("\n").toStdString();
+    const qsizetype lastSync = whole.lastIndexOf(sync);
+    EXPECT_GT(lastSync, lastRename) << whole.join("\n").toStdString();
+    ASSERT_GE(lastSync, 0);
+    const qsizetype dataSync =
+        whole.indexOf(QRegularExpression("^f(data)?sync\\(.*project\\.data.*"));
+    ASSERT_GE(dataSync, 0) << whole.join("\n").toStdString();
+    const qsizetype folderSync =
+        whole.indexOf(QRegularExpression("^fsync\\(\\d+<[^>]*\\.saving-[A-Za-z0-9]{6}>\\).*"));
+    ASSERT_GE(folderSync, 0) << whole.join("\n").toStdString();
+    EXPECT_LT(folderSync, lastRename);
+
+    const struct Case {
+        const char* name;
+        qsizetype call;
+        bool replaced;
+    } cases[]{{"project.data's", dataSync, false},
+              {"the new folder's", folderSync, false},
+              {"the renames'", lastSync, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ino_t before = inodeOf(folder + "/project.data");
+        const QString call = whole[c.call].section('(', 0, 0);
+        childCalls(ChildSaves, folder, calls,
+                   QString("%1:error=EIO:when=%2").arg(call).arg(callNumber(whole, c.call)), true);
+        EXPECT_EQ(inodeOf(folder + "/project.data") != before, c.replaced);
+        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
+        EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), QStringList());
     }
 }
 

@@ -47,7 +47,8 @@ inline ProductionResult runRoad(BurnDVDCtrl& window, const std::function<void()>
 }
 
 // Presses Start on the burn sheet: answers the refusal, nothing when it
-// stopped at the sheet, or the result of the road it began, once ended.
+// stopped at the sheet, or the result of the road it began, once ended. A
+// start that checks the subtitles' fonts first goes on once they are checked.
 inline std::optional<ProductionResult> startAndWait(BurnSettingWindow& sheet)
 {
     std::optional<ProductionResult> ended;
@@ -55,6 +56,14 @@ inline std::optional<ProductionResult> startAndWait(BurnSettingWindow& sheet)
         QObject::connect(&sheet, &BurnSettingWindow::productionEnded,
                          [&ended](const ProductionResult& result) { ended = result; });
     std::optional<ProductionResult> result = sheet.startBurnAction();
+    QElapsedTimer checking;
+    checking.start();
+    while (sheet.isCheckingFonts() && checking.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    if (sheet.isCheckingFonts()) {
+        ADD_FAILURE() << "the subtitles' fonts were never checked";
+    }
     if (!result && !ended && sheet.dvdBurner() && sheet.dvdBurner()->isRunning()) {
         serveUntil(ended);
         if (!ended) {

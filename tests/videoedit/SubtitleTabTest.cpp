@@ -217,6 +217,23 @@ TEST_F(SubtitleTab, DamagedUTF8IsShownAsUTF8AndAnAlertNamesTheDamagedLine)
     EXPECT_TRUE(services.alerts->alerts.isEmpty()) << "nothing to tell for a clean file";
 }
 
+// A file whose one cue holds control characters (a bell, an escape, a NUL,
+// as some converters leave them) is shown without them: the cue's text, on
+// the picture too. Tabs and line ends stay.
+TEST_F(SubtitleTab, ControlCharactersInACueAreDroppedAndTheCueShown)
+{
+    const QByteArray cue("Ding\aDong \x1b[1mBold\x1b[0m\tNul");
+    const QString shown = srt({QStringLiteral("DingDong [1mBold[0m\tNul end")});
+    QByteArray bytes = srt({"@"}).toUtf8();
+    bytes.replace("@", cue + QByteArray(1, '\0') + " end");
+    ASSERT_EQ(bytes.count('\0'), 1);
+    choose(file("controls.srt", bytes));
+    ASSERT_TRUE(movie->hasSubtitle()) << qPrintable(tab().subtitleProblem());
+    EXPECT_TRUE(tab().subtitleProblemLabel()->text().isEmpty());
+    EXPECT_EQ(shownText(), shown);
+    EXPECT_GT(lowerThirdInk(movie->thumbnailAtTime(sec(1.5), QSize())), 20);
+}
+
 TEST_F(SubtitleTab, LoadSubtitleOpensTheChooserAndCancellingChangesNothing)
 {
     const QString path = file("one.srt", fixtures().first().text.toUtf8());

@@ -4,7 +4,8 @@
 // the copy), the copy is closed with its result checked, and it must end as
 // long as the source was when the copy began. A copy that failed is removed,
 // so nothing cut short stays at its name. Reaching the disk is checked once
-// for many copies: syncVolume, after the last one.
+// for many copies: syncVolume, after the last one; a rename that puts them
+// in place is synced with syncFolder.
 //
 // Copies made through the standard library or QFile can report success for
 // a file cut short when the volume fills during the copy; this one cannot.
@@ -27,7 +28,14 @@ public:
     // Copies `from` to the new file `to` (nothing may be there) with the
     // source's permissions where the volume keeps them.
     static Result copy(const QString& from, const QString& to);
+    // Writes `data` as the new file `to` (nothing may be there) with the
+    // permissions `mode`, every write checked, and syncs it: whole on the
+    // disk, or removed and failed.
+    static Result writeSynced(const QString& to, const QByteArray& data, int mode = 0644);
     // Writes out everything waiting for the volume that holds `folder`,
     // answering whether all of it reached the disk.
     static Result syncVolume(const QString& folder);
+    // Syncs the entries of `folder` (what a rename in it changed), answering
+    // whether they reached the disk.
+    static Result syncFolder(const QString& folder);
 };
