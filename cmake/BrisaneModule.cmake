@@ -125,3 +125,27 @@ function(brisane_forbid_widgets target)
   endif()
   target_include_directories(${target} BEFORE PRIVATE ${fence})
 endfunction()
+
+# brisane_forbid_folder(<target> <folder>)
+# The target may include no header of the application folder brisane/<folder>
+# (storage knows nothing of the shell): every header there is shadowed, for
+# this target's own sources only, by one that stops the build with a clear
+# message. The folder's headers are looked at again whenever the build runs,
+# so a header added later is fenced too.
+function(brisane_forbid_folder target folder)
+  set(fence ${CMAKE_BINARY_DIR}/${folder}-fence)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/brisane
+       ${CMAKE_SOURCE_DIR}/brisane/${folder}/*.h)
+  foreach(header IN LISTS headers)
+    set(text "#error \"${header}: ${target} may not include ${folder}/ (see brisane/CMakeLists.txt)\"\n")
+    if(EXISTS ${fence}/${header})
+      file(READ ${fence}/${header} written)
+    else()
+      set(written "")
+    endif()
+    if(NOT written STREQUAL text)
+      file(WRITE ${fence}/${header} "${text}")
+    endif()
+  endforeach()
+  target_include_directories(${target} BEFORE PRIVATE ${fence})
+endfunction()

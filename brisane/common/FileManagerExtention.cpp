@@ -13,14 +13,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
+#include "platform/FileLock.h"
 #include "platform/TreeRemoval.h"
 
 namespace {
@@ -30,12 +32,16 @@ constexpr qsizetype maxTemplateBytes = 2047;
 // mkstemps replaces six placeholders; the names carry eight random characters.
 constexpr int placeholderCount = 8;
 constexpr int mkstempsPlaceholders = 6;
+// How long a copy waits, at most, while another removes the root of an
+// ended copy that had its id: rounds of RootLockWait.
+constexpr int RootLockRounds = 300;
+constexpr std::chrono::milliseconds RootLockWait(50);
 
 struct TempRootState {
     QMutex mutex;
     std::unique_ptr<QLockFile> lock;
     bool ownRoot = false;  // another instance holds the shared root
-    int ownRootLock = -1;  // the locked file beside a root of its own
+    FileLock ownRootLock;  // the locked file beside a root of its own
 };
 
 TempRootState& tempRootState()
@@ -88,46 +94,39 @@ QString rootLockPath(const QString& root)
     return root + QStringLiteral(".lock");
 }
 
-// Takes the lock of this copy's own root: an open file of this user's, held
-// with flock until releaseTempRoot or the process's end. -1 when it cannot
-// be had (the root is then judged by this process's id, as before locks).
-int lockOwnRoot(const QString& root)
+// Takes the lock of this copy's own root: a file of this user's, held until
+// releaseTempRoot or the process's end. While another copy holds it, that
+// copy is removing the root of an ended copy that had this id: its removal
+// is waited for. Where no locks are to be had the file goes (a file nobody
+// can lock would pass for an ended copy's) and the root is judged by this
+// process's id, as before locks.
+FileLock lockOwnRoot(const QString& root)
 {
-    const QByteArray path = QFile::encodeName(rootLockPath(root));
-    // A cleanup of another copy may remove a stale file of this name (one
-    // of a dead copy that had this id) while this one opens it: the lock
-    // counts only on the file still at the name.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (file < 0) {
+    const QString path = rootLockPath(root);
+    FileLock lock;
+    for (int round = 0; round < RootLockRounds; ++round) {
+        lock = FileLock::take(path, FileLock::Open::Create, FileLock::Kind::Exclusive, 0600);
+        if (lock.state() != FileLock::State::Busy) {
             break;
         }
-        struct stat held {};
-        struct stat named {};
-        if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(file);
-            if (error != EWOULDBLOCK) {
-                // A file nobody can lock would pass for an ended copy's.
-                ::unlink(path.constData());
-            }
-            errno = error;
-            break;
-        }
-        if (::fstat(file, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
-            held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
-            const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
-            // The lock marks the owner; the number is only for a person looking.
-            if (::ftruncate(file, 0) != 0 ||
-                ::write(file, pid.constData(), static_cast<size_t>(pid.size())) != pid.size()) {
-                qWarning("Cannot note this process in %s", path.constData());
-            }
-            return file;
-        }
-        ::close(file);
+        lock.release();
+        std::this_thread::sleep_for(RootLockWait);
     }
-    qWarning("Cannot lock the temporary folder %s: %s", qPrintable(root), std::strerror(errno));
-    return -1;
+    if (lock.isHeld()) {
+        const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+        // The lock marks the owner; the number is only for a person looking.
+        if (::ftruncate(lock.file(), 0) != 0 ||
+            ::write(lock.file(), pid.constData(), static_cast<size_t>(pid.size())) != pid.size()) {
+            qWarning("Cannot note this process in %s", qPrintable(path));
+        }
+        return lock;
+    }
+    if (lock.state() == FileLock::State::Unsupported) {
+        lock.remove();
+    }
+    qWarning("Cannot lock the temporary folder %s: %s", qPrintable(root),
+             qPrintable(lock.reason()));
+    return {};
 }
 
 // Removes a root of this user's (a real folder, never a link); errors are
@@ -142,37 +141,60 @@ void removeOwnedRoot(const QString& root)
 }
 
 // How the root of another copy is judged.
-enum class RootOwner { Running, Ended, Unlocked };
+enum class RootOwner { Running, Ended };
 
-// A root with a lock file is its copy's while that file is locked. Taking
-// the lock of an ended copy's root keeps it until the root and the file are
-// gone (`held`, to close then).
-RootOwner ownerByLock(const QString& root, int* held)
+// A root is its copy's while its lock file ("<root>.lock") is locked. One
+// nobody holds is an ended copy's; a root without one (made by an older
+// version, or where no locks are to be had), when no process has its id.
+// Either way the lock is taken here first and kept (`held`, to remove once
+// the root is gone), so that a new copy given that id waits for the removal
+// before it uses the root. A lock file of another user's, or no regular
+// file, leaves the root to be judged by its id.
+RootOwner ownerOf(const QString& root, qint64 pid, FileLock* held)
 {
-    const QByteArray path = QFile::encodeName(rootLockPath(root));
-    struct stat st {};
-    if (lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
-        return RootOwner::Unlocked;
+    const QString path = rootLockPath(root);
+    FileLock lock = FileLock::take(path, FileLock::Open::Existing);
+    struct stat status {};
+    const bool ours =
+        lock.isHeld() && ::fstat(lock.file(), &status) == 0 && status.st_uid == getuid();
+    if (lock.state() == FileLock::State::Busy ||
+        (lock.state() == FileLock::State::Failed && lock.error() != ELOOP &&
+         lock.error() != EISDIR && lock.error() != EINVAL)) {
+        return RootOwner::Running;  // held, or not to be judged: left alone
     }
-    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (file < 0) {
-        return RootOwner::Running;  // not to be judged: left alone
+    if (ours) {
+        *held = std::move(lock);
+        return RootOwner::Ended;
     }
-    if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
-        ::close(file);
+    if (lock.state() == FileLock::State::Missing) {
+        lock = FileLock::take(path, FileLock::Open::CreateNew, FileLock::Kind::Exclusive, 0600);
+        if (!lock.isHeld()) {
+            // A copy given this id made it first; or no locks are offered.
+            if (lock.state() == FileLock::State::Unsupported) {
+                lock.remove();
+            }
+            return lock.state() == FileLock::State::Unsupported && !isProcessRunning(pid)
+                       ? RootOwner::Ended
+                       : RootOwner::Running;
+        }
+    } else {
+        lock.release();
+    }
+    if (isProcessRunning(pid)) {
+        if (lock.isHeld()) {
+            lock.remove();
+        }
         return RootOwner::Running;
     }
-    *held = file;
+    *held = std::move(lock);
     return RootOwner::Ended;
 }
 
 // Removes the roots of this user's other copies that are no longer running
 // ("<shared root>-<pid>"): a copy that crashed or was killed never removed
-// its own. A root is judged by its lock file ("<root>.lock", locked by the
-// copy that owns it while it runs), so that a root stays exactly while its
-// copy runs, whatever process has its id now; a root of an older version
-// without one, by whether a process of its id runs. A folder of another
-// user or a link is left alone.
+// its own. A root is judged by its lock (ownerOf), so that a root stays
+// exactly while its copy runs, whatever process has its id now. A folder of
+// another user or a link is left alone.
 void removeRootsOfEndedCopies()
 {
     const QString shared = sharedTempRoot();
@@ -197,22 +219,12 @@ void removeRootsOfEndedCopies()
     }
     for (const qint64 pid : pids) {
         const QString root = ownRootOf(pid);
-        int held = -1;
-        switch (ownerByLock(root, &held)) {
-            case RootOwner::Running:
-                break;
-            case RootOwner::Ended:
-                // Removed while locked: the copy that takes this id next
-                // locks the file only once it is gone.
-                removeOwnedRoot(root);
-                QFile::remove(rootLockPath(root));
-                ::close(held);
-                break;
-            case RootOwner::Unlocked:
-                if (!isProcessRunning(pid)) {
-                    removeOwnedRoot(root);
-                }
-                break;
+        FileLock held;
+        if (ownerOf(root, pid, &held) == RootOwner::Ended) {
+            // Removed while locked: the copy that takes this id next locks
+            // the file only once it is gone.
+            removeOwnedRoot(root);
+            held.remove();
         }
     }
 }
@@ -309,11 +321,7 @@ void FileManagerExtention::releaseTempRoot()
     if (state.ownRoot) {
         const QString root = ownRootOf(QCoreApplication::applicationPid());
         removeItemAtPath(root);
-        if (state.ownRootLock >= 0) {
-            QFile::remove(rootLockPath(root));
-            ::close(state.ownRootLock);
-            state.ownRootLock = -1;
-        }
+        state.ownRootLock.remove();
         state.ownRoot = false;
     }
     state.lock.reset();

@@ -13,11 +13,13 @@
 // it and wipes it at launch. Another instance running at the same time works
 // in "<root>-<pid>" instead and removes that at quit (releaseTempRoot), so it
 // never touches the first one's work; it holds the file "<root>-<pid>.lock"
-// locked (flock) while it runs, and the lock goes with the process however
-// it ends. Every launch also removes the roots "<root>-<pid>" of this user's
-// copies that are no longer running (a copy that crashed or was killed leaves
-// its root behind): a root whose lock file nobody holds, with that file; a
-// root without one (made by an older version) when no process has its id.
+// locked (FileLock) while it runs, and the lock goes with the process
+// however it ends. Every launch also removes the roots "<root>-<pid>" of this
+// user's copies that are no longer running (a copy that crashed or was killed
+// leaves its root behind): a root whose lock file nobody holds, with that
+// file; a root without one (made by an older version, or where no locks are
+// to be had) when no process has its id. It holds the root's lock while it
+// removes it, and a copy given that id meanwhile waits for the removal.
 //
 // Failures: removals ignore errors; creations log a line; tempFilePath
 // answers an empty path (and logs why) when no file could be made.

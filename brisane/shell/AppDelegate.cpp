@@ -33,9 +33,6 @@
 #include "shell/core/IListEditViewController.h"
 #include "shell/core/IMenuEditViewController.h"
 #include "storage/OpenProject.h"
-#include "storage/ProjectDocument.h"
-#include "storage/ProjectSaveRun.h"
-#include "storage/SaveLeftovers.h"
 
 namespace {
 // Runs `action` on the main thread after the current event (a sheet's end).
@@ -285,7 +282,7 @@ void AppDelegate::quitApplication()
 bool AppDelegate::applicationOpenFile(const QString& path)
 {
     FileLogger::writeLine(QStringLiteral("Open project: %1").arg(path));
-    loadDocumentAtPath(ProjectDocument::projectFolderForChosenPath(path));
+    loadDocumentAtPath(ProjectStorage::projectFolderForChosenPath(path));
     return true;
 }
 
@@ -470,7 +467,7 @@ void AppDelegate::setProjectChooser(ProjectChooser chooser)
 
 QString AppDelegate::documentExtension()
 {
-    return ProjectDocument::documentExtension();
+    return ProjectStorage::documentExtension();
 }
 
 void AppDelegate::clearAfterSaveFlags()
@@ -536,7 +533,7 @@ void AppDelegate::openExistProject()
     if (m_busy) {
         return;
     }
-    const QString folder = ProjectDocument::projectFolderForChosenPath(
+    const QString folder = ProjectStorage::projectFolderForChosenPath(
         ProjectPanels::choose(ProjectPanel::Open, controller ? controller->window() : nullptr));
     if (folder.isEmpty()) {
         return;
@@ -546,34 +543,16 @@ void AppDelegate::openExistProject()
     m_busy = true;
     setMainWindowBusy(true);
     runInBackground([this, folder] {
-        QString error;
-        QStringList copies;
-        SaveLeftovers::bringBack(folder, &copies);
-        const ProjectChangeCheck::Stamp stamp = ProjectChangeCheck::stampOf(folder);
-        auto roots = ProjectDocument::loadDocumentAtPath(folder, &error);
-        error += SaveLeftovers::describeCopies(roots ? QStringList() : copies);
-        QList<MissingSource> missing;
-        QStringList leftovers;
-        if (roots) {
-            missing = ProjectSourceCheck::missingSources(*roots);
-            leftovers = SaveLeftovers::removeFor(folder);
-        }
+        ProjectStorage::Opened opened = ProjectStorage::open(folder);
         QMetaObject::invokeMethod(
             this,
-            [this, folder, error, roots = std::move(roots), missing, leftovers, stamp] {
+            [this, folder, opened = std::move(opened)] {
                 if (m_worker.joinable()) {
                     m_worker.join();
                 }
                 m_busy = false;
                 setMainWindowBusy(false);
-                if (!roots) {
-                    alertProjectFailure(
-                        QStringLiteral("The project \"%1\" could not be opened.").arg(folder),
-                        error);
-                    return;
-                }
-                installProject(*roots, folder, missing, stamp);
-                SaveAlerts::showLeftovers(leftovers, mainWindow());
+                installProject(folder, opened);
             },
             Qt::QueuedConnection);
     });
@@ -598,49 +577,38 @@ void AppDelegate::runInBackground(std::function<void()> work)
 
 bool AppDelegate::loadDocumentAtPath(const QString& path)
 {
-    QString error;
-    QStringList copies;
-    SaveLeftovers::bringBack(path, &copies);
-    const ProjectChangeCheck::Stamp stamp = ProjectChangeCheck::stampOf(path);
-    const auto roots = ProjectDocument::loadDocumentAtPath(path, &error);
-    if (!roots) {
-        alertProjectFailure(QStringLiteral("The project \"%1\" could not be opened.").arg(path),
-                            error + SaveLeftovers::describeCopies(copies));
-        return false;
-    }
-    installProject(*roots, path, ProjectSourceCheck::missingSources(*roots), stamp);
-    SaveAlerts::showLeftovers(SaveLeftovers::removeFor(path), mainWindow());
-    return true;
+    return installProject(path, ProjectStorage::open(path));
 }
 
-void AppDelegate::installProject(const ProjectRoots& roots, const QString& path,
-                                 const QList<MissingSource>& missing,
-                                 const ProjectChangeCheck::Stamp& stamp)
+bool AppDelegate::installProject(const QString& path, const ProjectStorage::Opened& opened)
 {
+    if (!opened.roots) {
+        alertProjectFailure(QStringLiteral("The project \"%1\" could not be opened.").arg(path),
+                            opened.error);
+        return false;
+    }
+    const ProjectRoots& roots = *opened.roots;
     resetWindowWhenOpenNewProject();
     setDvd(roots.disc);
     setDateResource(roots.media);
     setIsExistedProject(true);
     setExistedProjectPath(path);
-    changeProjectName(ProjectDocument::projectName(path));
-    ProjectSourceCheck::markClips(roots, missing);
+    changeProjectName(ProjectStorage::projectName(path));
+    ProjectSourceCheck::markClips(roots, opened.missing);
     reloadProject();
     MainWindowController* controller = mainController();
-    m_guard.opened(path, stamp, controller ? controller->window() : nullptr);
-    if (!missing.isEmpty()) {
-        alertMissingSources(path, missing);
+    m_guard.opened(path, opened.stamp, controller ? controller->window() : nullptr);
+    if (!opened.missing.isEmpty()) {
+        alertMissingSources(path, opened.missing);
     }
+    SaveAlerts::showLeftovers(opened.leftovers, mainWindow());
+    return true;
 }
 
 void AppDelegate::alertMissingSources(const QString& path, const QList<MissingSource>& missing)
 {
     AlertService::current()->beginAlertSheet(
-        SaveAlerts::missingSources(ProjectDocument::projectName(path), missing), mainWindow());
-}
-
-void AppDelegate::loadFileSourceWithProject(const QString& path)
-{
-    ProjectDocument::loadFileSourceWithProject({dateResource(), dvd()}, path);
+        SaveAlerts::missingSources(ProjectStorage::projectName(path), missing), mainWindow());
 }
 
 void AppDelegate::reloadProject()
@@ -658,7 +626,7 @@ void AppDelegate::reloadProject()
 }
 
 void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
-                                            ProjectDocument::MissingFiles missing,
+                                            ProjectStorage::MissingFiles missing,
                                             bool replaceChanged)
 {
     if (m_busy) {
@@ -675,7 +643,7 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
     // While another save of the project swaps its folder in, the sheet says
     // so and its Cancel ends the wait.
     const auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    ProjectSaveLock::Wait wait;
+    ProjectStorage::Wait wait;
     wait.began = [this, cancelled] {
         QMetaObject::invokeMethod(
             this,
@@ -688,7 +656,7 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
     };
     wait.cancelled = [cancelled] { return cancelled->load(); };
     runInBackground([this, roots, path, missing, expected, wait] {
-        ProjectSaveRun save = ProjectSaveRun::run(roots, path, missing, expected, wait);
+        ProjectStorage::Saved save = ProjectStorage::save(roots, path, missing, expected, wait);
         QMetaObject::invokeMethod(
             this,
             [this, save = std::move(save)] {
@@ -702,7 +670,7 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
 bool AppDelegate::askBeforeSavingAgain()
 {
     const QPointer<AppDelegate> self(this);
-    auto again = [self, path = m_saveDestination](ProjectDocument::MissingFiles missing,
+    auto again = [self, path = m_saveDestination](ProjectStorage::MissingFiles missing,
                                                   bool replaceChanged, bool yes) {
         if (self) {
             yes ? self->saveAndLoadDocumentAtPath(path, missing, replaceChanged)
@@ -712,12 +680,12 @@ bool AppDelegate::askBeforeSavingAgain()
     if (!m_saveRun.missing.isEmpty()) {
         AlertService::current()->beginAlertSheet(
             SaveAlerts::missingFiles(m_saveRun.missing), mainWindow(), [again](int returnCode) {
-                again(ProjectDocument::MissingFiles::Allow, false,
+                again(ProjectStorage::MissingFiles::Allow, false,
                       returnCode == AlertService::AlternateReturn);
             });
         return true;
     }
-    if (m_saveRun.result.outcome == ProjectChangeCheck::Outcome::ChangedOnDisk) {
+    if (m_saveRun.outcome == ProjectStorage::Outcome::ChangedOnDisk) {
         ProjectGuard::askToReplaceChanged(
             m_saveDestination, mainWindow(), [again, missing = m_saveMissingFiles](bool replace) {
                 queueOnMainThread([=] { again(missing, true, replace); });
@@ -741,11 +709,11 @@ void AppDelegate::doSomethingAfterSave()
     if (askBeforeSavingAgain()) {
         return;
     }
-    if (m_saveRun.result.outcome == ProjectChangeCheck::Outcome::Cancelled) {
+    if (m_saveRun.outcome == ProjectStorage::Outcome::Cancelled) {
         clearAfterSaveFlags();
         return;
     }
-    if (m_saveRun.result.outcome != ProjectChangeCheck::Outcome::Saved) {
+    if (m_saveRun.outcome != ProjectStorage::Outcome::Saved) {
         clearAfterSaveFlags();
         alertProjectFailure(
             QStringLiteral("The project could not be saved to \"%1\".").arg(m_saveDestination),
@@ -754,12 +722,13 @@ void AppDelegate::doSomethingAfterSave()
     }
     setIsExistedProject(true);
     setExistedProjectPath(m_saveDestination);
-    m_guard.saved(m_saveDestination, m_saveRun.result.stamp);
-    changeProjectName(ProjectDocument::projectName(m_saveDestination));
+    m_guard.saved(m_saveDestination, m_saveRun.stamp);
+    changeProjectName(ProjectStorage::projectName(m_saveDestination));
     if (controller) {
         controller->clearDocumentChangedStatus();
     }
     SaveAlerts::showLeftovers(std::exchange(m_saveRun.leftovers, {}), mainWindow());
+    SaveAlerts::showLockNotice(std::exchange(m_saveRun.lockNotice, {}), mainWindow());
     if (closeWindowAfterSave()) {
         setCloseWindowAfterSave(false);
         if (controller && controller->window()) {

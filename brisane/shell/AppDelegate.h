@@ -27,8 +27,7 @@
 #include "shell/HelpDocuments.h"
 #include "shell/ProjectGuard.h"
 #include "shell/ProjectPanels.h"
-#include "storage/ProjectDocument.h"
-#include "storage/ProjectSaveRun.h"
+#include "storage/ProjectStorage.h"
 
 class DataResource;
 class DVDLibraryResource;
@@ -161,7 +160,7 @@ public:
     // in, the sheet says so; its Cancel ends the save with nothing written.
     void saveAndLoadDocumentAtPath(
         const QString& path,
-        ProjectDocument::MissingFiles missing = ProjectDocument::MissingFiles::Refuse,
+        ProjectStorage::MissingFiles missing = ProjectStorage::MissingFiles::Refuse,
         bool replaceChanged = false);
     // Loads the project folder `path` on the calling thread and installs
     // it. A folder that is not a complete project is refused with an alert
@@ -170,8 +169,6 @@ public:
     // sheet once the project is installed (ProjectSourceCheck), and tell
     // when another running copy has it open (ProjectGuard).
     bool loadDocumentAtPath(const QString& path);
-    // Points every saved object of the open project at its copy in `path`.
-    void loadFileSourceWithProject(const QString& path);
     // Refreshes the main window after a load (main thread).
     void reloadProject();
     // Ends a save (main thread): the sheet closes; on success the edited
@@ -211,12 +208,11 @@ private:
     // when asked there); the disc asks from any thread.
     void displayMenuCanvas();
     void displayMenuCanvasOnMainThread();
-    // Installs loaded roots; sources that are missing are marked on their
-    // clips and named in one sheet.
-    // `stamp`: what "project.data" held before it was read.
-    void installProject(const ProjectRoots& roots, const QString& path,
-                        const QList<MissingSource>& missing,
-                        const ProjectChangeCheck::Stamp& stamp);
+    // Installs an opened project, or tells why it could not be opened (the
+    // open project stays); sources that are missing are marked on their
+    // clips and named in one sheet, and leftovers that could not be removed
+    // in another. Answers whether it was installed.
+    bool installProject(const QString& path, const ProjectStorage::Opened& opened);
     void alertMissingSources(const QString& path, const QList<MissingSource>& missing);
     void alertProjectFailure(const QString& message, const QString& reason);
     // After a save that stopped to ask (files it cannot copy, a project
@@ -243,9 +239,9 @@ private:
     bool m_finishedLaunching = false;
     bool m_terminated = false;
     bool m_busy = false;
-    ProjectSaveRun m_saveRun;
+    ProjectStorage::Saved m_saveRun;
     ProjectGuard m_guard;
     QString m_saveDestination;
-    ProjectDocument::MissingFiles m_saveMissingFiles = ProjectDocument::MissingFiles::Refuse;
+    ProjectStorage::MissingFiles m_saveMissingFiles = ProjectStorage::MissingFiles::Refuse;
     std::thread m_worker;
 };

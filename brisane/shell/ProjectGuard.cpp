@@ -3,8 +3,8 @@
 #include <QDir>
 
 #include "common/widgets/AlertService.h"
+#include "shell/SaveAlerts.h"
 #include "shell/core/FileLogger.h"
-#include "storage/ProjectDocument.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ void alertOpenElsewhere(const QString& folder, const ProjectLock::Owner& owner, 
 {
     AlertContent alert;
     alert.message = QStringLiteral("The project \"%1\" is open in another copy of Brisane.")
-                        .arg(ProjectDocument::projectName(folder));
+                        .arg(ProjectStorage::projectName(folder));
     const QString opener = owner.pid > 0 ? QStringLiteral("It was opened by process %1 on %2. ")
                                                .arg(owner.pid)
                                                .arg(owner.hostName)
@@ -28,7 +28,7 @@ void alertOpenElsewhere(const QString& folder, const ProjectLock::Owner& owner, 
 
 }  // namespace
 
-void ProjectGuard::opened(const QString& folder, const ProjectChangeCheck::Stamp& stamp,
+void ProjectGuard::opened(const QString& folder, const ProjectStorage::Stamp& stamp,
                           QWidget* window)
 {
     m_folder = QDir::cleanPath(folder);
@@ -36,9 +36,10 @@ void ProjectGuard::opened(const QString& folder, const ProjectChangeCheck::Stamp
     if (const std::optional<ProjectLock::Owner> owner = m_lock.claim(folder)) {
         alertOpenElsewhere(folder, *owner, window);
     }
+    SaveAlerts::showLockNotice(ProjectStorage::takeLockNotice(), window);
 }
 
-void ProjectGuard::saved(const QString& folder, const ProjectChangeCheck::Stamp& stamp)
+void ProjectGuard::saved(const QString& folder, const ProjectStorage::Stamp& stamp)
 {
     m_folder = QDir::cleanPath(folder);
     m_stamp = stamp;
@@ -52,7 +53,7 @@ void ProjectGuard::closed()
     m_stamp.reset();
 }
 
-std::optional<ProjectChangeCheck::Stamp> ProjectGuard::expectedFor(const QString& folder) const
+std::optional<ProjectStorage::Stamp> ProjectGuard::expectedFor(const QString& folder) const
 {
     return QDir::cleanPath(folder) == m_folder ? m_stamp : std::nullopt;
 }
@@ -63,7 +64,7 @@ void ProjectGuard::askToReplaceChanged(const QString& folder, QWidget* window,
     AlertContent alert;
     alert.message =
         QStringLiteral("The project \"%1\" was changed on disk since it was opened or saved here.")
-            .arg(ProjectDocument::projectName(folder));
+            .arg(ProjectStorage::projectName(folder));
     alert.informativeText = QStringLiteral(
         "Another copy of Brisane or another program saved it. If you save, its changes will be "
         "lost.");

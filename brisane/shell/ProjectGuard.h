@@ -2,7 +2,7 @@
 // Keeps the open project from being lost to another copy of the program:
 // the project folder is marked open in this copy (ProjectLock), another
 // copy's mark is told when the project opens, and what "project.data" held
-// when this copy last read or wrote it is noted (ProjectChangeCheck), so that
+// when this copy last read or wrote it is noted (ProjectStorage::Stamp), so that
 // a save asks before it replaces what someone else saved meanwhile.
 //
 // The application delegate tells it when a project was opened, saved or
@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectLock.h"
+#include "storage/ProjectStorage.h"
 
 class QWidget;
 
@@ -21,13 +21,14 @@ class ProjectGuard {
 public:
     // A project folder was read (`stamp` taken before): marks it open here,
     // or tells in a sheet on `window` which running copy has it open.
-    void opened(const QString& folder, const ProjectChangeCheck::Stamp& stamp, QWidget* window);
+    // Where no locks are offered, that is said once.
+    void opened(const QString& folder, const ProjectStorage::Stamp& stamp, QWidget* window);
     // The project was written into `folder`, which now holds `stamp`.
-    void saved(const QString& folder, const ProjectChangeCheck::Stamp& stamp);
+    void saved(const QString& folder, const ProjectStorage::Stamp& stamp);
     // No project folder is open any more.
     void closed();
     // What a save into `folder` expects there; none for another folder.
-    std::optional<ProjectChangeCheck::Stamp> expectedFor(const QString& folder) const;
+    std::optional<ProjectStorage::Stamp> expectedFor(const QString& folder) const;
     QString markedFolder() const { return m_lock.folder(); }
 
     // Asks in a sheet on `window` whether to replace the project `folder`,
@@ -39,5 +40,5 @@ public:
 private:
     ProjectLock m_lock;
     QString m_folder;
-    std::optional<ProjectChangeCheck::Stamp> m_stamp;
+    std::optional<ProjectStorage::Stamp> m_stamp;
 };

@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "storage/ProjectDocument.h"
+#include "storage/ProjectStorage.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void ProjectPanels::setChooser(Chooser chooser)
 
 QString ProjectPanels::chooseWithDialog(Panel panel, QWidget* parent)
 {
-    const QString extension = ProjectDocument::documentExtension();
+    const QString extension = ProjectStorage::documentExtension();
     if (panel == Panel::Open) {
         // Project folders are plain folders: choose the folder, or the
         // "project.data" inside it.

@@ -2,7 +2,7 @@
 
 #include "common/widgets/AlertService.h"
 #include "shell/core/FileLogger.h"
-#include "storage/SaveLeftovers.h"
+#include "storage/ProjectStorage.h"
 
 AlertContent SaveAlerts::failure(const QString& message, const QString& reason)
 {
@@ -52,8 +52,8 @@ AlertContent SaveAlerts::missingFiles(const QStringList& missing)
 AlertContent SaveAlerts::leftovers(const QStringList& leftovers)
 {
     AlertContent alert;
-    alert.message = SaveLeftovers::heading();
-    alert.informativeText = SaveLeftovers::describe(leftovers);
+    alert.message = ProjectStorage::leftoversHeading();
+    alert.informativeText = ProjectStorage::describeLeftovers(leftovers);
     alert.defaultButton = QStringLiteral("OK");
     FileLogger::writeLine(alert.message + QLatin1Char('\n') + alert.informativeText);
     return alert;
@@ -64,4 +64,17 @@ void SaveAlerts::showLeftovers(const QStringList& leftovers, QWidget* window)
     if (!leftovers.isEmpty()) {
         AlertService::current()->beginAlertSheet(SaveAlerts::leftovers(leftovers), window);
     }
+}
+
+void SaveAlerts::showLockNotice(const QString& notice, QWidget* window)
+{
+    if (notice.isEmpty()) {
+        return;
+    }
+    AlertContent alert;
+    alert.message = ProjectStorage::lockNoticeHeading();
+    alert.informativeText = notice;
+    alert.defaultButton = QStringLiteral("OK");
+    FileLogger::writeLine(alert.message + QLatin1Char(' ') + alert.informativeText);
+    AlertService::current()->beginAlertSheet(alert, window);
 }

@@ -2,7 +2,8 @@
 // The texts of the alerts a save or an open shows beside its outcome: a
 // project that could not be saved or opened, the sources an opened project
 // misses, the question of a save that finds files of the project missing,
-// and the leftovers of earlier saves that could not be removed. Each is also
+// the leftovers of earlier saves that could not be removed, and a folder
+// where copies of the program do not exclude each other. Each is also
 // written to the log when made.
 
 #include <QList>
@@ -27,4 +28,8 @@ public:
     static AlertContent leftovers(const QStringList& leftovers);
     // Shows the alert above as a sheet on `window`, unless there are none.
     static void showLeftovers(const QStringList& leftovers, QWidget* window);
+    // "OK": copies do not exclude each other where `notice` says (the text
+    // of a save or an open that went on without its locks); shown as a
+    // sheet on `window` unless `notice` is empty.
+    static void showLockNotice(const QString& notice, QWidget* window);
 };

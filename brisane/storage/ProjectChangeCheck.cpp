@@ -51,25 +51,28 @@ ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
     // a stamp (another project saved over this folder), what is there now is
     // what the swap expects.
     if (isChanged(folder, expected)) {
-        return {Outcome::ChangedOnDisk, {}};
+        return {Outcome::ChangedOnDisk, {}, {}};
     }
     const Stamp compared = expected ? *expected : stampOf(folder);
     std::unique_ptr<ProjectSaveLock> lock;
     std::optional<Outcome> stopped;
+    QString failure;
     const bool saved = save([&] {
         lock = ProjectSaveLock::take(folder, wait);
         if (!lock) {
             stopped = Outcome::Cancelled;
+        } else if (failure = lock->failure(); !failure.isEmpty()) {
+            stopped = Outcome::Failed;
         } else if (isChanged(folder, compared)) {
             stopped = Outcome::ChangedOnDisk;
         }
         return !stopped;
     });
     if (stopped) {
-        return {*stopped, {}};
+        return {*stopped, {}, failure};
     }
     if (!saved) {
-        return {Outcome::Failed, {}};
+        return {Outcome::Failed, {}, {}};
     }
-    return {Outcome::Saved, stampOf(folder)};
+    return {Outcome::Saved, stampOf(folder), {}};
 }

@@ -37,6 +37,8 @@ public:
         Outcome outcome = Outcome::Failed;
         // After Saved: what the save wrote.
         Stamp stamp;
+        // After Failed: why, when the save could not take its turn.
+        QString error;
     };
     // Writes the project into a folder and swaps it in, answering whether it
     // did; before it changes anything beside the project it asks
@@ -48,7 +50,8 @@ public:
     // save of it made meanwhile): then nothing is written (or the folder
     // written is dropped) and the outcome is ChangedOnDisk. A project folder
     // that is gone is written anew. While another save of the project
-    // holds its lock, `wait` is told; Cancelled when it ends the wait.
+    // holds its lock, `wait` is told; Cancelled when it ends the wait;
+    // Failed (with `error`) when the lock cannot be taken.
     static Result saveUnlessChanged(const QString& folder, const std::optional<Stamp>& expected,
                                     const Save& save, const ProjectSaveLock::Wait& wait = {});
 };

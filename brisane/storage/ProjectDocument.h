@@ -2,7 +2,8 @@
 // A project folder on disk: "project.data" (the keyed archive of the two
 // roots) beside "dvd-file", "slideshow-photo" and "slideshow-audio", which
 // hold a copy (hard link where the volume allows) of every file the project
-// uses. No windows: the delegate drives it and tests call it directly.
+// uses. No windows: the storage's door (ProjectStorage) drives it and tests
+// call it directly.
 //
 // The saved objects, visited in this order by a save and by the re-pointing
 // after a save or a load: for each imported source its file source, then its

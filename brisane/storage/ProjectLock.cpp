@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -10,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSysInfo>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
+
+#include "storage/LockNotices.h"
 
 namespace {
 
@@ -32,20 +34,6 @@ QByteArray encoded(const QString& path)
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool isSameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Whether `path` still names the file open as `file`.
-bool stillNames(const QString& path, int file)
-{
-    struct stat entry {};
-    struct stat opened {};
-    return ::lstat(encoded(path).constData(), &entry) == 0 && ::fstat(file, &opened) == 0 &&
-           isSameFile(entry, opened);
 }
 
 bool writeWhole(int file, const QByteArray& data)
@@ -148,47 +136,51 @@ bool isRunningHere(const MarkInfo& info)
            QFileInfo(executable).fileName() == info.owner.program;
 }
 
-// A new mark at `path`, locked: written under a temporary name and linked to
-// its own, so that no other copy ever sees it half written (made in place on
-// a volume without hard links). The open file, or -errno.
-int createMark(const QString& path)
+// A new mark at `path`, locked (written unlocked where the file system
+// offers no locks): written under a temporary name and linked to its own, so
+// that no other copy ever sees it half written (made in place on a volume
+// without hard links). 0 with `mark` holding it, or an errno: EEXIST when
+// something is at the name, or another copy judges what was just made there.
+int createMark(const QString& path, FileLock* mark)
 {
     const QByteArray contents = markContents();
-    QByteArray temporary = encoded(QFileInfo(path).absolutePath() + "/.~lock.new-XXXXXX");
-    int file = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (file < 0) {
-        return -errno;
+    const QString temporary = QFileInfo(path).absolutePath() + QStringLiteral("/.~lock.new-") +
+                              QString::number(QRandomGenerator::system()->generate64(), 36);
+    FileLock made = FileLock::take(temporary, FileLock::Open::CreateNew);
+    if (!made.mayProceed()) {
+        return made.error();
     }
-    ::fchmod(file, 0644);
-    if (!writeWhole(file, contents) || ::flock(file, LOCK_EX | LOCK_NB) != 0) {
+    if (!writeWhole(made.file(), contents)) {
         const int error = errno;
-        ::close(file);
-        ::unlink(temporary.constData());
-        return -error;
+        made.remove();
+        return error;
     }
-    ::fdatasync(file);
-    const int linked = ::link(temporary.constData(), encoded(path).constData()) == 0 ? 0 : errno;
-    ::unlink(temporary.constData());
+    ::fdatasync(made.file());
+    const int linked = made.moveTo(path);
     if (linked == 0) {
-        return file;
+        *mark = std::move(made);
+        return 0;
     }
-    ::close(file);
+    made.remove();
     if (linked == EEXIST) {
-        return -EEXIST;
+        return EEXIST;
     }
-    file =
-        ::open(encoded(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (file < 0) {
-        return -errno;
+    made = FileLock::take(path, FileLock::Open::CreateNew);
+    if (made.state() == FileLock::State::Busy) {
+        // Taken for a dead copy's by another copy before it was locked here.
+        return EEXIST;
     }
-    if (::flock(file, LOCK_EX | LOCK_NB) != 0 || !writeWhole(file, contents)) {
+    if (!made.mayProceed()) {
+        return made.error();
+    }
+    if (!writeWhole(made.file(), contents)) {
         const int error = errno;
-        ::unlink(encoded(path).constData());
-        ::close(file);
-        return -error;
+        made.remove();
+        return error;
     }
-    ::fdatasync(file);
-    return file;
+    ::fdatasync(made.file());
+    *mark = std::move(made);
+    return 0;
 }
 
 // What is at the mark's name, once looked at.
@@ -227,33 +219,34 @@ Found lookAt(const QString& path)
         // goes, never what a link leads to.
         return removed(path);
     }
-    const int file =
-        ::open(encoded(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (file < 0) {
-        return errno == ENOENT || errno == ELOOP ? Found{Found::Cleared, {}, {}}
-                                                 : Found{Found::Failed, {}, systemReason(errno)};
-    }
-    struct stat opened {};
-    if (::fstat(file, &opened) != 0 || !isSameFile(entry, opened)) {
-        ::close(file);
-        return {Found::Cleared, {}, {}};
-    }
     // The copy that holds a mark keeps it locked: a lock taken here means
-    // nobody holds it. Where the file system has no locks, its process tells.
-    const bool locked = ::flock(file, LOCK_EX | LOCK_NB) == 0;
-    const bool lockable = locked || errno == EWOULDBLOCK;
-    const std::optional<MarkInfo> info = readMark(file);
+    // nobody holds it. Where the file system offers no locks, its process
+    // tells.
+    const FileLock mark = FileLock::take(path, FileLock::Open::Existing);
+    switch (mark.state()) {
+        case FileLock::State::Missing:
+            return {Found::Cleared, {}, {}};
+        case FileLock::State::Failed:
+            // Replaced by something else meanwhile: looked at again.
+            return mark.error() == ELOOP || mark.error() == EISDIR || mark.error() == EINVAL
+                       ? Found{Found::Cleared, {}, {}}
+                       : Found{Found::Failed, {}, mark.reason()};
+        case FileLock::State::Held:
+        case FileLock::State::Busy:
+        case FileLock::State::Unsupported:
+            break;
+    }
+    const std::optional<MarkInfo> info = readMark(mark.file());
     Found found{Found::Cleared, info ? info->owner : ProjectLock::Owner{}, {}};
-    const bool elsewhere = info && !isThisHost(*info);
-    if (lockable && !locked) {
-        found.kind = info && (elsewhere || isRunningHere(*info)) ? Found::Held : Found::Busy;
-    } else if (elsewhere || (!lockable && info && isRunningHere(*info))) {
+    const bool running = info && (!isThisHost(*info) || isRunningHere(*info));
+    if (mark.state() == FileLock::State::Busy) {
+        found.kind = running ? Found::Held : Found::Busy;
+    } else if (running && (mark.state() == FileLock::State::Unsupported || !isThisHost(*info))) {
         found.kind = Found::Held;
-    } else if (stillNames(path, file)) {
+    } else if (FileLock::names(path, mark.file())) {
         // Names no running copy: taken away while it is still the one judged.
         found = removed(path);
     }
-    ::close(file);
     return found;
 }
 
@@ -279,15 +272,16 @@ std::optional<ProjectLock::Owner> ProjectLock::claim(const QString& folder)
     const QString path = lockPathFor(folder);
     QString reason = QStringLiteral("another copy keeps making it anew");
     for (int round = 0; round < Rounds; ++round) {
-        const int made = createMark(path);
-        if (made >= 0) {
-            m_file = made;
-            m_path = path;
+        const int made = createMark(path, &m_mark);
+        if (made == 0) {
             m_folder = QDir::cleanPath(folder);
+            if (m_mark.state() == FileLock::State::Unsupported) {
+                LockNotices::note(QFileInfo(path).absolutePath(), m_mark.reason());
+            }
             return std::nullopt;
         }
-        if (made != -EEXIST) {
-            reason = systemReason(-made);
+        if (made != EEXIST) {
+            reason = systemReason(made);
             break;
         }
         const Found found = lookAt(path);
@@ -317,7 +311,7 @@ std::optional<ProjectLock::Owner> ProjectLock::claim(const QString& folder)
 
 void ProjectLock::claimIfFree(const QString& folder)
 {
-    if (m_file >= 0 && m_folder == QDir::cleanPath(folder)) {
+    if (m_mark.file() >= 0 && m_folder == QDir::cleanPath(folder)) {
         return;
     }
     claim(folder);
@@ -325,14 +319,7 @@ void ProjectLock::claimIfFree(const QString& folder)
 
 void ProjectLock::release()
 {
-    if (m_file >= 0) {
-        // Only our own mark goes: another copy may have taken the name since.
-        if (stillNames(m_path, m_file)) {
-            ::unlink(encoded(m_path).constData());
-        }
-        ::close(m_file);
-        m_file = -1;
-    }
-    m_path.clear();
+    // Only our own mark goes: another copy may have taken the name since.
+    m_mark.remove();
     m_folder.clear();
 }

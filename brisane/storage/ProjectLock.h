@@ -5,7 +5,7 @@
 // the machine's and the boot's ids of the copy that opened it (one line
 // each, as QLockFile writes them, so that copies of earlier versions and this
 // one see each other's marks). The copy that holds the mark keeps it locked
-// (flock) for as long as it is open. It lies outside the folder, so a save
+// (FileLock) for as long as it is open. It lies outside the folder, so a save
 // (which replaces the folder as a whole) keeps it and no copy of the project
 // carries it along.
 //
@@ -16,9 +16,10 @@
 //
 // What names no running copy is taken over: a mark of this host that nobody
 // holds locked (its copy crashed or was killed), or whose process no longer
-// runs where the file system has no locks, and anything at the mark's name
-// that cannot be a live mark (an empty file, other bytes, a file too large,
-// a link, a pipe). Only that entry is replaced; a link's target is never
+// runs where the file system offers no locks (there the mark is written
+// unlocked, and the folder noted in LockNotices), and anything at the mark's
+// name that cannot be a live mark (an empty file, other bytes, a file too
+// large, a link, a pipe). Only that entry is replaced; a link's target is never
 // touched. A mark of another host is believed. A folder at the mark's name,
 // or a parent that takes no new file, leaves the project opened without a
 // mark (said in the log).
@@ -27,6 +28,8 @@
 
 #include <QString>
 #include <optional>
+
+#include "platform/FileLock.h"
 
 class ProjectLock {
 public:
@@ -59,7 +62,6 @@ public:
     QString folder() const { return m_folder; }
 
 private:
-    int m_file = -1;
-    QString m_path;
+    FileLock m_mark;
     QString m_folder;
 };

@@ -1,20 +1,24 @@
 #pragma once
 // One save of a project at a time compares its "project.data" and swaps the
-// new folder in: an advisory lock (flock) on a hidden file beside the project
+// new folder in: a lock (FileLock) on a hidden file beside the project
 // folder, ".NAME.save-lock" (NAME as SaveWorkFolder shortens it), held by a
 // save only from that comparison until the new folder is in place, the file
 // removed when it is let go. Saves of other projects, in the same folder or
 // not, and programs that lock the folder itself never wait on it.
 //
 // A save that finds the lock held waits, looking again now and then, so that
-// the user may stop the wait. Where the file system has no locks or the file
-// cannot be made, the save goes on without it (said in the log).
+// the user may stop the wait. Where the file system offers no locks, the
+// save goes on without it, and the folder is noted (LockNotices) so that the
+// user is told once that two copies do not exclude each other there. A lock
+// file that cannot be made or locked for any other reason fails the save.
 //
 // Any thread.
 
 #include <QString>
 #include <functional>
 #include <memory>
+
+#include "platform/FileLock.h"
 
 class ProjectSaveLock {
 public:
@@ -31,16 +35,19 @@ public:
 
     // Takes the lock of the project folder `project` (where it leads when it
     // is a link), waiting for as long as another save holds it. Null when
-    // `wait` was cancelled; a lock holding nothing when none can be taken.
+    // `wait` was cancelled; a lock holding nothing where locks are not
+    // offered, and one that failed() when it cannot be taken.
     static std::unique_ptr<ProjectSaveLock> take(const QString& project, const Wait& wait = {});
     // Lets go of the lock and removes its file.
     ~ProjectSaveLock();
     ProjectSaveLock(const ProjectSaveLock&) = delete;
     ProjectSaveLock& operator=(const ProjectSaveLock&) = delete;
 
-private:
-    ProjectSaveLock(int file, QString path);
+    // Why the lock could not be taken; empty when it is held or not offered.
+    QString failure() const;
 
-    int m_file = -1;
-    QString m_path;
+private:
+    explicit ProjectSaveLock(FileLock lock) : m_lock(std::move(lock)) {}
+
+    FileLock m_lock;
 };

@@ -1,7 +1,6 @@
 #include "storage/SaveWorkFolder.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCryptographicHash>
@@ -13,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "storage/LockNotices.h"
 
 namespace {
 
@@ -87,35 +88,35 @@ std::unique_ptr<SaveWorkFolder> SaveWorkFolder::create(const QString& project, Q
     }
     ::chmod(pattern.constData(), 0755);
     const QString path = QFile::decodeName(pattern);
-    const QByteArray owner = QFile::encodeName(QDir(path).filePath(OwnerFileName));
-    const int file = ::open(owner.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (file < 0 || ::flock(file, LOCK_EX | LOCK_NB) != 0) {
-        const QString reason = systemReason();
-        if (file >= 0) {
-            ::close(file);
-        }
+    FileLock owner = FileLock::take(QDir(path).filePath(OwnerFileName));
+    if (!owner.mayProceed()) {
         QDir(path).removeRecursively();
         if (error) {
-            *error = QStringLiteral("No folder can be made in \"%1\": %2.").arg(parent, reason);
+            *error =
+                QStringLiteral("No folder can be made in \"%1\": %2.").arg(parent, owner.reason());
         }
         return nullptr;
     }
+    if (owner.state() == FileLock::State::Unsupported) {
+        // The save goes on; a cleanup cannot tell whether it still runs.
+        LockNotices::note(parent, owner.reason());
+    }
     const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
     // The lock marks the owner; the number is only for a person looking.
-    if (::write(file, pid.constData(), static_cast<size_t>(pid.size())) != pid.size()) {
+    if (::write(owner.file(), pid.constData(), static_cast<size_t>(pid.size())) != pid.size()) {
         qWarning().noquote() << "cannot note the save's process in" << path;
     }
-    return std::unique_ptr<SaveWorkFolder>(new SaveWorkFolder(path, file));
+    return std::unique_ptr<SaveWorkFolder>(new SaveWorkFolder(path, std::move(owner)));
 }
 
-SaveWorkFolder::SaveWorkFolder(QString path, int ownerFile)
-    : m_path(std::move(path)), m_ownerFile(ownerFile)
+SaveWorkFolder::SaveWorkFolder(QString path, FileLock owner)
+    : m_path(std::move(path)), m_owner(std::move(owner))
 {
 }
 
 SaveWorkFolder::~SaveWorkFolder()
 {
-    if (m_ownerFile < 0) {
+    if (m_owner.file() < 0) {
         return;
     }
     // Removed while still locked: no cleanup of another copy takes it
@@ -125,7 +126,7 @@ SaveWorkFolder::~SaveWorkFolder()
     // is now: the folder the project lies in may have been moved meanwhile.
     const QString path = currentPath();
     removeMarkedLast(path, OwnerFileName);
-    ::close(m_ownerFile);
+    m_owner.release();
     removeMarkedLast(path, OwnerFileName);
 }
 
@@ -133,7 +134,7 @@ QString SaveWorkFolder::currentPath() const
 {
     // The open marker leads to where the folder is now, moved or not.
     const QString marker =
-        QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(m_ownerFile));
+        QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(m_owner.file()));
     const QFileInfo found(marker);
     if (marker.isEmpty() || found.fileName() != OwnerFileName || !found.isFile()) {
         return m_path;
@@ -169,13 +170,12 @@ bool SaveWorkFolder::removeMarkedLast(const QString& folder, const QString& mark
 
 bool SaveWorkFolder::moveTo(const QString& target)
 {
-    if (m_ownerFile < 0 || !QDir().rename(m_path, target)) {
+    if (m_owner.file() < 0 || !QDir().rename(m_path, target)) {
         return false;
     }
     m_path = target;
     // Closed first, so that no volume keeps it as a hidden file (see above).
-    ::close(m_ownerFile);
-    m_ownerFile = -1;
+    m_owner.release();
     QFile::remove(QDir(m_path).filePath(OwnerFileName));
     return true;
 }
@@ -230,16 +230,19 @@ QByteArray SaveWorkFolder::markerOf(const QString& folder, const QString& name)
 
 SaveWorkFolder::Owner SaveWorkFolder::ownerOf(const QString& folder)
 {
-    const QByteArray marker = QFile::encodeName(QDir(folder).filePath(OwnerFileName));
-    const int file = ::open(marker.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) {
-        return Owner::None;
+    // Where no locks are offered, whether its save still runs cannot be told:
+    // it is left alone.
+    switch (FileLock::take(QDir(folder).filePath(OwnerFileName), FileLock::Open::Existing,
+                           FileLock::Kind::Shared)
+                .state()) {
+        case FileLock::State::Held:
+            return Owner::Ended;
+        case FileLock::State::Busy:
+        case FileLock::State::Unsupported:
+            return Owner::Running;
+        case FileLock::State::Missing:
+        case FileLock::State::Failed:
+            break;
     }
-    struct stat status {};
-    Owner owner = Owner::None;
-    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
-        owner = ::flock(file, LOCK_SH | LOCK_NB) == 0 ? Owner::Ended : Owner::Running;
-    }
-    ::close(file);
-    return owner;
+    return Owner::None;
 }

@@ -10,9 +10,11 @@
 // told from those of another whose name begins alike (see SaveLeftovers).
 //
 // A working folder is owned by the save that made it while that save runs:
-// it holds a marker file locked by the saving process (the lock goes with
-// the process, however it ends). The marker is taken out before the folder
-// becomes the project.
+// it holds a marker file locked by the saving process (FileLock; the lock
+// goes with the process, however it ends). Where the file system offers no
+// locks the marker is written all the same and the save goes on (noted in
+// LockNotices); its folder then counts as its save's for ever. The marker is
+// taken out before the folder becomes the project.
 //
 // Just before its two renames a save writes one random token into both
 // folders it swaps: the complete working folder (SwapFileName) and the
@@ -26,6 +28,8 @@
 
 #include <QString>
 #include <memory>
+
+#include "platform/FileLock.h"
 
 class SaveWorkFolder {
 public:
@@ -81,10 +85,10 @@ public:
     bool moveTo(const QString& target);
 
 private:
-    SaveWorkFolder(QString path, int ownerFile);
+    SaveWorkFolder(QString path, FileLock owner);
     // Where the folder is now (moved with the folder it lies in, or not).
     QString currentPath() const;
 
     QString m_path;
-    int m_ownerFile = -1;
+    FileLock m_owner;
 };

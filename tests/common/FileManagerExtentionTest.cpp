@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "TestSupport.h"
 #include "UserFolders.h"
 #include "common/FileManagerExtention.h"
+#include "platform/FileLock.h"
 
 namespace {
 
@@ -269,6 +271,40 @@ void runStayingInstance()
     FileManagerExtention::releaseTempRoot();
 }
 
+// A copy given the id of an ended copy whose root another copy is removing
+// at that moment (a `flock` that holds the root's lock while it removes the
+// root and its lock file, as a launch does): it waits for the removal, then
+// holds its own lock, and its work outlives the removal.
+void runReusedIdInstance()
+{
+    const QString root = FileManagerExtention::tempUsedFileDirectory() + "-" +
+                         QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(root);
+    writeFile(root + "/ended-copy's-work");
+    writeFile(root + ".lock");
+    QProcess cleaner;
+    cleaner.start("flock",
+                  {root + ".lock", "sh", "-c", "sleep 1; rm -rf -- \"$0\" \"$0.lock\"", root});
+    if (!cleaner.waitForStarted()) {
+        report("error", "flock (util-linux) is needed");
+        return;
+    }
+    while (FileLock::take(root + ".lock", FileLock::Open::Existing).state() !=
+           FileLock::State::Busy) {
+        QThread::msleep(10);
+    }
+    report("owns", FileManagerExtention::claimTempRoot() ? "yes" : "no");
+    const QString work = FileManagerExtention::tempFilePath("TmpDVDPath---Key", "dvdmedia");
+    cleaner.waitForFinished(30000);
+    report("work", work);
+    report("kept", QFileInfo::exists(work) ? "yes" : "no");
+    report("locked",
+           FileLock::take(root + ".lock", FileLock::Open::Existing).state() == FileLock::State::Busy
+               ? "yes"
+               : "no");
+    FileManagerExtention::releaseTempRoot();
+}
+
 // In a child started by Instance: plays the role it was started in and
 // answers true; in the test itself, false.
 bool playedChildRole()
@@ -280,6 +316,8 @@ bool playedChildRole()
         runStayingInstance();
     } else if (role == "second") {
         runSecondInstance();
+    } else if (role == "reused") {
+        runReusedIdInstance();
     } else {
         return false;
     }
@@ -481,6 +519,28 @@ TEST(TempRootInstances, aRootIsJudgedByItsOwnLockWhateverProcessHasItsIdNow)
         sleeper->waitForFinished();
     }
     QDir(oldRunning).removeRecursively();
+}
+
+TEST(TempRootInstances, aCopyGivenAnEndedCopysIdWaitsForItsRootsRemoval)
+{
+    const QString test = "TempRootInstances.aCopyGivenAnEndedCopysIdWaitsForItsRootsRemoval";
+    if (playedChildRole()) {
+        return;
+    }
+
+    testsupport::UserFolders folders;
+    ASSERT_TRUE(folders.isValid());
+    Instance first("first", test);
+    ASSERT_EQ(first.waitFor("owns"), "yes");
+
+    Instance reused("reused", test);
+    EXPECT_TRUE(reused.finish()) << reused.output.toStdString();
+    EXPECT_EQ(reported(reused.output, "error"), "");
+    EXPECT_EQ(reported(reused.output, "owns"), "no");
+    EXPECT_FALSE(reported(reused.output, "work").isEmpty()) << reused.output.toStdString();
+    EXPECT_EQ(reported(reused.output, "kept"), "yes") << "its work was removed with the ended root";
+    EXPECT_EQ(reported(reused.output, "locked"), "yes") << "it works in its root without its lock";
+    EXPECT_TRUE(first.finish()) << first.output.toStdString();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 #include "ProjectSaveFixture.h"
 #include "storage/ProjectChangeCheck.h"
-#include "storage/ProjectSaveRun.h"
+#include "storage/ProjectStorage.h"
 
 namespace {
 
@@ -141,9 +141,9 @@ TEST_F(ProjectSaveMeanwhileTest, DISABLED_ChildSavesItsOwnChange)
     const auto roots = ProjectDocument::loadDocumentAtPath(project, &error);
     ASSERT_TRUE(roots) << qPrintable(error);
     roots->disc->setCustomButtonImageResourceArray({});
-    const ProjectSaveRun save =
-        ProjectSaveRun::run(*roots, project, ProjectDocument::MissingFiles::Refuse, stamp);
-    ASSERT_EQ(save.result.outcome, ProjectChangeCheck::Outcome::Saved) << qPrintable(save.error);
+    const ProjectStorage::Saved save =
+        ProjectStorage::save(*roots, project, ProjectStorage::MissingFiles::Refuse, stamp);
+    ASSERT_EQ(save.outcome, ProjectStorage::Outcome::Saved) << qPrintable(save.error);
 }
 
 // Another project saved over an existing one (Save As) while another copy

@@ -429,6 +429,47 @@ TEST_F(ProjectSaveSafetyTest, UnmarkedCopiesOfAMissingProjectAreNamed)
     EXPECT_EQ(entriesOf(dir.path()), before);
 }
 
+// Where the file system refuses locks (a network share whose lock manager is
+// away; here a preloaded library makes every lock fail with ENOLCK), saves
+// of a new project and of an open one are made all the same, without their
+// locks, and the user is told once for each folder, by a save or an open,
+// that two copies do not exclude each other there.
+TEST_F(ProjectSaveSafetyTest, SavesWhereTheFileSystemRefusesLocks)
+{
+    if (!testsupport::isNoLocksChild()) {
+        testsupport::rerunWithoutLocks("ProjectSaveSafetyTest.SavesWhereTheFileSystemRefusesLocks");
+        return;
+    }
+    const QString folder = path("Unlocked.brisane");
+    saveNewProject(folder);
+    ASSERT_EQ(alerts().alerts.size(), 1) << alerts().messages().join("|").toStdString();
+    const AlertContent told = alerts().alerts.first().content;
+    EXPECT_TRUE(told.message.contains("do not exclude each other")) << qPrintable(told.message);
+    EXPECT_TRUE(told.informativeText.contains(dir.path())) << qPrintable(told.informativeText);
+    alerts().alerts.clear();
+
+    write(folder + "/notes.txt", "mine");
+    delegate()->dvd()->setCustomButtonImageResourceArray({});
+    const QByteArray before = readAll(folder + "/project.data");
+    saveAgain();
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_NE(readAll(folder + "/project.data"), before);
+    EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
+    // No working folder, no lock file of a save stays.
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{"Unlocked.brisane", "button.png"}));
+
+    // Opens of a project in another folder there say it too, once.
+    const QString elsewhere = path("elsewhere/Unlocked.brisane");
+    ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
+    ASSERT_EQ(testsupport::runProgram("cp", {"-a", folder, elsewhere}), 0);
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(elsewhere));
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(elsewhere));
+    ASSERT_EQ(alerts().alerts.size(), 1) << alerts().messages().join("|").toStdString();
+    EXPECT_TRUE(alerts().alerts.first().content.informativeText.contains(path("elsewhere")))
+        << qPrintable(alerts().alerts.first().content.informativeText);
+}
+
 // Run only as the child of the test below: opens the project and saves it.
 TEST_F(ProjectSaveSafetyTest, DISABLED_ChildSavesTheProject)
 {

@@ -21,6 +21,7 @@ namespace {
 
 const char* const OwnMountsVariable = "BRISANE_TEST_OWN_MOUNTS";
 const char* const MemoryLimitVariable = "BRISANE_TEST_MEMORY_LIMIT";
+const char* const NoLocksVariable = "BRISANE_TEST_NO_LOCKS";
 
 // Runs `program arguments… <this executable> --gtest_filter=test` and
 // expects that one test to pass.
@@ -100,6 +101,37 @@ void rerunWithMemoryLimit(const QString& test, qint64 bytes)
 bool isMemoryLimitedChild()
 {
     return qEnvironmentVariableIsSet(MemoryLimitVariable);
+}
+
+QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", BRISANE_VOLUME_SHIM_LIBRARY);
+    if (volumes.refuseLocks) {
+        environment.insert("BRISANE_SHIM_REFUSE_LOCKS", "1");
+    }
+    if (!volumes.lockGate.isEmpty()) {
+        environment.insert("BRISANE_SHIM_LOCK_GATE", volumes.lockGate);
+        environment.insert("BRISANE_SHIM_GATED_SUFFIX", volumes.gatedSuffix);
+    }
+    if (volumes.noHardLinks) {
+        environment.insert("BRISANE_SHIM_NO_HARD_LINKS", "1");
+    }
+    return environment;
+}
+
+void rerunWithoutLocks(const QString& test)
+{
+    ShimmedVolumes volumes;
+    volumes.refuseLocks = true;
+    QProcessEnvironment environment = shimmedVolumes(volumes);
+    environment.insert(NoLocksVariable, "1");
+    runChild("env", {}, test, environment);
+}
+
+bool isNoLocksChild()
+{
+    return qEnvironmentVariableIsSet(NoLocksVariable);
 }
 
 bool mountSmallTmpfs(const QString& path, qint64 bytes)

@@ -1,10 +1,12 @@
 #pragma once
 // Runs one test of the running test executable again in a child process,
 // for the cases the test process itself cannot set up: permissions that do
-// not bind the superuser, or a small file system of its own (a full disk).
+// not bind the superuser, a small file system of its own (a full disk), or
+// file systems without locks.
 // The child's outcome becomes the caller's: it must pass.
 
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace testsupport {
@@ -35,5 +37,24 @@ bool mountReadOnlyTmpfs(const QString& path);
 // machine's memory. The child sees isMemoryLimitedChild().
 void rerunWithMemoryLimit(const QString& test, qint64 bytes);
 bool isMemoryLimitedChild();
+
+// The environment of a child whose file systems behave otherwise, through a
+// library put in front of the C library (tests/support/volumeshim): locks
+// refused with ENOLCK (a network share whose lock manager is away); locks on
+// files whose names end with `gatedSuffix` taken only once a file exists at
+// `lockGate` (another process acts between their open and their lock); no
+// hard links (an exFAT or FAT stick).
+struct ShimmedVolumes {
+    bool refuseLocks = false;
+    QString lockGate;
+    QString gatedSuffix;
+    bool noHardLinks = false;
+};
+QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes);
+
+// Where every file system refuses locks (as above). The child sees
+// isNoLocksChild().
+void rerunWithoutLocks(const QString& test);
+bool isNoLocksChild();
 
 }  // namespace testsupport

@@ -1,0 +1,76 @@
+// Two copies open one project at the same moment on a stick, where the
+// open mark is made in place (no hard links): the copy whose new mark
+// another took for a dead copy's, between its making and its locking, sees
+// that copy's mark and names it; never do both hold the mark.
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <cstdio>
+
+#include "ChildTestRun.h"
+#include "TestSupport.h"
+#include "storage/ProjectLock.h"
+
+namespace {
+
+const char* const ClaimVariable = "BRISANE_TEST_CLAIM_PROJECT";
+
+// In the child: claims the project, says who holds it ("@owner 0": this
+// copy), and keeps its mark until its input ends.
+void claimAndHold(const QString& folder)
+{
+    ProjectLock lock;
+    const std::optional<ProjectLock::Owner> owner = lock.claim(folder);
+    std::printf("@owner %lld\n", owner ? static_cast<long long>(owner->pid) : 0LL);
+    std::fflush(stdout);
+    char line[8];
+    (void)!std::fgets(line, sizeof line, stdin);
+}
+
+}  // namespace
+
+TEST(ProjectLockTest, TwoCopiesOpeningAtOnceOnAStickNeverBothHoldTheMark)
+{
+    if (qEnvironmentVariableIsSet(ClaimVariable)) {
+        claimAndHold(qEnvironmentVariable(ClaimVariable));
+        return;
+    }
+    QTemporaryDir dir = testsupport::makeTempDir();
+    const QString folder = dir.filePath("Stick.brisane");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString mark = ProjectLock::lockPathFor(folder);
+    const QString gate = dir.filePath("gate");
+
+    // The other copy makes its mark in place and stops before it locks it.
+    QProcess other;
+    QProcessEnvironment environment =
+        testsupport::shimmedVolumes({.lockGate = gate, .gatedSuffix = "#", .noHardLinks = true});
+    environment.insert(ClaimVariable, folder);
+    other.setProcessEnvironment(environment);
+    other.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=ProjectLockTest.TwoCopiesOpeningAtOnceOnAStickNeverBothHoldTheMark"});
+    ASSERT_TRUE(other.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mark), 60000);
+
+    // This copy finds an empty mark nobody holds, takes it over, and holds
+    // its own; then the other goes on.
+    ProjectLock here;
+    EXPECT_FALSE(here.claim(folder)) << "nobody held the project yet";
+    ASSERT_TRUE(QFile(gate).open(QIODevice::WriteOnly));
+    QByteArray output;
+    while (!output.contains("@owner ") && other.state() == QProcess::Running) {
+        other.waitForReadyRead(1000);
+        output += other.readAllStandardOutput();
+    }
+    EXPECT_TRUE(output.contains("@owner " + QByteArray::number(QCoreApplication::applicationPid())))
+        << "the other copy believes it holds the mark too:\n"
+        << output.toStdString();
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(60000));
+}

@@ -1,0 +1,235 @@
+// The storage's two entries, below the shell: an open answers the roots and
+// what the user must be told (sources missing, a project a cut save left
+// hidden brought back or its copies named, leftovers), a save its outcome
+// (saved with its stamp, files missing, changed on disk, a wait cancelled,
+// a lock that cannot be taken, and once where no locks are offered).
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include "ChildTestRun.h"
+#include "TestSupport.h"
+#include "model/CustomButtonImageResource.h"
+#include "model/DVDFileSource.h"
+#include "model/DVDResource.h"
+#include "model/DataResource.h"
+#include "platform/FileLock.h"
+#include "storage/ProjectStorage.h"
+#include "storage/SaveWorkFolder.h"
+
+namespace {
+
+using Outcome = ProjectStorage::Outcome;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+class ProjectStorageTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A project of one user button picture, not saved yet.
+    ProjectRoots newProject() const
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::cyan);
+        EXPECT_TRUE(image.save(path("button.png")));
+        ProjectRoots roots{std::make_shared<DataResource>(), std::make_shared<DVDResource>()};
+        roots.disc->setCustomButtonImageResourceArray(
+            {CustomButtonImageResource::createCustomButtonResourceWithPath(path("button.png"))});
+        return roots;
+    }
+    static QString buttonSource(const ProjectRoots& roots)
+    {
+        const auto button = std::dynamic_pointer_cast<CustomButtonImageResource>(
+            roots.disc->customButtonImageResourceArray().value(0));
+        return button ? button->fileSource()->path() : QString();
+    }
+    // `roots` saved as a new project into `folder`.
+    ProjectStorage::Saved saved(const ProjectRoots& roots, const QString& folder) const
+    {
+        return ProjectStorage::save(roots, folder, ProjectStorage::MissingFiles::Refuse,
+                                    std::nullopt);
+    }
+
+    QTemporaryDir dir = testsupport::makeTempDir();
+};
+
+}  // namespace
+
+// A save answers what it wrote and points the project at its copies; an
+// open of the folder answers the same project, with what the user must be
+// told.
+TEST_F(ProjectStorageTest, OpenAnswersTheProjectAndWhatToTell)
+{
+    enum class Then {
+        Nothing,
+        SourceGone,
+        CutBetweenRenames,
+        CutWhileASaveRuns,
+        UnmarkedCopy,
+        NoProject
+    };
+    const struct Case {
+        const char* name;
+        Then then;
+    } cases[]{{"a saved project", Then::Nothing},
+              {"its button's copy gone", Then::SourceGone},
+              {"a save cut between its renames", Then::CutBetweenRenames},
+              {"cut while another save still runs", Then::CutWhileASaveRuns},
+              {"only an unmarked copy beside it", Then::UnmarkedCopy},
+              {"no project.data", Then::NoProject}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString("Open%1.brisane").arg(number++));
+        const QString aside = path(QString(".Open%1.brisane.old-0").arg(number - 1));
+        const ProjectRoots roots = newProject();
+        const ProjectStorage::Saved save = saved(roots, folder);
+        ASSERT_EQ(save.outcome, Outcome::Saved) << qPrintable(save.error);
+        EXPECT_EQ(save.stamp, ProjectChangeCheck::stampOf(folder));
+        EXPECT_TRUE(buttonSource(roots).startsWith(folder + "/"))
+            << qPrintable(buttonSource(roots));
+        // An ended save's working folder lies beside every project.
+        const QString ended = path(QString(".Open%1.brisane.saving-a1b2c3").arg(number - 1));
+        ASSERT_TRUE(QDir().mkpath(ended));
+        ASSERT_TRUE(writeFile(ended + "/" + SaveWorkFolder::OwnerFileName, "1\n"));
+
+        FileLock running;
+        if (c.then == Then::SourceGone) {
+            ASSERT_TRUE(QFile::remove(buttonSource(roots)));
+        } else if (c.then == Then::UnmarkedCopy) {
+            ASSERT_TRUE(QDir().rename(folder, aside));
+        } else if (c.then == Then::CutBetweenRenames || c.then == Then::CutWhileASaveRuns) {
+            ASSERT_TRUE(QDir().rename(folder, aside));
+            ASSERT_TRUE(SaveWorkFolder::writeMarker(aside, SaveWorkFolder::AsideFileName,
+                                                    SaveWorkFolder::newToken()));
+            if (c.then == Then::CutWhileASaveRuns) {
+                running = FileLock::take(ended + "/" + SaveWorkFolder::OwnerFileName);
+                ASSERT_TRUE(running.isHeld());
+            }
+        } else if (c.then == Then::NoProject) {
+            ASSERT_TRUE(QFile::remove(folder + "/project.data"));
+        }
+
+        const ProjectStorage::Opened opened = ProjectStorage::open(folder);
+        EXPECT_TRUE(opened.leftovers.isEmpty()) << opened.leftovers.join(" ").toStdString();
+        switch (c.then) {
+            case Then::Nothing:
+            case Then::SourceGone:
+            case Then::CutBetweenRenames:
+                ASSERT_TRUE(opened.roots) << qPrintable(opened.error);
+                EXPECT_EQ(opened.stamp, save.stamp);
+                EXPECT_EQ(buttonSource(*opened.roots), buttonSource(roots));
+                EXPECT_EQ(opened.missing.size(), c.then == Then::SourceGone ? 1 : 0);
+                EXPECT_FALSE(QFileInfo::exists(aside));
+                EXPECT_FALSE(QFileInfo::exists(ended)) << "the ended save's folder goes";
+                break;
+            case Then::CutWhileASaveRuns:
+                EXPECT_FALSE(opened.roots);
+                EXPECT_TRUE(QFileInfo::exists(aside)) << "not taken from the running save";
+                EXPECT_TRUE(QFileInfo::exists(ended)) << "a running save's folder stays";
+                break;
+            case Then::UnmarkedCopy:
+                EXPECT_FALSE(opened.roots);
+                EXPECT_TRUE(opened.error.contains(aside)) << qPrintable(opened.error);
+                EXPECT_TRUE(QFileInfo::exists(aside));
+                break;
+            case Then::NoProject:
+                EXPECT_FALSE(opened.roots);
+                EXPECT_FALSE(opened.error.isEmpty());
+                break;
+        }
+    }
+}
+
+// A save answers why it wrote nothing: files it cannot copy, a project
+// someone else saved meanwhile, a wait the user ended, a turn it cannot
+// take; the folder is as it was each time.
+TEST_F(ProjectStorageTest, SaveAnswersWhyItWroteNothing)
+{
+    enum class Then { SourceGone, ChangedOnDisk, WaitCancelled, LockIsAFolder };
+    const struct Case {
+        const char* name;
+        Then then;
+        Outcome outcome;
+    } cases[]{{"a source gone", Then::SourceGone, Outcome::Failed},
+              {"changed on disk", Then::ChangedOnDisk, Outcome::ChangedOnDisk},
+              {"another save's turn, the wait cancelled", Then::WaitCancelled, Outcome::Cancelled},
+              {"a folder where the save's lock goes", Then::LockIsAFolder, Outcome::Failed}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString("Save%1.brisane").arg(number++));
+        const ProjectRoots roots = newProject();
+        const ProjectStorage::Saved first = saved(roots, folder);
+        ASSERT_EQ(first.outcome, Outcome::Saved) << qPrintable(first.error);
+
+        FileLock otherSave;
+        int waits = 0;
+        ProjectStorage::Wait wait;
+        wait.began = [&] { ++waits; };
+        wait.cancelled = [] { return true; };
+        if (c.then == Then::SourceGone) {
+            ASSERT_TRUE(QFile::remove(buttonSource(roots)));
+        } else if (c.then == Then::ChangedOnDisk) {
+            ASSERT_TRUE(writeFile(folder + "/project.data", "another program's"));
+        } else if (c.then == Then::WaitCancelled) {
+            otherSave = FileLock::take(ProjectSaveLock::lockPathFor(folder));
+            ASSERT_TRUE(otherSave.isHeld());
+        } else {
+            ASSERT_TRUE(QDir().mkpath(ProjectSaveLock::lockPathFor(folder)));
+        }
+        const QByteArray before = readAll(folder + "/project.data");
+        const QStringList beside =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        const ProjectStorage::Saved save = ProjectStorage::save(
+            roots, folder, ProjectStorage::MissingFiles::Refuse, first.stamp, wait);
+        EXPECT_EQ(save.outcome, c.outcome) << qPrintable(save.error);
+        EXPECT_EQ(save.missing.size(), c.then == Then::SourceGone ? 1 : 0);
+        EXPECT_EQ(waits, c.then == Then::WaitCancelled ? 1 : 0);
+        if (c.then == Then::LockIsAFolder) {
+            EXPECT_TRUE(save.error.contains(ProjectSaveLock::lockPathFor(folder)))
+                << qPrintable(save.error);
+        }
+        EXPECT_EQ(readAll(folder + "/project.data"), before);
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            beside);
+    }
+}
+
+// Where the file system refuses locks (here a preloaded library makes every
+// lock fail with ENOLCK), saves are made without them, and the first save
+// into a folder says that copies do not exclude each other there.
+TEST_F(ProjectStorageTest, WhereNoLocksAreOfferedSavesSayItOnce)
+{
+    if (!testsupport::isNoLocksChild()) {
+        testsupport::rerunWithoutLocks("ProjectStorageTest.WhereNoLocksAreOfferedSavesSayItOnce");
+        return;
+    }
+    const ProjectRoots roots = newProject();
+    const QString folder = path("Unlocked.brisane");
+    const ProjectStorage::Saved first = saved(roots, folder);
+    ASSERT_EQ(first.outcome, Outcome::Saved) << qPrintable(first.error);
+    EXPECT_TRUE(first.lockNotice.contains(dir.path())) << qPrintable(first.lockNotice);
+    const ProjectStorage::Saved again =
+        ProjectStorage::save(roots, folder, ProjectStorage::MissingFiles::Refuse, first.stamp);
+    ASSERT_EQ(again.outcome, Outcome::Saved) << qPrintable(again.error);
+    EXPECT_TRUE(again.lockNotice.isEmpty()) << qPrintable(again.lockNotice);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"button.png", "Unlocked.brisane"}));
+}

@@ -1,0 +1,141 @@
+// A library put in front of the C library (LD_PRELOAD) that makes a process
+// see its file systems as its environment tells:
+// - BRISANE_SHIM_REFUSE_LOCKS: every flock, lockf and fcntl lock (F_SETLK,
+//   F_SETLKW, F_GETLK and their open-file kinds) fails with ENOLCK, as on a
+//   network share whose lock manager is away;
+// - BRISANE_SHIM_LOCK_GATE and BRISANE_SHIM_GATED_SUFFIX: a flock on a file
+//   whose name ends with the suffix waits until a file exists at the gate's
+//   path, so that another process may act between its open and its lock;
+// - BRISANE_SHIM_NO_HARD_LINKS: link and linkat fail with EPERM, as on an
+//   exFAT or FAT stick.
+// Everything else goes to the C library.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+template <typename Function>
+Function next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+bool isSet(const char* variable)
+{
+    return std::getenv(variable) != nullptr;
+}
+
+bool isLockCommand(int command)
+{
+    switch (command) {
+        case F_SETLK:
+        case F_SETLKW:
+        case F_GETLK:
+        case F_OFD_SETLK:
+        case F_OFD_SETLKW:
+        case F_OFD_GETLK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int failed(int error)
+{
+    errno = error;
+    return -1;
+}
+
+bool refusesLocks()
+{
+    return isSet("BRISANE_SHIM_REFUSE_LOCKS");
+}
+
+// Waits at the gate when `file` is one of the gated.
+void waitAtGate(int file)
+{
+    const char* gate = std::getenv("BRISANE_SHIM_LOCK_GATE");
+    const char* suffix = std::getenv("BRISANE_SHIM_GATED_SUFFIX");
+    if (!gate || !suffix) {
+        return;
+    }
+    char name[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(file);
+    const ssize_t size = readlink(link.c_str(), name, sizeof name - 1);
+    const size_t suffixSize = std::strlen(suffix);
+    if (size < 0 || static_cast<size_t>(size) < suffixSize ||
+        std::memcmp(name + size - suffixSize, suffix, suffixSize) != 0) {
+        return;
+    }
+    const int saved = errno;
+    while (access(gate, F_OK) != 0) {
+        timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    errno = saved;
+}
+
+}  // namespace
+
+extern "C" {
+
+int flock(int file, int operation)
+{
+    if (refusesLocks()) {
+        return failed(ENOLCK);
+    }
+    waitAtGate(file);
+    return next<int (*)(int, int)>("flock")(file, operation);
+}
+
+int lockf(int file, int command, off_t length)
+{
+    if (refusesLocks()) {
+        return failed(ENOLCK);
+    }
+    return next<int (*)(int, int, off_t)>("lockf")(file, command, length);
+}
+
+int lockf64(int file, int command, off_t length) __attribute__((alias("lockf")));
+
+int fcntl(int file, int command, ...)
+{
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    if (refusesLocks() && isLockCommand(command)) {
+        return failed(ENOLCK);
+    }
+    return next<int (*)(int, int, void*)>("fcntl")(file, command, argument);
+}
+
+int fcntl64(int file, int command, ...) __attribute__((alias("fcntl")));
+
+int link(const char* from, const char* to)
+{
+    if (isSet("BRISANE_SHIM_NO_HARD_LINKS")) {
+        return failed(EPERM);
+    }
+    return next<int (*)(const char*, const char*)>("link")(from, to);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
+{
+    if (isSet("BRISANE_SHIM_NO_HARD_LINKS")) {
+        return failed(EPERM);
+    }
+    return next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from,
+                                                                            toFolder, to, flags);
+}
+
+}  // extern "C"
