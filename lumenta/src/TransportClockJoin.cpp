@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "FFmpeg.h"
+#include "FileRecords.h"
 #include "KeptByFile.h"
 #include "ProbeCache.h"
 #include "VideoFrameReader.h"
@@ -27,6 +29,12 @@ KeptByFile<TransportClockJoin>& keptJoins()
 {
     static KeptByFile<TransportClockJoin> shared(TransportClockJoin::capacity());
     return shared;
+}
+
+FileRecords joinRecords()
+{
+    return FileRecords(QStringLiteral("clock-joins"), "clock-join 1",
+                       TransportClockJoin::recordCapacity());
 }
 
 int64_t readAt(int fd, uint8_t* buffer, int64_t size, int64_t position)
@@ -212,9 +220,16 @@ QList<Jump> jumpsOf(const QList<Track>& tracks)
     return jumps;
 }
 
+// What reading the audio and video streams of a file found.
+struct Reading {
+    QList<Track> tracks;
+    bool backwards = false;  // one of them goes back by more than a second
+    bool whole = false;      // read to the file's end, or to where it goes back
+};
+
 // The audio and video streams of `input` read to its end (the others are
-// discarded); nothing when one of them goes back by more than a second.
-std::optional<QList<Track>> readTracks(AVFormatContext* input)
+// discarded), or to where one of them goes back.
+Reading readTracks(AVFormatContext* input)
 {
     // Longer than any pause of a recording's own (see the header).
     constexpr int64_t kTolerance = 90000;  // a second
@@ -232,7 +247,8 @@ std::optional<QList<Track>> readTracks(AVFormatContext* input)
     }
     PacketPtr packet = makePacket();
     bool backwards = false;
-    while (!backwards && av_read_frame(input, packet.get()) >= 0) {
+    int status = 0;
+    while (!backwards && (status = av_read_frame(input, packet.get())) >= 0) {
         const auto track = tracks.find(packet->stream_index);
         const AVStream* stream = input->streams[packet->stream_index];
         const int64_t at = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
@@ -251,10 +267,30 @@ std::optional<QList<Track>> readTracks(AVFormatContext* input)
         av_packet_unref(packet.get());
     }
     VideoFrameReader::countBytesRead(input->pb ? input->pb->bytes_read : 0);
-    if (backwards) {
+    const bool failed = input->pb && input->pb->error < 0;
+    return Reading{tracks.values(), backwards, backwards || (status == AVERROR_EOF && !failed)};
+}
+
+// The steps of a record's line from its word `from` on (pairs of a packet
+// and a shift); nothing when they are none or out of range.
+std::optional<QList<std::pair<int64_t, int64_t>>> recordedSteps(const QList<QByteArray>& words,
+                                                                qsizetype from)
+{
+    if (words.size() <= from || (words.size() - from) % 2 != 0) {
         return std::nullopt;
     }
-    return tracks.values();
+    QList<std::pair<int64_t, int64_t>> steps;
+    for (qsizetype i = from; i < words.size(); i += 2) {
+        bool packetRead = false;
+        bool shiftRead = false;
+        const int64_t packet = words[i].toLongLong(&packetRead);
+        const int64_t shift = words[i + 1].toLongLong(&shiftRead);
+        if (!packetRead || !shiftRead || packet < 0 || shift <= 0) {
+            return std::nullopt;
+        }
+        steps.append({packet, shift});
+    }
+    return steps;
 }
 
 }  // namespace
@@ -265,10 +301,11 @@ std::shared_ptr<const TransportClockJoin> TransportClockJoin::of(const QString& 
     if (key.isEmpty()) {
         return nullptr;
     }
-    return keptJoins().of(key, [&] { return scan(url); });
+    return keptJoins().of(key, [&] { return find(url, key); });
 }
 
-std::shared_ptr<const TransportClockJoin> TransportClockJoin::scan(const QString& url)
+std::shared_ptr<const TransportClockJoin> TransportClockJoin::find(const QString& url,
+                                                                   const QString& identity)
 {
     const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -279,32 +316,55 @@ std::shared_ptr<const TransportClockJoin> TransportClockJoin::scan(const QString
     if (!grid) {
         return nullptr;
     }
+    const FileRecords records = joinRecords();
+    if (const std::optional<QByteArray> record = records.recalled(url, identity)) {
+        std::shared_ptr<TransportClockJoin> join;
+        if (readRecord(*record, &join)) {
+            if (join) {
+                join->m_firstSync = grid->firstSync;
+                join->m_stride = grid->stride;
+                qInfo().noquote() << "Lumenta: the clock of" << url
+                                  << "jumps forward; joined across as recorded";
+            }
+            return join;
+        }
+    }
+    const Scan found = scan(url, grid->firstSync, grid->stride);
+    // A file that changed while it was read may not be as found.
+    if (found.settled && ProbeCache::fileIdentity(url) == identity) {
+        records.record(url, identity, recordOf(found.join.get()));
+    }
+    return found.join;
+}
+
+TransportClockJoin::Scan TransportClockJoin::scan(const QString& url, int64_t firstSync, int stride)
+{
     // Read through FFmpeg's own file reading: the times as they are.
     AVFormatContext* context = nullptr;
     const QByteArray name = url.toUtf8();
     if (avformat_open_input(&context, name.constData(), nullptr, nullptr) < 0) {
-        return nullptr;
+        return {};
     }
     FormatInputPtr input(context);
     if (qstrcmp(input->iformat->name, "mpegts") != 0 ||
         avformat_find_stream_info(context, nullptr) < 0) {
-        return nullptr;
+        return {};
     }
-    const std::optional<QList<Track>> tracks = readTracks(context);
-    if (!tracks) {
-        return nullptr;  // the clock starts again: not a jump forward
+    const Reading reading = readTracks(context);
+    if (reading.backwards) {
+        return {nullptr, reading.whole};  // the clock starts again: not a jump forward
     }
-    const QList<Jump> jumps = jumpsOf(*tracks);
+    const QList<Jump> jumps = jumpsOf(reading.tracks);
     if (jumps.isEmpty()) {
-        return nullptr;
+        return {nullptr, reading.whole};
     }
     auto join = std::make_shared<TransportClockJoin>();
-    join->m_firstSync = grid->firstSync;
-    join->m_stride = grid->stride;
+    join->m_firstSync = firstSync;
+    join->m_stride = stride;
     // A place in the file as the number of the packet it falls in, whether
     // the demuxer names a packet by its sync byte or its time code before it.
     const auto packetAt = [&](int64_t position) {
-        return (position - grid->firstSync + grid->stride / 2) / grid->stride;
+        return (position - firstSync + stride / 2) / stride;
     };
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         join->m_streamSteps.insert(input->streams[i]->id, {});
@@ -321,7 +381,64 @@ std::shared_ptr<const TransportClockJoin> TransportClockJoin::scan(const QString
                           << jump.shift / 90000.0 << "s at byte" << jump.firstPosition
                           << "; joined across";
     }
-    return join;
+    return {join, reading.whole};
+}
+
+QByteArray TransportClockJoin::recordOf(const TransportClockJoin* join)
+{
+    if (!join) {
+        return "none\n";
+    }
+    const auto line = [](QByteArray words, const QList<Step>& steps) {
+        for (const Step& step : steps) {
+            words += ' ' + QByteArray::number(step.packet) + ' ' + QByteArray::number(step.shift);
+        }
+        return words + '\n';
+    };
+    QList<int> pids = join->m_streamSteps.keys();
+    std::sort(pids.begin(), pids.end());
+    QByteArray record;
+    for (const int pid : pids) {
+        record += line("stream " + QByteArray::number(pid), join->m_streamSteps.value(pid));
+    }
+    return record + line("other", join->m_otherSteps);
+}
+
+bool TransportClockJoin::readRecord(const QByteArray& record,
+                                    std::shared_ptr<TransportClockJoin>* join)
+{
+    join->reset();
+    if (record == "none\n") {
+        return true;
+    }
+    constexpr int kLastPid = 0x1fff;
+    auto read = std::make_shared<TransportClockJoin>();
+    bool other = false;
+    QList<QByteArray> lines = record.split('\n');
+    if (lines.takeLast() != QByteArray()) {
+        return false;  // cut short
+    }
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> words = line.split(' ');
+        bool pidRead = false;
+        const int pid = words.size() > 1 ? words[1].toInt(&pidRead) : -1;
+        const bool stream = words[0] == "stream" && pidRead && pid >= 0 && pid <= kLastPid &&
+                            !read->m_streamSteps.contains(pid);
+        const auto steps = recordedSteps(words, stream ? 2 : 1);
+        if (!steps || (!stream && (words[0] != "other" || other))) {
+            return false;
+        }
+        QList<Step>& kept = stream ? read->m_streamSteps[pid] : read->m_otherSteps;
+        for (const auto& [packet, shift] : *steps) {
+            kept.append(Step{packet, shift});
+        }
+        other = other || !stream;
+    }
+    if (!other) {
+        return false;
+    }
+    *join = read;
+    return true;
 }
 
 int64_t TransportClockJoin::shiftOf(int pid, int64_t packet) const

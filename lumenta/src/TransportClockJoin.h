@@ -17,16 +17,27 @@
 // after the jump; other streams, and the programme clock, from the first of
 // those places): the streams stay in step, none goes back on itself.
 //
-// Found by reading every packet of the file once (no decoding), and kept
-// for the process. A file read through the join has its timestamps (the
-// PES packets' and the programme clock's) rewritten as they are read, on
-// the grid of whole transport packets the file starts with; every other
-// byte is read as it is, at its place. A clock that goes back part way
-// (recordings joined end to end) is not joined: that file is refused (see
+// Found by reading every packet of the file once (no decoding), kept for
+// the process, and recorded on disk for the later runs (FileRecords, in the
+// folder "clock-joins" of the user's cache folder, at most recordCapacity()
+// files): what a reading to the file's end found, a clock without jumps
+// too, so that a file is read whole only the first time it is opened, and
+// again once it changed (its path, size, modification time, device or
+// inode). A record that does not hold (of another format, damaged, too
+// large) is no record: the file is read again and the record written anew;
+// one that cannot be written costs only that reading next time. A reading
+// cut short by an error is not recorded.
+//
+// A file read through the join has its timestamps (the PES packets' and the
+// programme clock's) rewritten as they are read, on the grid of whole
+// transport packets the file starts with; every other byte is read as it
+// is, at its place. A clock that goes back part way (recordings joined end
+// to end) is not joined: that file is refused (see
 // PacketReach::clockStartsAgain).
 //
 // Thread-safe: readers of one file that ask at once wait for one reading.
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -37,12 +48,14 @@ namespace lumenta {
 
 class TransportClockJoin {
 public:
-    // The join of the transport stream at `url`, read now unless it is kept;
-    // null when the file is no transport stream, cannot be read, or its
-    // clock does not jump forward. At most capacity() files are kept, the
-    // oldest going first.
+    // The join of the transport stream at `url`, read now unless it is kept
+    // or recorded; null when the file is no transport stream, cannot be
+    // read, or its clock does not jump forward. At most capacity() files are
+    // kept, the oldest going first.
     static std::shared_ptr<const TransportClockJoin> of(const QString& url);
     static constexpr int capacity() { return 64; }
+    // Records on disk, the least recently used going first.
+    static constexpr int recordCapacity() { return 1000; }
 
     // Reads `size` bytes of the file `fd` from `position` into `buffer`, its
     // timestamps joined; what pread answers (bytes read, or -1 with errno).
@@ -55,8 +68,25 @@ private:
         int64_t packet = 0;
         int64_t shift = 0;
     };
-    // Reads the file at `url` for its jumps.
-    static std::shared_ptr<const TransportClockJoin> scan(const QString& url);
+    // What reading a file for its jumps found, and whether it holds for as
+    // long as the file is unchanged (the reading went to the file's end, or
+    // to where its clock goes back).
+    struct Scan {
+        std::shared_ptr<const TransportClockJoin> join;
+        bool settled = false;
+    };
+    // The join of the file at `url` (whose identity is `identity`), from its
+    // record or read now and recorded.
+    static std::shared_ptr<const TransportClockJoin> find(const QString& url,
+                                                          const QString& identity);
+    // Reads the file at `url`, whose packets begin at `firstSync` and are
+    // `stride` bytes apart, for its jumps.
+    static Scan scan(const QString& url, int64_t firstSync, int stride);
+    // The record of `join` (null: a clock without jumps).
+    static QByteArray recordOf(const TransportClockJoin* join);
+    // The join `record` holds, null for a clock without jumps; false when it
+    // is no such record.
+    static bool readRecord(const QByteArray& record, std::shared_ptr<TransportClockJoin>* join);
     // The shift for the transport packet `packet` of `pid`.
     int64_t shiftOf(int pid, int64_t packet) const;
     // Rewrites the times of one transport packet (188 bytes from its sync

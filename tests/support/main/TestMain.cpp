@@ -19,6 +19,11 @@ int main(int argc, char** argv)
             qputenv(name, value);
         }
     }
+    // What the program keeps in the user's cache folder (the records of
+    // transport streams' clocks), among the scratch files too.
+    if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME")) {
+        qputenv("XDG_CACHE_HOME", qgetenv("BRISANE_TEST_TMP") + "/cache");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

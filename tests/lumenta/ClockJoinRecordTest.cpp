@@ -1,0 +1,319 @@
+// A transport stream is read whole for the jumps of its clock only the first
+// time it is opened: what that reading found, a clock without jumps too, is
+// recorded in the user's cache folder, and a later run takes it from there.
+// A file that changed, or a record that does not hold, is read again; a
+// cache folder that cannot be written costs only that reading.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+#include "ChildTestRun.h"
+#include "ClockJumpMedia.h"
+#include "FileRecords.h"
+#include "ProbeCache.h"
+#include "TestSupport.h"
+#include "TransportClockJoin.h"
+#include "UserFolders.h"
+#include "lumenta/LMFunctions.h"
+
+namespace {
+
+using lumenta::TransportClockJoin;
+
+// The file a child run opens, and the file it tells what it measured in.
+const char* const OpenVariable = "BRISANE_TEST_CLOCK_JOIN_OPEN";
+const char* const ReportVariable = "BRISANE_TEST_CLOCK_JOIN_REPORT";
+
+// What opening a file for the jumps of its clock measured.
+struct Opening {
+    qint64 bytesRead = 0;  // by the reading for jumps
+    QByteArray joined;     // a digest of the file read through its join; "none" without one
+};
+
+Opening openJoined(const QString& path)
+{
+    const qint64 before = lm_video_bytes_read();
+    const std::shared_ptr<const TransportClockJoin> join = TransportClockJoin::of(path);
+    Opening opening{lm_video_bytes_read() - before, "none"};
+    QFile file(path);
+    if (!join || !file.open(QIODevice::ReadOnly)) {
+        return opening;
+    }
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    QByteArray buffer(64 * 1024, '\0');
+    int64_t got = 0;
+    for (int64_t position = 0;
+         (got = join->read(file.handle(), position, reinterpret_cast<uint8_t*>(buffer.data()),
+                           static_cast<int>(buffer.size()))) > 0;
+         position += got) {
+        digest.addData(QByteArrayView(buffer).first(got));
+    }
+    opening.joined = digest.result().toHex();
+    return opening;
+}
+
+// In a child run: opens the file OpenVariable names and tells what it
+// measured; false in any other run.
+bool openedAsChild()
+{
+    const QString path = qEnvironmentVariable(OpenVariable);
+    if (path.isEmpty()) {
+        return false;
+    }
+    const Opening opening = openJoined(path);
+    QFile report(qEnvironmentVariable(ReportVariable));
+    EXPECT_TRUE(report.open(QIODevice::WriteOnly));
+    report.write(QByteArray::number(opening.bytesRead) + ' ' + opening.joined);
+    return true;
+}
+
+// `path` opened in a process of its own (the current test run again), which
+// keeps nothing of this one's; `scratch` is a folder for its report.
+Opening openInAnotherProcess(const QString& path, const QString& scratch)
+{
+    const QString report = scratch + QStringLiteral("/opening");
+    QFile::remove(report);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    testsupport::rerunWithVariables(
+        QStringLiteral("%1.%2").arg(test->test_suite_name(), test->name()),
+        {{OpenVariable, path}, {ReportVariable, report}});
+    QFile file(report);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "the other process told nothing";
+    const QList<QByteArray> words = file.readAll().split(' ');
+    return {words.value(0).toLongLong(), words.value(1)};
+}
+
+// The record files under the cache folder `cache`.
+QStringList recordsIn(const QString& cache)
+{
+    QStringList records;
+    QDirIterator it(cache, {QStringLiteral("*.record")}, QDir::Files | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        records << it.next();
+    }
+    return records;
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool write(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Sets the modification time of `path`, its access time kept.
+bool setModified(const QString& path, const timespec& modified)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, modified};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+timespec modifiedOf(const QString& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    return status.st_mtim;
+}
+
+TEST(ClockJoinRecord, ALaterRunTakesWhatTheFirstReadingFoundWithoutReadingTheFile)
+{
+    if (openedAsChild()) {
+        return;
+    }
+    struct Case {
+        const char* name;
+        double jump;
+    };
+    const Case cases[] = {{"a drop-out.ts", 2.0}, {"no jump.ts", 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::UserFolders folders;
+        const QString path = folders.root() + QLatin1Char('/') + c.name;
+        ASSERT_TRUE(testsupport::makeJumpingRecording(path, 5, c.jump, c.jump));
+        const qint64 size = QFileInfo(path).size();
+
+        const Opening first = openJoined(path);
+        EXPECT_GE(first.bytesRead, size);
+        EXPECT_EQ(first.joined != "none", c.jump > 0);
+        const Opening later = openInAnotherProcess(path, folders.root());
+        EXPECT_LT(later.bytesRead, size);
+        EXPECT_EQ(later.joined, first.joined);
+    }
+}
+
+TEST(ClockJoinRecord, AFileChangedSinceItsRecordIsReadAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& path)> change;
+    };
+    const Case cases[] = {
+        {"touched a nanosecond later",
+         [](const QString& path) {
+             timespec modified = modifiedOf(path);
+             modified.tv_sec += modified.tv_nsec == 999999999 ? 1 : 0;
+             modified.tv_nsec = (modified.tv_nsec + 1) % 1000000000;
+             return setModified(path, modified);
+         }},
+        {"grown by a packet, its time kept",
+         [](const QString& path) {
+             const timespec modified = modifiedOf(path);
+             QByteArray nullPacket(188, '\xff');
+             nullPacket.replace(0, 4, QByteArray::fromHex("471fff10"));
+             QFile file(path);
+             return file.open(QIODevice::Append) && file.write(nullPacket) == 188 &&
+                    (file.close(), setModified(path, modified));
+         }},
+        {"replaced by a copy, its time kept",
+         [](const QString& path) {
+             const QString copy = path + QStringLiteral(".copy");
+             return QFile::copy(path, copy) && setModified(copy, modifiedOf(path)) &&
+                    ::rename(QFile::encodeName(copy).constData(),
+                             QFile::encodeName(path).constData()) == 0;
+         }},
+    };
+    testsupport::UserFolders folders;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folders.root() + QLatin1Char('/') + c.name + QStringLiteral(".ts");
+        ASSERT_TRUE(testsupport::makeJumpingRecording(path, 5, 2.0, 2.0));
+        const QString before = lumenta::ProbeCache::fileIdentity(path);
+        ASSERT_GE(openJoined(path).bytesRead, QFileInfo(path).size());
+
+        ASSERT_TRUE(c.change(path));
+        ASSERT_NE(lumenta::ProbeCache::fileIdentity(path), before);
+        const Opening again = openJoined(path);
+        EXPECT_GE(again.bytesRead, QFileInfo(path).size());
+        EXPECT_NE(again.joined, "none");
+    }
+}
+
+TEST(ClockJoinRecord, ARecordThatDoesNotHoldIsIgnoredAndWrittenAnew)
+{
+    if (openedAsChild()) {
+        return;
+    }
+    // Each damage done to the record of a file with a jump, whose content
+    // was `good`; false when it cannot be done.
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& record, const QByteArray& good)> damage;
+    };
+    const auto written = [](std::function<QByteArray(const QByteArray&)> content) {
+        return [content](const QString& record, const QByteArray& good) {
+            return write(record, content(good));
+        };
+    };
+    const QByteArray pastTheLimit =
+        "stream 8191" + QByteArray(" 0 1").repeated(lumenta::FileRecords::maxBytes() / 4) + '\n';
+    const Case cases[] = {
+        {"cut short", written([](const QByteArray& good) { return good.left(good.size() / 2); })},
+        {"emptied", written([](const QByteArray&) { return QByteArray(); })},
+        {"of another version", written([](const QByteArray& good) {
+             return QByteArray("clock-join 2") + good.mid(good.indexOf('\n'));
+         })},
+        {"with a PID out of range",
+         written([](const QByteArray& good) { return good + "stream 8192 0 90000\n"; })},
+        {"with a step before the file",
+         written([](const QByteArray& good) { return good + "stream 8191 -1 90000\n"; })},
+        {"with a step of no shift",
+         written([](const QByteArray& good) { return good + "stream 8191 0 0\n"; })},
+        {"with a step cut in half",
+         written([](const QByteArray& good) { return good + "stream 8191 5\n"; })},
+        {"with a number that is none",
+         written([](const QByteArray& good) { return good + "stream 8191 5 9x\n"; })},
+        {"past the size limit",
+         written([&](const QByteArray& good) { return good + pastTheLimit; })},
+        {"a named pipe in its place",
+         [](const QString& record, const QByteArray&) {
+             return QFile::remove(record) &&
+                    ::mkfifo(QFile::encodeName(record).constData(), 0600) == 0;
+         }},
+    };
+    testsupport::UserFolders folders;
+    const QString path = folders.root() + QStringLiteral("/a drop-out.ts");
+    ASSERT_TRUE(testsupport::makeJumpingRecording(path, 5, 2.0, 2.0));
+    const qint64 size = QFileInfo(path).size();
+    const Opening first = openJoined(path);
+    ASSERT_NE(first.joined, "none");
+    const QStringList records = recordsIn(folders.root());
+    ASSERT_EQ(records.size(), 1) << qPrintable(records.join(", "));
+    const QByteArray good = contentOf(records[0]);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.damage(records[0], good));
+        const Opening again = openInAnotherProcess(path, folders.root());
+        EXPECT_GE(again.bytesRead, size);
+        EXPECT_EQ(again.joined, first.joined);
+        EXPECT_EQ(contentOf(records[0]), good);
+    }
+}
+
+TEST(ClockJoinRecord, ACacheFolderThatCannotBeWrittenStillJoins)
+{
+    if (openedAsChild()) {
+        return;
+    }
+    testsupport::UserFolders folders;
+    const QString path = folders.root() + QStringLiteral("/a drop-out.ts");
+    ASSERT_TRUE(testsupport::makeJumpingRecording(path, 5, 2.0, 2.0));
+    // No folder can be made in a file.
+    const QString cache = folders.root() + QStringLiteral("/cache in a file");
+    ASSERT_TRUE(write(cache, "not a folder"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+
+    const Opening first = openJoined(path);
+    EXPECT_NE(first.joined, "none");
+    const Opening later = openInAnotherProcess(path, folders.root());
+    EXPECT_GE(later.bytesRead, QFileInfo(path).size());
+    EXPECT_EQ(later.joined, first.joined);
+}
+
+TEST(ClockJoinRecord, TheLeastRecentlyUsedRecordsGoPastTheCapacity)
+{
+    testsupport::UserFolders folders;
+    const lumenta::FileRecords records(QStringLiteral("records"), "test 1", 2);
+    QStringList files;
+    QStringList recordFiles;
+    for (const char* name : {"a", "b", "c"}) {
+        files << folders.root() + QLatin1Char('/') + name;
+        ASSERT_TRUE(write(files.last(), name));
+    }
+    const auto identity = [](const QString& file) {
+        return lumenta::ProbeCache::fileIdentity(file);
+    };
+    // a recorded three days ago, b two days ago.
+    for (int i : {0, 1}) {
+        ASSERT_TRUE(records.record(files[i], identity(files[i]), "body\n"));
+        for (const QString& record : recordsIn(records.folder())) {
+            if (!recordFiles.contains(record)) {
+                recordFiles << record;
+            }
+        }
+        ASSERT_EQ(recordFiles.size(), i + 1);
+        ASSERT_TRUE(setModified(recordFiles[i], {time(nullptr) - 86400 * (3 - i), 0}));
+    }
+    // a used now: b is the least recently used.
+    ASSERT_EQ(records.recalled(files[0], identity(files[0])), QByteArray("body\n"));
+    ASSERT_TRUE(records.record(files[2], identity(files[2]), "body\n"));
+
+    EXPECT_EQ(recordsIn(records.folder()).size(), 2);
+    EXPECT_TRUE(records.recalled(files[0], identity(files[0])));
+    EXPECT_FALSE(records.recalled(files[1], identity(files[1])));
+    EXPECT_TRUE(records.recalled(files[2], identity(files[2])));
+}
+
+}  // namespace
