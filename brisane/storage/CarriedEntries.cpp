@@ -78,6 +78,25 @@ bool isUnchanged(const CarriedEntries::Entry& then, const struct stat& now)
     return same == then;
 }
 
+// Hands `each` every entry of the folder `from` (at the top, all but the
+// save's own) while it answers true; false once it answered false. An error
+// of the listing ends the walk and is left in `code`.
+template <typename Each>
+bool eachEntry(const fs::path& from, bool top, std::error_code& code, Each each)
+{
+    fs::directory_iterator it(from, code);
+    for (; !code && it != fs::directory_iterator(); it.increment(code)) {
+        const fs::path entry = it->path();
+        if (top && CarriedEntries::isSavesOwn(textOf(entry.filename()))) {
+            continue;
+        }
+        if (!each(entry)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct Carry {
     fs::path previousRoot;
     QString* error;
@@ -135,15 +154,9 @@ struct Carry {
                 return fail(from, code);
             }
         }
-        fs::directory_iterator it(from, code);
-        for (; !code && it != fs::directory_iterator(); it.increment(code)) {
-            const fs::path entry = it->path();
-            if (top && CarriedEntries::isSavesOwn(textOf(entry.filename()))) {
-                continue;
-            }
-            if (!one(entry, to / entry.filename())) {
-                return false;
-            }
+        if (!eachEntry(from, top, code,
+                       [&](const fs::path& entry) { return one(entry, to / entry.filename()); })) {
+            return false;
         }
         if (code) {
             return fail(from, code);
@@ -235,17 +248,10 @@ struct LateCarry {
     bool folder(const fs::path& from, const fs::path& to, bool top) const
     {
         std::error_code code;
-        fs::directory_iterator it(from, code);
-        for (; !code && it != fs::directory_iterator(); it.increment(code)) {
-            const fs::path entry = it->path();
-            if (top && CarriedEntries::isSavesOwn(textOf(entry.filename()))) {
-                continue;
-            }
-            if (!one(entry, to / entry.filename())) {
-                return false;
-            }
-        }
-        return !code || carry.fail(from, code);
+        return eachEntry(
+                   from, top, code,
+                   [&](const fs::path& entry) { return one(entry, to / entry.filename()); }) &&
+               (!code || carry.fail(from, code));
     }
 
     bool one(const fs::path& from, const fs::path& to) const
