@@ -14,7 +14,9 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -94,31 +96,36 @@ SavedObjects savedObjects(const ProjectRoots& roots)
 
 // Writes `data` at `path` in one step: whole and synced under a hidden
 // name beside it, then renamed (QSaveFile would not tell a failed sync).
-bool writeAtomically(const QString& path, const QByteArray& data)
+// Writes `data` whole and synced beside `path`, then renames it there;
+// false with `reason` (what the system said) when any step failed.
+bool writeAtomically(const QString& path, const QByteArray& data, QString* reason)
 {
     const QFileInfo target(path);
     const QString written =
         target.dir().filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('-') +
                               QString::number(QRandomGenerator::system()->generate64(), 16));
-    if (!WholeFileCopy::writeSynced(written, data)) {
+    const WholeFileCopy::Result result = WholeFileCopy::writeSynced(written, data);
+    if (!result) {
+        *reason = result.reason;
         return false;
     }
     if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) !=
         0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(written);
         return false;
     }
     return true;
 }
 
-bool writeArchive(const QString& path, const QByteArray& data)
+bool writeArchive(const QString& path, const QByteArray& data, QString* reason)
 {
     ProjectDocument::ArchiveWriter writer;
     {
         QMutexLocker lock(&writerLock);
         writer = archiveWriter;
     }
-    return writer ? writer(path, data) : writeAtomically(path, data);
+    return writer ? writer(path, data) : writeAtomically(path, data, reason);
 }
 
 void runBeforeSwap(const QString& project)
@@ -353,9 +360,12 @@ bool writeProject(const SavedObjects& saved, const QList<std::shared_ptr<MediaDa
         }
     }
     const QString dataPath = QDir(folder).filePath(ProjectDocument::DataFileName);
-    if (!writeArchive(dataPath, archive)) {
-        setError(error,
-                 QStringLiteral("\"%1\" could not be written.").arg(ProjectDocument::DataFileName));
+    QString reason;
+    if (!writeArchive(dataPath, archive, &reason)) {
+        const QString written =
+            QStringLiteral("\"%1\" could not be written").arg(ProjectDocument::DataFileName);
+        setError(error, reason.isEmpty() ? written + QLatin1Char('.')
+                                         : QStringLiteral("%1: %2.").arg(written, reason));
         return false;
     }
     return true;
