@@ -100,6 +100,16 @@ void writePiece(LMFFMovie& movie, LMFFMovieFileOutput& output, LMMediaTime start
     }
 }
 
+// Starts `output` at `path` with the PAL disc's picture and sound.
+bool startPalOutput(LMFFMovieFileOutput& output, const QString& path)
+{
+    output.setPath(path);
+    output.setMovieFormat(palFormat());
+    output.openVideo();
+    output.openAudio();
+    return output.startOutput();
+}
+
 }  // namespace
 
 TEST(DirectPath, DecodedFramesLandOnTheOutputTimeline)
@@ -110,11 +120,7 @@ TEST(DirectPath, DecodedFramesLandOnTheOutputTimeline)
     auto movie = openMovie(clip);
     const QString path = dir.filePath("title1.dvd");
     LMFFMovieFileOutput output;
-    output.setPath(path);
-    output.setMovieFormat(palFormat());
-    output.openVideo();
-    output.openAudio();
-    ASSERT_TRUE(output.startOutput());
+    ASSERT_TRUE(startPalOutput(output, path));
     writePiece(*movie, output, 10 * kFrame, 25 * kFrame, false);  // frames 10 to 34
     ASSERT_TRUE(output.stopOutput());
 
@@ -148,11 +154,7 @@ static void expectTheGapFilledWithTheFrameBefore(const QString& clip, const QStr
     auto movie = openMovie(source);
     const QString path = dir.filePath("title1.dvd");
     LMFFMovieFileOutput output;
-    output.setPath(path);
-    output.setMovieFormat(palFormat());
-    output.openVideo();
-    output.openAudio();
-    ASSERT_TRUE(output.startOutput());
+    ASSERT_TRUE(startPalOutput(output, path));
     writePiece(*movie, output, 0, 30 * kFrame, false);
     ASSERT_TRUE(output.stopOutput());
 
@@ -216,11 +218,7 @@ TEST(DirectPath, AnHdrConversionThatRunsOutOfMemoryFailsTheFile)
     auto movie = openMovie(source);
     const QString path = dir.filePath("title1.dvd");
     LMFFMovieFileOutput output;
-    output.setPath(path);
-    output.setMovieFormat(palFormat());
-    output.openVideo();
-    output.openAudio();
-    ASSERT_TRUE(output.startOutput());
+    ASSERT_TRUE(startPalOutput(output, path));
     {
         const lumentatest::FailingAllocations refused(720 * sizeof(float));
         writePiece(*movie, output, 0, 10 * kFrame, false);
