@@ -71,8 +71,11 @@ ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
     if (stopped) {
         return {*stopped, {}, failure};
     }
+    // A save cut short because another copy swapped its own project in
+    // meanwhile (the folder it read from went away under it) was overtaken,
+    // not broken: the user is asked as for any change on disk.
     if (!saved) {
-        return {Outcome::Failed, {}, {}};
+        return {isChanged(folder, compared) ? Outcome::ChangedOnDisk : Outcome::Failed, {}, {}};
     }
     return {Outcome::Saved, stampOf(folder), {}};
 }

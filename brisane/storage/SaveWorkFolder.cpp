@@ -88,12 +88,23 @@ std::unique_ptr<SaveWorkFolder> SaveWorkFolder::create(const QString& project, Q
     }
     ::chmod(pattern.constData(), 0755);
     const QString path = QFile::decodeName(pattern);
-    FileLock owner = FileLock::take(QDir(path).filePath(OwnerFileName));
-    if (!owner.mayProceed()) {
+    // Made and locked under a name no cleanup reads, then renamed to the
+    // owner's: a cleanup of another save that looks in meanwhile finds no
+    // owner (and leaves the folder alone) or a held one, never an unlocked
+    // owner it would take for an ended save's and remove.
+    const QString made = QDir(path).filePath(OwnerFileName + QStringLiteral(".new"));
+    FileLock owner = FileLock::take(made, FileLock::Open::CreateNew);
+    QString failure = owner.mayProceed() ? QString() : owner.reason();
+    if (failure.isEmpty() &&
+        ::rename(QFile::encodeName(made).constData(),
+                 QFile::encodeName(QDir(path).filePath(OwnerFileName)).constData()) != 0) {
+        failure = systemReason();
+    }
+    if (!failure.isEmpty()) {
+        owner.release();
         QDir(path).removeRecursively();
         if (error) {
-            *error =
-                QStringLiteral("No folder can be made in \"%1\": %2.").arg(parent, owner.reason());
+            *error = QStringLiteral("No folder can be made in \"%1\": %2.").arg(parent, failure);
         }
         return nullptr;
     }

@@ -423,7 +423,8 @@ TEST(ProjectChangeCheckTest, SavesAtOnceNeverBothPass)
         using Outcome = ProjectChangeCheck::Outcome;
         const int saved = (results[0].outcome == Outcome::Saved) ? 0 : 1;
         EXPECT_EQ(results[saved].outcome, Outcome::Saved);
-        EXPECT_EQ(results[1 - saved].outcome, Outcome::ChangedOnDisk);
+        EXPECT_EQ(results[1 - saved].outcome, Outcome::ChangedOnDisk)
+            << qPrintable(results[1 - saved].error);
         EXPECT_EQ(results[saved].stamp, ProjectChangeCheck::stampOf(folder));
         QString error;
         const auto roots = ProjectDocument::readDocumentAtPath(folder, &error);
