@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -314,6 +315,58 @@ TEST(ClockJoinRecord, TheLeastRecentlyUsedRecordsGoPastTheCapacity)
     EXPECT_TRUE(records.recalled(files[0], identity(files[0])));
     EXPECT_FALSE(records.recalled(files[1], identity(files[1])));
     EXPECT_TRUE(records.recalled(files[2], identity(files[2])));
+}
+
+// A link where a record goes leads out of the cache folder (here to a file
+// or a folder of the test's own; to a device, a run as root would replace
+// the device): nothing is written through it, nor opened. A link in a
+// record's name is replaced by the record; a records' folder that is a link
+// holds no records, and the file is joined all the same.
+TEST(ClockJoinRecord, NothingIsWrittenThroughALinkInTheCache)
+{
+    if (openedAsChild()) {
+        return;
+    }
+    struct Case {
+        const char* name;
+        bool folder;  // the records' folder a link, not a record's name
+    };
+    const Case cases[] = {{"a record's name", false}, {"the records' folder", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::UserFolders folders;
+        const QString path = folders.root() + QStringLiteral("/a drop-out.ts");
+        ASSERT_TRUE(testsupport::makeJumpingRecording(path, 5, 2.0, 2.0));
+        const qint64 size = QFileInfo(path).size();
+        const QString own = folders.root() + QStringLiteral("/the test's own");
+        QString record;
+        if (c.folder) {
+            const QString records =
+                lumenta::FileRecords(QStringLiteral("clock-joins"), "", 1).folder();
+            ASSERT_TRUE(QDir().mkpath(own) && QDir().mkpath(QFileInfo(records).path()));
+            ASSERT_TRUE(QFile::link(own, records));
+        } else {
+            ASSERT_NE(openJoined(path).joined, "none");
+            const QStringList written = recordsIn(folders.root());
+            ASSERT_EQ(written.size(), 1);
+            record = written[0];
+            ASSERT_TRUE(write(own, "the test's own"));
+            ASSERT_TRUE(QFile::remove(record) && QFile::link(own, record));
+        }
+
+        const Opening opened = openInAnotherProcess(path, folders.root());
+        EXPECT_GE(opened.bytesRead, size);
+        EXPECT_NE(opened.joined, "none");
+        if (c.folder) {
+            EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                          QDir::NoDotAndDotDot),
+                      QStringList());
+        } else {
+            EXPECT_EQ(contentOf(own), "the test's own");
+            EXPECT_FALSE(QFileInfo(record).isSymLink());
+            EXPECT_LT(openInAnotherProcess(path, folders.root()).bytesRead, size);
+        }
+    }
 }
 
 }  // namespace
