@@ -61,11 +61,44 @@ std::optional<QByteArray> readAt(int fd, qint64 size, qint64 position)
     return bytes;
 }
 
+QString timeOf(const timespec& time)
+{
+    return QStringLiteral("%1.%2").arg(time.tv_sec).arg(time.tv_nsec, 9, 10, QLatin1Char('0'));
+}
+
 }  // namespace
 
 FileRecords::FileRecords(QString folder, QByteArray format, int capacity)
     : m_folder(std::move(folder)), m_format(std::move(format)), m_capacity(capacity)
 {
+}
+
+QString FileRecords::identityOf(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return {};
+    }
+    // The change time moves with every write, whatever the modification
+    // time is set to after; the digest tells a file put back with another's
+    // times (a copy kept with its times).
+    constexpr qint64 kMebibyte = 1024 * 1024;
+    const std::optional<QByteArray> head = readAt(fd, kMebibyte, 0);
+    const qint64 tailFrom =
+        qMax(qMin<qint64>(status.st_size, kMebibyte), status.st_size - kMebibyte);
+    const std::optional<QByteArray> tail = readAt(fd, status.st_size - tailFrom, tailFrom);
+    if (!head || !tail) {
+        return {};
+    }
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    digest.addData(*head);
+    digest.addData(*tail);
+    return QStringLiteral("%1:%2:%3:%4:%5:%6")
+        .arg(status.st_dev)
+        .arg(status.st_ino)
+        .arg(status.st_size)
+        .arg(timeOf(status.st_mtim), timeOf(status.st_ctim),
+             QString::fromLatin1(digest.result().toHex()));
 }
 
 QString FileRecords::folder() const

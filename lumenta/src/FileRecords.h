@@ -5,13 +5,15 @@
 // file is done once and not again at each start.
 //
 // A record is named after the file's canonical path and holds, after a line
-// naming its format (with its version), that path and the file's identity
-// (ProbeCache::fileIdentity: device, inode, size, modification time to the
-// nanosecond); it serves only the same path with the same identity, so a
-// file changed in any of those is read again. A record is read as a file the
-// program did not write: no more than maxBytes(), and anything of another
-// format, path or identity is no record. After each record written, the least recently used beyond
-// the folder's capacity go (a record recalled counts as used).
+// naming its format (with its version), that path and what the file holds
+// (identityOf: device, inode, size, modification and change times, and a
+// digest of its first and last mebibyte); it serves only the same path with
+// the same identity, so a file changed in any of those (its bytes rewritten
+// in place with its modification time set back too) is read again. A record
+// is read as a file the program did not write: no more than maxBytes(), and
+// anything of another format, path or identity is no record. After each
+// record written, the least recently used beyond the folder's capacity go (a
+// record recalled counts as used).
 //
 // Nothing in the folder is opened through a link, and nothing is written
 // outside it: the folder itself is no link, a record is opened only where it
@@ -33,6 +35,10 @@ public:
     // The records in the folder `folder` of the user's cache folder, of the
     // format `format` (one line, no line break: a name and a version).
     FileRecords(QString folder, QByteArray format, int capacity);
+
+    // What a record of the regular file open at `fd` is kept for (see
+    // above); empty when the file cannot be read.
+    static QString identityOf(int fd);
 
     // The body recorded for the file at `path`, whose identity now is
     // `identity`; nothing when no record holds for it as it is.

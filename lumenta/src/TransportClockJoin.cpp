@@ -1,6 +1,7 @@
 #include "TransportClockJoin.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDebug>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "FFmpeg.h"
 #include "FileRecords.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr int kPacketBytes = 188;
 constexpr int64_t kClockModulo = int64_t(1) << 33;  // of the 90 kHz times
 constexpr AVRational kClock{1, 90000};
+// Longer than any pause of a recording's own (see the header): a second.
+constexpr int64_t kOwnPause = 90000;
 
 KeptByFile<TransportClockJoin>& keptJoins()
 {
@@ -130,6 +134,41 @@ bool hasTimes(uint8_t streamId)
     }
 }
 
+// The header of the PES packet that starts in the transport packet
+// `packet` (188 bytes from its sync byte) with its times whole in it; null
+// when none does.
+uint8_t* timesHeaderOf(uint8_t* packet)
+{
+    const bool unitStart = packet[1] & 0x40;
+    const int control = (packet[3] >> 4) & 3;
+    const int payload = (control & 2) ? 5 + packet[4] : 4;
+    uint8_t* p = packet + payload;
+    if (!(control & 1) || !unitStart || payload + 19 > kPacketBytes || p[0] != 0 || p[1] != 0 ||
+        p[2] != 1 || !hasTimes(p[3]) || (p[6] & 0xc0) != 0x80) {
+        return nullptr;
+    }
+    return p;
+}
+
+// The decoding time (the presentation time where it has none) of the PES
+// header `header`; nothing when it holds neither.
+std::optional<int64_t> decodingTimeOf(const uint8_t* header)
+{
+    const int times = header[7] >> 6;
+    if (times == 3) {
+        return timeAt(header + 14);
+    }
+    if (times == 2) {
+        return timeAt(header + 9);
+    }
+    return std::nullopt;
+}
+
+int pidOf(const uint8_t* packet)
+{
+    return (packet[1] & 0x1f) << 8 | packet[2];
+}
+
 // A pause of one stream: from where its packets ended to where the next
 // one starts (90 kHz), and that packet's place in the file (-1: not known).
 struct Pause {
@@ -231,8 +270,6 @@ struct Reading {
 // discarded), or to where one of them goes back.
 Reading readTracks(AVFormatContext* input)
 {
-    // Longer than any pause of a recording's own (see the header).
-    constexpr int64_t kTolerance = 90000;  // a second
     QHash<int, Track> tracks;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         AVStream* stream = input->streams[i];
@@ -258,10 +295,10 @@ Reading readTracks(AVFormatContext* input)
                 start + av_rescale_q(qMax<int64_t>(packet->duration, 0), stream->time_base, kClock);
             if (track->end == AV_NOPTS_VALUE) {
                 track->first = start;
-            } else if (start > track->end + kTolerance) {
+            } else if (start > track->end + kOwnPause) {
                 track->pauses << Pause{track->end, start, packet->pos};
             }
-            backwards = track->end != AV_NOPTS_VALUE && start < track->end - kTolerance;
+            backwards = track->end != AV_NOPTS_VALUE && start < track->end - kOwnPause;
             track->end = track->end == AV_NOPTS_VALUE ? end : qMax(track->end, end);
         }
         av_packet_unref(packet.get());
@@ -293,45 +330,127 @@ std::optional<QList<std::pair<int64_t, int64_t>>> recordedSteps(const QList<QByt
     return steps;
 }
 
+// What the join of the file at `url` is kept under for the process: its
+// identity, and its change time, which moves with every write whatever its
+// modification time is set to after.
+QString keyOf(const QString& url)
+{
+    const QString identity = ProbeCache::fileIdentity(url);
+    struct stat status {};
+    if (identity.isEmpty() || ::stat(QFile::encodeName(url).constData(), &status) != 0) {
+        return {};
+    }
+    return QStringLiteral("%1:%2.%3")
+        .arg(identity)
+        .arg(status.st_ctim.tv_sec)
+        .arg(status.st_ctim.tv_nsec, 9, 10, QLatin1Char('0'));
+}
+
+// What a record of the file at `url` is kept for, as it is now.
+QString identityAt(const QString& url)
+{
+    const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    const QString identity = FileRecords::identityOf(fd);
+    ::close(fd);
+    return identity;
+}
+
+// How far the times of the stream `pid` move on at the transport packet `n`
+// of `grid` (90 kHz), from the last PES packet of the stream before it:
+// nothing when the packet is another stream's; -1 when it starts no PES
+// packet of the stream with its times, is off the grid, or no packet of the
+// stream is found before it.
+std::optional<int64_t> movedOnAt(int fd, const Grid& grid, int pid, int64_t n)
+{
+    uint8_t packet[kPacketBytes];
+    if (readAt(fd, packet, kPacketBytes, grid.firstSync + n * grid.stride) != kPacketBytes ||
+        packet[0] != 0x47) {
+        return -1;
+    }
+    if (pidOf(packet) != pid) {
+        return std::nullopt;
+    }
+    const uint8_t* header = timesHeaderOf(packet);
+    const std::optional<int64_t> at = header ? decodingTimeOf(header) : std::nullopt;
+    if (!at) {
+        return -1;
+    }
+    // Back packet by packet, in pieces growing from a few packets, as far as
+    // a stream's packets are ever apart in a recording.
+    constexpr int64_t kLargestPiece = 256;
+    constexpr int64_t kFarthest = int64_t(1) << 16;
+    std::vector<uint8_t> piece(static_cast<size_t>(kLargestPiece * grid.stride));
+    for (int64_t last = n - 1, count = 8; last >= 0 && last >= n - kFarthest;
+         last -= count, count = std::min(count * 2, kLargestPiece)) {
+        const int64_t first = std::max<int64_t>(0, last - count + 1);
+        const int64_t bytes = (last - first) * grid.stride + kPacketBytes;
+        if (readAt(fd, piece.data(), bytes, grid.firstSync + first * grid.stride) != bytes) {
+            return -1;
+        }
+        for (int64_t k = last; k >= first; --k) {
+            uint8_t* before = piece.data() + (k - first) * grid.stride;
+            if (before[0] != 0x47) {
+                return -1;
+            }
+            const uint8_t* own = pidOf(before) == pid ? timesHeaderOf(before) : nullptr;
+            if (const std::optional<int64_t> time = own ? decodingTimeOf(own) : std::nullopt) {
+                return movedBack(*at, *time);
+            }
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::shared_ptr<const TransportClockJoin> TransportClockJoin::of(const QString& url)
 {
-    const QString key = ProbeCache::fileIdentity(url);
+    const QString key = keyOf(url);
     if (key.isEmpty()) {
         return nullptr;
     }
-    return keptJoins().of(key, [&] { return find(url, key); });
+    return keptJoins().of(key, [&]() -> std::shared_ptr<const TransportClockJoin> {
+        const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return nullptr;
+        }
+        std::shared_ptr<const TransportClockJoin> join = find(url, fd);
+        ::close(fd);
+        return join;
+    });
 }
 
-std::shared_ptr<const TransportClockJoin> TransportClockJoin::find(const QString& url,
-                                                                   const QString& identity)
+std::shared_ptr<const TransportClockJoin> TransportClockJoin::find(const QString& url, int fd)
 {
-    const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
     const std::optional<Grid> grid = gridOf(fd);
-    ::close(fd);
     if (!grid) {
         return nullptr;
     }
+    const QString identity = FileRecords::identityOf(fd);
     const FileRecords records = joinRecords();
     if (const std::optional<QByteArray> record = records.recalled(url, identity)) {
         std::shared_ptr<TransportClockJoin> join;
-        if (readRecord(*record, &join)) {
-            if (join) {
-                join->m_firstSync = grid->firstSync;
-                join->m_stride = grid->stride;
-                qInfo().noquote() << "Lumenta: the clock of" << url
-                                  << "jumps forward; joined across as recorded";
-            }
+        if (readRecord(*record, &join) && !join) {
+            return nullptr;
+        }
+        if (join) {
+            join->m_firstSync = grid->firstSync;
+            join->m_stride = grid->stride;
+        }
+        if (join && join->fits(fd)) {
+            qInfo().noquote() << "Lumenta: the clock of" << url
+                              << "jumps forward; joined across as recorded";
             return join;
         }
+        qInfo().noquote() << "Lumenta: the record of the clock of" << url
+                          << "does not fit the file; it is read again";
     }
     const Scan found = scan(url, grid->firstSync, grid->stride);
     // A file that changed while it was read may not be as found.
-    if (found.settled && ProbeCache::fileIdentity(url) == identity) {
+    if (found.settled && identityAt(url) == identity) {
         records.record(url, identity, recordOf(found.join.get()));
     }
     return found.join;
@@ -454,34 +573,54 @@ int64_t TransportClockJoin::shiftOf(int pid, int64_t packet) const
 
 void TransportClockJoin::joinPacket(uint8_t* packet, int64_t shift) const
 {
-    const int pid = (packet[1] & 0x1f) << 8 | packet[2];
-    const bool unitStart = packet[1] & 0x40;
-    const int control = (packet[3] >> 4) & 3;
-    int payload = 4;
-    if (control & 2) {
-        const int length = packet[4];
-        // The programme clock: after the adaptation field's flags.
-        if (length >= 7 && (packet[5] & 0x10)) {
-            setClockAt(packet + 6, movedBack(clockAt(packet + 6), shift));
-        }
-        payload = 5 + length;
+    // The programme clock: after the adaptation field's flags.
+    if (((packet[3] >> 4) & 2) && packet[4] >= 7 && (packet[5] & 0x10)) {
+        setClockAt(packet + 6, movedBack(clockAt(packet + 6), shift));
     }
     // A PES packet's times, where its header starts in this packet and
     // holds them whole; only the streams the demuxer found carry them.
-    const uint8_t* p = packet + payload;
-    if (!(control & 1) || !unitStart || payload + 19 > kPacketBytes ||
-        !m_streamSteps.contains(pid) || p[0] != 0 || p[1] != 0 || p[2] != 1 || !hasTimes(p[3]) ||
-        (p[6] & 0xc0) != 0x80) {
+    uint8_t* header = timesHeaderOf(packet);
+    if (!header || !m_streamSteps.contains(pidOf(packet))) {
         return;
     }
-    const int times = p[7] >> 6;
-    uint8_t* header = packet + payload;
+    const int times = header[7] >> 6;
     if (times & 2) {
         setTimeAt(header + 9, movedBack(timeAt(header + 9), shift));
     }
     if (times == 3) {
         setTimeAt(header + 14, movedBack(timeAt(header + 14), shift));
     }
+}
+
+bool TransportClockJoin::fits(int fd) const
+{
+    // Each jump as found: the same shift for every stream, the other PIDs
+    // moved from the first of the streams' places.
+    const Grid grid{m_firstSync, m_stride};
+    for (qsizetype k = 0; k < m_otherSteps.size(); ++k) {
+        const Step& other = m_otherSteps[k];
+        const int64_t shift = other.shift - (k > 0 ? m_otherSteps[k - 1].shift : 0);
+        int64_t firstPacket = INT64_MAX;
+        // How far past the shift the closest of the streams moves on.
+        int64_t closest = INT64_MAX;
+        for (auto it = m_streamSteps.cbegin(); it != m_streamSteps.cend(); ++it) {
+            if (it->size() != m_otherSteps.size() || (*it)[k].shift != other.shift) {
+                return false;
+            }
+            firstPacket = std::min(firstPacket, (*it)[k].packet);
+            const std::optional<int64_t> movedOn = movedOnAt(fd, grid, it.key(), (*it)[k].packet);
+            if (movedOn && *movedOn < shift) {
+                return false;  // no packet of its own, or not moved on by the shift
+            }
+            closest = movedOn ? std::min(closest, *movedOn - shift) : closest;
+        }
+        // The shift is the shortest of the streams' pauses, each ending a
+        // frame or a PES packet after its last packet's time.
+        if (shift <= 0 || other.packet != firstPacket || closest >= kOwnPause) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int64_t TransportClockJoin::read(int fd, int64_t position, uint8_t* buffer, int size) const
@@ -507,8 +646,7 @@ int64_t TransportClockJoin::read(int fd, int64_t position, uint8_t* buffer, int 
         if (!inside && readAt(fd, own, kPacketBytes, at) != kPacketBytes) {
             continue;
         }
-        const int pid = (packet[1] & 0x1f) << 8 | packet[2];
-        const int64_t shift = packet[0] == 0x47 ? shiftOf(pid, n) : 0;
+        const int64_t shift = packet[0] == 0x47 ? shiftOf(pidOf(packet), n) : 0;
         if (shift == 0) {
             continue;
         }

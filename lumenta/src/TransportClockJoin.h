@@ -18,15 +18,19 @@
 // those places): the streams stay in step, none goes back on itself.
 //
 // Found by reading every packet of the file once (no decoding), kept for
-// the process, and recorded on disk for the later runs (FileRecords, in the
-// folder "clock-joins" of the user's cache folder, at most recordCapacity()
+// the process while the file is as it was (its change time too), and
+// recorded on disk for the later runs (FileRecords, in the folder
+// "clock-joins" of the user's cache folder, at most recordCapacity()
 // files): what a reading to the file's end found, a clock without jumps
 // too, so that a file is read whole only the first time it is opened, and
-// again once it changed (its path, size, modification time, device or
-// inode). A record that does not hold (of another format, damaged, too
-// large) is no record: the file is read again and the record written anew;
-// one that cannot be written costs only that reading next time. A reading
-// cut short by an error is not recorded.
+// again once it changed (see FileRecords: its bytes rewritten in place
+// too). A record that does not hold (of another format, damaged, too large)
+// is no record, and nor is one whose jumps the file does not show: each
+// packet a step names must start a PES packet of its stream whose time moves
+// on by the step's shift from the stream's packet before it, and by less
+// than a second more for one of them. The file is then read again and the
+// record written anew; one that cannot be written costs only that reading
+// next time. A reading cut short by an error is not recorded.
 //
 // A file read through the join has its timestamps (the PES packets' and the
 // programme clock's) rewritten as they are read, on the grid of whole
@@ -75,10 +79,9 @@ private:
         std::shared_ptr<const TransportClockJoin> join;
         bool settled = false;
     };
-    // The join of the file at `url` (whose identity is `identity`), from its
-    // record or read now and recorded.
-    static std::shared_ptr<const TransportClockJoin> find(const QString& url,
-                                                          const QString& identity);
+    // The join of the file at `url`, open at `fd`, from its record or read
+    // now and recorded.
+    static std::shared_ptr<const TransportClockJoin> find(const QString& url, int fd);
     // Reads the file at `url`, whose packets begin at `firstSync` and are
     // `stride` bytes apart, for its jumps.
     static Scan scan(const QString& url, int64_t firstSync, int stride);
@@ -87,6 +90,9 @@ private:
     // The join `record` holds, null for a clock without jumps; false when it
     // is no such record.
     static bool readRecord(const QByteArray& record, std::shared_ptr<TransportClockJoin>* join);
+    // Whether the packets the steps name show the jumps of the file open at
+    // `fd` (see above).
+    bool fits(int fd) const;
     // The shift for the transport packet `packet` of `pid`.
     int64_t shiftOf(int pid, int64_t packet) const;
     // Rewrites the times of one transport packet (188 bytes from its sync
