@@ -264,11 +264,22 @@ struct Reading {
     QList<Track> tracks;
     bool backwards = false;  // one of them goes back by more than a second
     bool whole = false;      // read to the file's end, or to where it goes back
+    int64_t offGrid = -1;    // the first of their packets off the file's grid
 };
 
-// The audio and video streams of `input` read to its end (the others are
-// discarded), or to where one of them goes back.
-Reading readTracks(AVFormatContext* input)
+// Whether the packet the demuxer names by `position` (its sync byte, or the
+// time code before it) lies on `grid`.
+bool onGrid(const Grid& grid, int64_t position)
+{
+    const int64_t offset = ((position - grid.firstSync) % grid.stride + grid.stride) % grid.stride;
+    constexpr int kTimeCodeBytes = 4;
+    return offset == 0 ||
+           (grid.stride == kPacketBytes + kTimeCodeBytes && offset == grid.stride - kTimeCodeBytes);
+}
+
+// The audio and video streams of `input`, whose packets lie on `grid`, read
+// to its end (the others are discarded), or to where one of them goes back.
+Reading readTracks(AVFormatContext* input, const Grid& grid)
 {
     QHash<int, Track> tracks;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
@@ -284,6 +295,7 @@ Reading readTracks(AVFormatContext* input)
     }
     PacketPtr packet = makePacket();
     bool backwards = false;
+    int64_t offGrid = -1;
     int status = 0;
     while (!backwards && (status = av_read_frame(input, packet.get())) >= 0) {
         const auto track = tracks.find(packet->stream_index);
@@ -293,6 +305,9 @@ Reading readTracks(AVFormatContext* input)
             const int64_t start = av_rescale_q(at, stream->time_base, kClock);
             const int64_t end =
                 start + av_rescale_q(qMax<int64_t>(packet->duration, 0), stream->time_base, kClock);
+            if (packet->pos >= 0 && offGrid < 0 && !onGrid(grid, packet->pos)) {
+                offGrid = packet->pos;
+            }
             if (track->end == AV_NOPTS_VALUE) {
                 track->first = start;
             } else if (start > track->end + kOwnPause) {
@@ -305,7 +320,8 @@ Reading readTracks(AVFormatContext* input)
     }
     VideoFrameReader::countBytesRead(input->pb ? input->pb->bytes_read : 0);
     const bool failed = input->pb && input->pb->error < 0;
-    return Reading{tracks.values(), backwards, backwards || (status == AVERROR_EOF && !failed)};
+    return Reading{tracks.values(), backwards, backwards || (status == AVERROR_EOF && !failed),
+                   offGrid};
 }
 
 // The steps of a record's line from its word `from` on (pairs of a packet
@@ -408,6 +424,18 @@ std::optional<int64_t> movedOnAt(int fd, const Grid& grid, int pid, int64_t n)
 
 std::shared_ptr<const TransportClockJoin> TransportClockJoin::of(const QString& url)
 {
+    const std::shared_ptr<const TransportClockJoin> join = kept(url);
+    return join && join->m_refusal.isEmpty() ? join : nullptr;
+}
+
+QString TransportClockJoin::refusalOf(const QString& url)
+{
+    const std::shared_ptr<const TransportClockJoin> join = kept(url);
+    return join ? join->m_refusal : QString();
+}
+
+std::shared_ptr<const TransportClockJoin> TransportClockJoin::kept(const QString& url)
+{
     const QString key = keyOf(url);
     if (key.isEmpty()) {
         return nullptr;
@@ -469,7 +497,7 @@ TransportClockJoin::Scan TransportClockJoin::scan(const QString& url, int64_t fi
         avformat_find_stream_info(context, nullptr) < 0) {
         return {};
     }
-    const Reading reading = readTracks(context);
+    const Reading reading = readTracks(context, Grid{firstSync, stride});
     if (reading.backwards) {
         return {nullptr, reading.whole};  // the clock starts again: not a jump forward
     }
@@ -478,6 +506,18 @@ TransportClockJoin::Scan TransportClockJoin::scan(const QString& url, int64_t fi
         return {nullptr, reading.whole};
     }
     auto join = std::make_shared<TransportClockJoin>();
+    // Where the packets leave the grid, the times after it cannot be found
+    // in place: joined only in part, the streams would run out of step.
+    if (reading.offGrid >= 0) {
+        join->m_refusal = QStringLiteral(
+                              "the file's clock jumps forward, and its transport packets are "
+                              "damaged before byte %1 (they leave their grid): it cannot be "
+                              "joined across in step")
+                              .arg(reading.offGrid);
+        qWarning().noquote() << "Lumenta: the clock of" << url
+                             << "is not joined:" << join->m_refusal;
+        return {join, false};
+    }
     join->m_firstSync = firstSync;
     join->m_stride = stride;
     // A place in the file as the number of the packet it falls in, whether

@@ -37,7 +37,10 @@
 // transport packets the file starts with; every other byte is read as it
 // is, at its place. A clock that goes back part way (recordings joined end
 // to end) is not joined: that file is refused (see
-// PacketReach::clockStartsAgain).
+// PacketReach::clockStartsAgain). Nor is a clock that jumps forward in a
+// file whose packets leave their grid (bytes lost inside a packet): the
+// times past that place cannot be found in it, and the file is refused
+// (refusalOf), never joined in part.
 //
 // Thread-safe: readers of one file that ask at once wait for one reading.
 
@@ -54,9 +57,12 @@ class TransportClockJoin {
 public:
     // The join of the transport stream at `url`, read now unless it is kept
     // or recorded; null when the file is no transport stream, cannot be
-    // read, or its clock does not jump forward. At most capacity() files are
+    // read, its clock does not jump forward, or it is refused. At most capacity() files are
     // kept, the oldest going first.
     static std::shared_ptr<const TransportClockJoin> of(const QString& url);
+    // Why the transport stream at `url` is refused: its clock jumps forward
+    // where it cannot be joined in step. Empty for any other file.
+    static QString refusalOf(const QString& url);
     static constexpr int capacity() { return 64; }
     // Records on disk, the least recently used going first.
     static constexpr int recordCapacity() { return 1000; }
@@ -79,6 +85,8 @@ private:
         std::shared_ptr<const TransportClockJoin> join;
         bool settled = false;
     };
+    // What is kept for the file at `url`, found unless it was.
+    static std::shared_ptr<const TransportClockJoin> kept(const QString& url);
     // The join of the file at `url`, open at `fd`, from its record or read
     // now and recorded.
     static std::shared_ptr<const TransportClockJoin> find(const QString& url, int fd);
@@ -103,6 +111,7 @@ private:
     int m_stride = 188;                     // bytes from one packet to the next
     QHash<int, QList<Step>> m_streamSteps;  // by PID, of the streams the demuxer found
     QList<Step> m_otherSteps;               // of any other PID (the programme clock)
+    QString m_refusal;                      // why the file is refused, if it is
 };
 
 }  // namespace lumenta

@@ -84,6 +84,17 @@ QList<double> beepStarts(const QString& stream, const QString& raw)
 
 }  // namespace
 
+bool loseBytes(const QString& path, qint64 at, int count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    bytes.remove(at, count);
+    return file.resize(0) && file.seek(0) && file.write(bytes) == bytes.size();
+}
+
 bool makeJumpingRecording(const QString& path, int partSeconds, double pictureJump,
                           double soundJump, const QStringList& muxing)
 {

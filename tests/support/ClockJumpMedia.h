@@ -20,6 +20,10 @@ namespace testsupport {
 bool makeJumpingRecording(const QString& path, int partSeconds, double pictureJump,
                           double soundJump, const QStringList& muxing = {});
 
+// `count` bytes of the file at `path` lost at `at` (a cut at a byte, a
+// damaged stretch): the bytes after move back. False when it cannot be done.
+bool loseBytes(const QString& path, qint64 at, int count);
+
 // What the beeps of a stream made from such a recording meet.
 struct StepCheck {
     int beeps = 0;       // heard
