@@ -210,8 +210,11 @@ const Pause* pauseOver(const Track& track, const Pause& pause)
 }
 
 // The jump over `pause` of one of the tracks, when every track that goes
-// on both sides of it paused too.
-std::optional<Jump> jumpOver(const QList<Track>& tracks, const Pause& pause)
+// on both sides of it paused too; by as much as the least each of those
+// pauses has left once `given` (what each gave the jumps found before) is
+// taken from it.
+std::optional<Jump> jumpOver(const QList<Track>& tracks, const Pause& pause,
+                             const QHash<const Pause*, int64_t>& given)
 {
     Jump jump;
     jump.over = pause;
@@ -223,7 +226,7 @@ std::optional<Jump> jumpOver(const QList<Track>& tracks, const Pause& pause)
             return std::nullopt;
         }
         if (own) {
-            jump.shift = std::min(jump.shift, own->to - own->from);
+            jump.shift = std::min(jump.shift, own->to - own->from - given.value(own));
         }
         if (own && own->position >= 0) {
             jump.positions.insert(track.pid, own->position);
@@ -232,30 +235,50 @@ std::optional<Jump> jumpOver(const QList<Track>& tracks, const Pause& pause)
     }
     // Where no stream tells its place in the file, the jump cannot be found
     // in it.
-    if (jump.positions.isEmpty()) {
+    if (jump.positions.isEmpty() || jump.shift <= 0) {
         return std::nullopt;
     }
     return jump;
 }
 
 // The jumps of the clock the tracks' pauses tell, in the order of the file.
+// The shortest pauses are taken first: a stream whose packets lie farther
+// apart than the jumps (sound of several frames to a PES packet) pauses
+// once over several of them, which the other streams' pauses tell apart;
+// its one pause then goes to each of those jumps, as far as it lasts.
 QList<Jump> jumpsOf(const QList<Track>& tracks)
 {
-    QList<Jump> jumps;
+    QList<const Pause*> pauses;
     for (const Track& track : tracks) {
         for (const Pause& pause : track.pauses) {
-            const bool known = std::any_of(jumps.cbegin(), jumps.cend(), [&](const Jump& jump) {
-                return overlap(jump.over, pause);
-            });
-            if (!known) {
-                if (const std::optional<Jump> jump = jumpOver(tracks, pause)) {
-                    jumps << *jump;
-                }
-            }
+            pauses << &pause;
         }
     }
-    std::sort(jumps.begin(), jumps.end(),
-              [](const Jump& a, const Jump& b) { return a.firstPosition < b.firstPosition; });
+    std::stable_sort(pauses.begin(), pauses.end(), [](const Pause* a, const Pause* b) {
+        return a->to - a->from < b->to - b->from;
+    });
+    QList<Jump> jumps;
+    QHash<const Pause*, int64_t> given;
+    for (const Pause* pause : pauses) {
+        const bool known = std::any_of(jumps.cbegin(), jumps.cend(), [&](const Jump& jump) {
+            return overlap(jump.over, *pause);
+        });
+        const std::optional<Jump> jump = known ? std::nullopt : jumpOver(tracks, *pause, given);
+        if (!jump) {
+            continue;
+        }
+        for (const Track& track : tracks) {
+            if (const Pause* own = pauseOver(track, jump->over)) {
+                given[own] += jump->shift;
+            }
+        }
+        jumps << *jump;
+    }
+    // Jumps that a stream's one pause spans start at the same place in the
+    // file: in the order of their times.
+    std::sort(jumps.begin(), jumps.end(), [](const Jump& a, const Jump& b) {
+        return std::pair(a.firstPosition, a.over.from) < std::pair(b.firstPosition, b.over.from);
+    });
     return jumps;
 }
 

@@ -15,7 +15,11 @@
 // back by the smallest of the streams' pauses, all by the same amount, from
 // the place in the file where each stream's times jump (its first packet
 // after the jump; other streams, and the programme clock, from the first of
-// those places): the streams stay in step, none goes back on itself.
+// those places): the streams stay in step, none goes back on itself. Where
+// jumps come closer together than a stream's packets (a clock that drops
+// out every few frames, sound of several frames to a PES packet), that
+// stream pauses once over several of them, which the others tell apart: its
+// pause goes to each of those jumps in turn, as far as it lasts.
 //
 // Found by reading every packet of the file once (no decoding), kept for
 // the process while the file is as it was (its change time too), and

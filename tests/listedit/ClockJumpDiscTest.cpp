@@ -109,4 +109,35 @@ TEST_F(ClockJumpImportTest, BytesLostInAPacketAfterAJumpAreRefusedWithTheReason)
     }
 }
 
+// A clock that drops out every 60 ms of the recording, a thousand times for
+// a second and a half: a sound of several frames to a PES packet pauses once
+// over two drop-outs, which the pictures' pauses tell apart. Every drop-out
+// is joined: the title lasts the minute the file holds, and the disc made
+// of it shows it in step.
+TEST_F(ClockJumpImportTest, AThousandJumpsAreEachJoinedInStepFromImportToDisc)
+{
+    constexpr int kLongPart = 30;
+    const QString clip = folders.root() + "/a thousand drop-outs.ts";
+    ASSERT_TRUE(testsupport::makeJumpingRecording(clip, kLongPart, 0.0, 0.0));
+    constexpr qint64 kEvery = 5400;      // 60 ms, at 90 kHz
+    constexpr qint64 kDropOut = 135000;  // 1.5 s
+    ASSERT_TRUE(testsupport::moveTimes(clip, [](qint64 t) { return t / kEvery * kDropOut; }));
+    services->disc->setUseNoMenu(true);
+    const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
+    ASSERT_EQ(clips.size(), 1);
+    EXPECT_NEAR(lm_ff_time_to_double(clips[0]->sectionItem()->endTimeInMedia()), 2 * kLongPart,
+                0.2);
+
+    const QString disc = produce(10.0);
+    ASSERT_FALSE(disc.isEmpty());
+    const discreadback::ReadBack read = discreadback::readBack(disc);
+    ASSERT_EQ(read.titleSeconds.size(), 1);
+    EXPECT_NEAR(read.titleSeconds[0], 2 * kLongPart, 0.3);
+    const QString vob = folders.root() + "/title.vob";
+    ASSERT_TRUE(discreadback::extractTitle(disc, 1, vob));
+    const testsupport::StepCheck step = testsupport::checkInStep(vob, kLongPart, vob);
+    EXPECT_EQ(step.beeps, 2 * kLongPart);
+    EXPECT_TRUE(step.faults.isEmpty()) << qPrintable(step.faults.join('\n'));
+}
+
 }  // namespace

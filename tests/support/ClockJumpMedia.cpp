@@ -82,7 +82,83 @@ QList<double> beepStarts(const QString& stream, const QString& raw)
     return starts;
 }
 
+// The 90 kHz time of five bytes of a PES header, and its writing.
+qint64 pesTimeAt(const uchar* b)
+{
+    return (qint64(b[0] >> 1) & 7) << 30 | qint64(b[1]) << 22 | qint64(b[2] >> 1) << 15 |
+           qint64(b[3]) << 7 | qint64(b[4] >> 1);
+}
+
+void setPesTimeAt(uchar* b, qint64 t)
+{
+    b[0] = static_cast<uchar>((b[0] & 0xf1) | ((t >> 29) & 0x0e));
+    b[1] = static_cast<uchar>(t >> 22);
+    b[2] = static_cast<uchar>(((t >> 14) & 0xfe) | (b[2] & 1));
+    b[3] = static_cast<uchar>(t >> 7);
+    b[4] = static_cast<uchar>(((t << 1) & 0xfe) | (b[4] & 1));
+}
+
+// The 90 kHz base of a programme clock reference, and its writing.
+qint64 clockAt(const uchar* b)
+{
+    return qint64(b[0]) << 25 | qint64(b[1]) << 17 | qint64(b[2]) << 9 | qint64(b[3]) << 1 |
+           qint64(b[4] >> 7);
+}
+
+void setClockAt(uchar* b, qint64 t)
+{
+    b[0] = static_cast<uchar>(t >> 25);
+    b[1] = static_cast<uchar>(t >> 17);
+    b[2] = static_cast<uchar>(t >> 9);
+    b[3] = static_cast<uchar>(t >> 1);
+    b[4] = static_cast<uchar>(((t & 1) << 7) | (b[4] & 0x7f));
+}
+
+// Moves the times of one 188-byte transport packet.
+void movePacketTimes(uchar* packet, const std::function<qint64(qint64)>& later)
+{
+    constexpr qint64 kModulo = qint64(1) << 33;
+    const auto moved = [&](qint64 t, qint64 by) { return (t + by) % kModulo; };
+    const int control = (packet[3] >> 4) & 3;
+    int payload = 4;
+    if (control & 2) {
+        if (packet[4] >= 7 && (packet[5] & 0x10)) {
+            const qint64 clock = clockAt(packet + 6);
+            setClockAt(packet + 6, moved(clock, later(clock)));
+        }
+        payload = 5 + packet[4];
+    }
+    uchar* pes = packet + payload;
+    if (!(control & 1) || !(packet[1] & 0x40) || payload + 19 > 188 || pes[0] != 0 || pes[1] != 0 ||
+        pes[2] != 1 || (pes[6] & 0xc0) != 0x80 || !(pes[7] & 0x80)) {
+        return;
+    }
+    const bool decoding = (pes[7] >> 6) == 3;
+    const qint64 by = later(pesTimeAt(pes + (decoding ? 14 : 9)));
+    setPesTimeAt(pes + 9, moved(pesTimeAt(pes + 9), by));
+    if (decoding) {
+        setPesTimeAt(pes + 14, moved(pesTimeAt(pes + 14), by));
+    }
+}
+
 }  // namespace
+
+bool moveTimes(const QString& path, const std::function<qint64(qint64 time)>& later)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    auto* data = reinterpret_cast<uchar*>(bytes.data());
+    for (qsizetype at = 0; at + 188 <= bytes.size(); at += 188) {
+        if (data[at] != 0x47) {
+            return false;
+        }
+        movePacketTimes(data + at, later);
+    }
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}
 
 bool loseBytes(const QString& path, qint64 at, int count)
 {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace testsupport {
 
@@ -19,6 +20,13 @@ namespace testsupport {
 // them). Fails the current test when ffmpeg fails.
 bool makeJumpingRecording(const QString& path, int partSeconds, double pictureJump,
                           double soundJump, const QStringList& muxing = {});
+
+// The 90 kHz times of a transport stream of 188-byte packets rewritten in
+// place: each PES header's (its presentation and decoding times) and each
+// programme clock reference's, t becoming t + `later`(t), where t is the
+// PES packet's decoding time (its presentation time where it has none) for
+// both of its times. False when the file cannot be rewritten.
+bool moveTimes(const QString& path, const std::function<qint64(qint64 time)>& later);
 
 // `count` bytes of the file at `path` lost at `at` (a cut at a byte, a
 // damaged stretch): the bytes after move back. False when it cannot be done.
