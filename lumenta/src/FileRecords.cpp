@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -234,6 +235,17 @@ void FileRecords::prune(int dir) const
         {QStringLiteral("*.record")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Time);
     for (qsizetype i = m_capacity; i < records.size(); ++i) {
         ::unlinkat(dir, QFile::encodeName(records[i].fileName()).constData(), 0);
+    }
+    // A record's write that was cut short (the program killed between its
+    // write and its rename) left its new file; one still being written by
+    // another copy is younger than an hour.
+    const QDateTime cutShort = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QFileInfoList unfinished = QDir(folder()).entryInfoList(
+        {QStringLiteral("*.record.new-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : unfinished) {
+        if (file.lastModified() < cutShort) {
+            ::unlinkat(dir, QFile::encodeName(file.fileName()).constData(), 0);
+        }
     }
 }
 

@@ -361,6 +361,16 @@ TEST(ClockJoinRecord, TheLeastRecentlyUsedRecordsGoPastTheCapacity)
     EXPECT_TRUE(records.recalled(files[0], identity(files[0])));
     EXPECT_FALSE(records.recalled(files[1], identity(files[1])));
     EXPECT_TRUE(records.recalled(files[2], identity(files[2])));
+
+    // What writes cut short left: an old one goes, one of another copy
+    // still writing stays.
+    const QString folder = records.folder();
+    ASSERT_TRUE(write(folder + QStringLiteral("/x.record.new-1"), "cut") &&
+                setModified(folder + QStringLiteral("/x.record.new-1"), {time(nullptr) - 7200, 0}));
+    ASSERT_TRUE(write(folder + QStringLiteral("/y.record.new-2"), "being written"));
+    ASSERT_TRUE(records.record(files[1], identity(files[1]), "body\n"));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/x.record.new-1")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/y.record.new-2")));
 }
 
 // The bytes of another recording written over a file's in place, its
