@@ -250,17 +250,37 @@ bool makeDvdFolder(const QString& folder)
     return true;
 }
 
-// An authored DVD dropped on the list, as its folder, its VIDEO_TS or the
-// files in that, adds nothing: the project keeps and produces single files.
-// One sheet names each with why.
-TEST_F(ListFileDropTest, DVDFolderAndItsFilesAreRefusedWithTheReason)
+// An authored DVD dropped on the list, as its folder, its VIDEO_TS, the files
+// in that or an image of it, adds nothing: the project saves and produces
+// from single video files. One sheet names each with why.
+TEST_F(ListFileDropTest, AuthoredDVDIsRefusedWithTheReason)
 {
     const QString disc = path("Holiday DVD");
     ASSERT_TRUE(makeDvdFolder(disc));
     const QString videoTs = disc + "/VIDEO_TS";
     ASSERT_TRUE(QFileInfo(videoTs + "/VIDEO_TS.IFO").isFile());
-    const QStringList dropped{disc, videoTs, videoTs + "/VIDEO_TS.IFO", videoTs + "/VTS_01_0.IFO",
-                              videoTs + "/VTS_01_1.VOB"};
+    const QString image = path("Holiday DVD.iso");
+    const QString mkisofs = QStandardPaths::findExecutable("mkisofs");
+    ASSERT_FALSE(mkisofs.isEmpty()) << "mkisofs is not installed";
+    QString output;
+    ASSERT_EQ(
+        testsupport::runProgram(mkisofs, {"-dvd-video", "-quiet", "-o", image, disc}, &output), 0)
+        << qPrintable(output);
+
+    const QString folder = ": a DVD folder cannot be added: add the videos the disc was made from";
+    const QString iso = ": a DVD image cannot be added: add the videos the disc was made from";
+    const QList<std::pair<QString, QString>> refusals{
+        {disc, folder},
+        {videoTs, folder},
+        {videoTs + "/VIDEO_TS.IFO", folder},
+        {videoTs + "/VTS_01_0.IFO", folder},
+        {videoTs + "/VTS_01_1.VOB", folder},
+        {image, iso},
+    };
+    QStringList dropped;
+    for (const auto& refusal : refusals) {
+        dropped << refusal.first;
+    }
     const QString before = treeText(*project());
     calls().clear();
     ASSERT_TRUE(drop(dropped, {200, 700}));
@@ -269,13 +289,10 @@ TEST_F(ListFileDropTest, DVDFolderAndItsFilesAreRefusedWithTheReason)
     EXPECT_FALSE(calls().contains("setDocumentEdited:YES")) << qPrintable(calls().join(' '));
     ASSERT_EQ(alertTexts().size(), 1);
     const QString alert = alertTexts().first();
-    EXPECT_TRUE(alert.contains("5 files could not be added.")) << qPrintable(alert);
-    for (const QString& file : dropped) {
-        EXPECT_TRUE(alert.contains(QFileInfo(file).fileName() +
-                                   ": a DVD folder cannot be added: add the videos the disc "
-                                   "was made from"))
-            << qPrintable(file) << "\n"
-            << qPrintable(alert);
+    EXPECT_TRUE(alert.contains("6 files could not be added.")) << qPrintable(alert);
+    for (const auto& [file, reason] : refusals) {
+        EXPECT_TRUE(alert.contains(QFileInfo(file).fileName() + reason)) << qPrintable(file) << "\n"
+                                                                         << qPrintable(alert);
     }
 }
 
