@@ -234,18 +234,19 @@ TEST_F(SubtitleTab, ControlCharactersInACueAreDroppedAndTheCueShown)
     EXPECT_GT(lowerThirdInk(movie->thumbnailAtTime(sec(1.5), QSize())), 20);
 }
 
-// UTF-16 without a byte order mark, under Automatic, is read as UTF-16 in
-// either byte order: its zero bytes are not control characters of a
-// single-byte text.
-TEST_F(SubtitleTab, UTF16WithoutAByteOrderMarkIsReadAsUTF16)
+// UTF-16 under Automatic is read as UTF-16 in either byte order, with a byte
+// order mark or without: its zero bytes are not control characters of a
+// single-byte text. The mark is not shown.
+TEST_F(SubtitleTab, UTF16IsReadAsUTF16WithOrWithoutAByteOrderMark)
 {
     const QString text = srt({QStringLiteral("Grüße 日本")});
     chooseEncoding(SubtitleEncodings::kAutomatic);
-    for (const char* order : {"UTF-16LE", "UTF-16BE"}) {
-        SCOPED_TRACE(order);
-        const QByteArray bytes = encode(text, order);
-        ASSERT_FALSE(bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"));
-        choose(file(QString("%1.srt").arg(order), bytes));
+    for (const auto& [name, marked] :
+         {std::pair{"UTF-16LE", false}, std::pair{"UTF-16BE", false}, std::pair{"UTF-16", true}}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = encode(text, name);
+        ASSERT_EQ(bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"), marked);
+        choose(file(QString("%1.srt").arg(name), bytes));
         ASSERT_TRUE(movie->hasSubtitle()) << qPrintable(tab().subtitleProblem());
         EXPECT_EQ(shownText(), text) << qPrintable(shownText());
         EXPECT_TRUE(tab().subtitleProblemLabel()->text().isEmpty());
