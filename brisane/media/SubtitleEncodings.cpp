@@ -4,6 +4,7 @@
 #include <uchardet/uchardet.h>
 
 #include <QtDebug>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -136,6 +137,31 @@ Utf8Scan scanUtf8(const QByteArray& bytes)
     return scan;
 }
 
+// The share of a text's byte pairs whose high byte is zero from which it is
+// taken for UTF-16: the ASCII of a subtitle's numbers, times and spaces
+// alone comes near half its characters.
+constexpr int Utf16ZeroHighBytesPerPairs = 4;  // a quarter
+
+// The byte order of UTF-16 text, told by its structure: text in any
+// single-byte or multi-byte encoding holds no NUL, while UTF-16 puts one in
+// the high byte of every ASCII character. Empty when the bytes are not
+// UTF-16 so told.
+QByteArray utf16ByteOrder(const QByteArray& bytes)
+{
+    const qsizetype pairs = bytes.size() / 2;
+    qsizetype zeroFirst = 0;
+    qsizetype zeroSecond = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        zeroFirst += bytes[2 * i] == '\0' ? 1 : 0;
+        zeroSecond += bytes[2 * i + 1] == '\0' ? 1 : 0;
+    }
+    const qsizetype zeroHigh = std::max(zeroFirst, zeroSecond);
+    if (pairs == 0 || zeroHigh * Utf16ZeroHighBytesPerPairs < pairs) {
+        return {};
+    }
+    return zeroSecond >= zeroFirst ? QByteArrayLiteral("UTF-16LE") : QByteArrayLiteral("UTF-16BE");
+}
+
 }  // namespace
 
 const QList<SubtitleEncodings::Encoding>& SubtitleEncodings::subtitleeEncodings()
@@ -240,6 +266,16 @@ std::optional<QString> SubtitleEncodings::decodeDetected(const QByteArray& bytes
     return charset.isEmpty() ? std::nullopt : decode(bytes, charset);
 }
 
+std::optional<QString> SubtitleEncodings::decodeUtf16(const QByteArray& bytes)
+{
+    const QByteArray order = utf16ByteOrder(bytes);
+    std::optional<QString> text = order.isEmpty() ? std::nullopt : decode(bytes, order);
+    if (text && text->startsWith(QChar::ByteOrderMark)) {
+        text->remove(0, 1);
+    }
+    return text;
+}
+
 std::optional<SubtitleEncodings::Reading> SubtitleEncodings::decodeDamagedUtf8(
     const QByteArray& bytes)
 {
@@ -261,8 +297,12 @@ std::optional<SubtitleEncodings::Reading> SubtitleEncodings::read(const QByteArr
             return Reading{*text, {}};
         }
     }
-    // UTF-8 is told apart by its structure, better than any guess: a
-    // detector may well name a code page that also reads the bytes.
+    // UTF-16 and UTF-8 are told apart by their structure, better than any
+    // guess: a detector may well name a code page that also reads the
+    // bytes. UTF-16 first, as its ASCII also makes valid UTF-8 (with NULs).
+    if (auto text = decodeUtf16(bytes)) {
+        return Reading{*text, {}};
+    }
     if (auto text = decode(bytes, kUTF8)) {
         return Reading{*text, {}};
     }

@@ -19,10 +19,17 @@
 // producing garbled text.
 //
 // read() follows the order the subtitle tab uses: the chosen encoding; then
-// UTF-8, when the bytes are UTF-8 (valid, or damaged: see below), whatever
-// the detector would guess; then detection (uchardet); then every row of the
-// table in order, logging "test <name>" for each. The first read that
-// succeeds wins.
+// UTF-16, when the bytes are UTF-16 (see below); then UTF-8, when the bytes
+// are UTF-8 (valid, or damaged: see below), whatever the detector would
+// guess; then detection (uchardet); then every row of the table in order,
+// logging "test <name>" for each. The first read that succeeds wins.
+//
+// UTF-16, with or without a byte order mark, is told by its zero bytes: at
+// least a quarter of its byte pairs have a zero high byte (the ASCII of the
+// numbers, times and spaces alone comes near half a subtitle's
+// characters), and the byte order is the one with more of them. Text in the
+// table's encodings holds no zero bytes; a stray NUL in a cue is far from a
+// quarter. The bytes must then decode strictly; the mark is not kept.
 //
 // Damaged UTF-8: bytes that hold at least as many valid multi-byte UTF-8
 // characters as bad sequences, or whose only bad sequence is a character cut
@@ -82,6 +89,10 @@ public:
     // The bytes decoded from the detected charset; nothing when detection
     // fails or the bytes do not decode in what it names.
     static std::optional<QString> decodeDetected(const QByteArray& bytes);
+
+    // Bytes read as UTF-16 (see above); nothing for bytes not so told or
+    // that do not decode.
+    static std::optional<QString> decodeUtf16(const QByteArray& bytes);
 
     // Bytes read as damaged UTF-8 (see above); nothing for valid UTF-8 and
     // for bytes that are not UTF-8.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtDebug>
 
@@ -27,6 +28,59 @@ QString withoutControlCharacters(const QString& text)
     return kept;
 }
 
+// FFmpeg's MicroDVD reader takes a line "{0|1}{…}<rate>" with a rate between
+// these for the file's frame rate, and times a file without one at
+// 23.976 fps.
+constexpr double LowestMicroDvdRate = 3.0;
+constexpr double HighestMicroDvdRate = 100.0;
+
+bool isMicroDvdRate(double rate)
+{
+    return rate > LowestMicroDvdRate && rate < HighestMicroDvdRate;
+}
+
+// Whether the text is a MicroDVD file: its first line that is not blank
+// starts with "{<frame>}{<frame or nothing>}" or "{DEFAULT}".
+bool isMicroDvd(const QString& text)
+{
+    static const QRegularExpression cue(QStringLiteral(R"(^\s*\{(\d+\}\{\d*|DEFAULT)\})"));
+    return cue.match(text).hasMatch();
+}
+
+bool hasMicroDvdRate(const QString& text)
+{
+    static const QRegularExpression line(QStringLiteral(R"(^\{[01]\}\{\d*\}(\d+(\.\d*)?))"),
+                                         QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch& found : line.globalMatch(text)) {
+        if (isMicroDvdRate(found.captured(1).toDouble())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The frame rate of the clip's picture; 0 when it has none or it is unknown.
+double clipFrameRate(const IMovie& movie)
+{
+    const QList<LMMedia::Ptr> videos = movie.videos();
+    if (videos.isEmpty() || videos.first()->videos().isEmpty()) {
+        return 0.0;
+    }
+    return videos.first()->videos().first().frameRate;
+}
+
+// A MicroDVD file counts its cues in frames of the clip it was made for: one
+// that does not name its frame rate is timed at the clip's own, written as
+// the file's first line.
+QString withClipFrameRate(const QString& text, const IMovie& movie)
+{
+    const double rate = clipFrameRate(movie);
+    if (!isMicroDvdRate(rate) || !isMicroDvd(text) || hasMicroDvdRate(text)) {
+        return text;
+    }
+    return QStringLiteral("{1}{1}%1\n").arg(rate, 0, 'f', 3) + text;
+}
+
 }  // namespace
 
 SubtitleFileOpener::Result SubtitleFileOpener::openSubtitlePath(VCMovie& item, const QString& path)
@@ -46,7 +100,8 @@ SubtitleFileOpener::Result SubtitleFileOpener::openSubtitlePath(VCMovie& item, c
                              ? QObject::tr("No text encoding reads this file.")
                              : QObject::tr("The file cannot be read: %1.").arg(readError);
     } else {
-        result = handToMovie(*movie, withoutControlCharacters(reading->text), path);
+        result = handToMovie(
+            *movie, withClipFrameRate(withoutControlCharacters(reading->text), *movie), path);
         result.damagedLines = reading->damagedLines;
     }
     result.hasSubtitle = movie->hasSubtitle();

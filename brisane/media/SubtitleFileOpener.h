@@ -11,7 +11,9 @@
 // subtitles; the result says why, so the sheet can show it. A UTF-8 file with
 // damaged bytes is shown with those bytes replaced; the result names its
 // damaged lines. Control characters (a bell, an escape, a NUL) are dropped
-// from the text; tabs and line ends stay.
+// from the text; tabs and line ends stay. A MicroDVD file, which counts its
+// cues in frames, is timed at the clip's own frame rate when it does not
+// name one (its copy starts with the line "{1}{1}<rate>").
 //
 // Logs "subtitle <0|1>" after every opening. Any thread: the sheet opens
 // files on the main thread, a project load on its own.

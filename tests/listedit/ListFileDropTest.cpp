@@ -9,7 +9,10 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "ListTreeOnScreenTest.h"
@@ -214,6 +217,83 @@ TEST_F(ListFileDropTest, UnusableFilesChangeNothing)
     ASSERT_TRUE(drop({usable}, {200, 700}, [this] { project()->removeDvdPageFromArray(tree.P1); }));
     EXPECT_EQ(tree.P1->titleDataArray(), (DVDPageData::TitleList{tree.T2}));
     EXPECT_TRUE(project()->sectionDataResourceArray().isEmpty());
+}
+
+// A one-second PAL DVD folder authored by dvdauthor from a clip made for it
+// (written beside it).
+bool makeDvdFolder(const QString& folder)
+{
+    const QString mpeg = folder + ".mpg";
+    if (!testsupport::generateMedia(
+            mpeg, {"-f", "lavfi", "-i", "color=black:size=720x576:rate=25:duration=1", "-f",
+                   "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-t", "1", "-target", "pal-dvd"})) {
+        return false;
+    }
+    const QString dvdauthor = QStandardPaths::findExecutable("dvdauthor");
+    if (dvdauthor.isEmpty()) {
+        ADD_FAILURE() << "dvdauthor is not installed";
+        return false;
+    }
+    for (const QStringList& arguments :
+         {QStringList{"-o", folder, "-t", mpeg}, QStringList{"-o", folder, "-T"}}) {
+        QProcess process;
+        QProcessEnvironment environment;
+        environment.insert("VIDEO_FORMAT", "PAL");
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(dvdauthor, arguments);
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            ADD_FAILURE() << "dvdauthor failed: " << process.readAll().toStdString();
+            return false;
+        }
+    }
+    return true;
+}
+
+// An authored DVD dropped on the list, as its folder, its VIDEO_TS, the files
+// in that or an image of it, adds nothing: the project saves and produces
+// from single video files. One sheet names each with why.
+TEST_F(ListFileDropTest, AuthoredDVDIsRefusedWithTheReason)
+{
+    const QString disc = path("Holiday DVD");
+    ASSERT_TRUE(makeDvdFolder(disc));
+    const QString videoTs = disc + "/VIDEO_TS";
+    ASSERT_TRUE(QFileInfo(videoTs + "/VIDEO_TS.IFO").isFile());
+    const QString image = path("Holiday DVD.iso");
+    const QString mkisofs = QStandardPaths::findExecutable("mkisofs");
+    ASSERT_FALSE(mkisofs.isEmpty()) << "mkisofs is not installed";
+    QString output;
+    ASSERT_EQ(
+        testsupport::runProgram(mkisofs, {"-dvd-video", "-quiet", "-o", image, disc}, &output), 0)
+        << qPrintable(output);
+
+    const QString folder = ": a DVD folder cannot be added: add the videos the disc was made from";
+    const QString iso = ": a DVD image cannot be added: add the videos the disc was made from";
+    const QList<std::pair<QString, QString>> refusals{
+        {disc, folder},
+        {videoTs, folder},
+        {videoTs + "/VIDEO_TS.IFO", folder},
+        {videoTs + "/VTS_01_0.IFO", folder},
+        {videoTs + "/VTS_01_1.VOB", folder},
+        {image, iso},
+    };
+    QStringList dropped;
+    for (const auto& refusal : refusals) {
+        dropped << refusal.first;
+    }
+    const QString before = treeText(*project());
+    calls().clear();
+    ASSERT_TRUE(drop(dropped, {200, 700}));
+    EXPECT_EQ(treeText(*project()), before);
+    EXPECT_TRUE(project()->sectionDataResourceArray().isEmpty());
+    EXPECT_FALSE(calls().contains("setDocumentEdited:YES")) << qPrintable(calls().join(' '));
+    ASSERT_EQ(alertTexts().size(), 1);
+    const QString alert = alertTexts().first();
+    EXPECT_TRUE(alert.contains("6 files could not be added.")) << qPrintable(alert);
+    for (const auto& [file, reason] : refusals) {
+        EXPECT_TRUE(alert.contains(QFileInfo(file).fileName() + reason)) << qPrintable(file) << "\n"
+                                                                         << qPrintable(alert);
+    }
 }
 
 // Where there is no place, or while another window is modal, the drag is

@@ -4,7 +4,8 @@
 // skipped, and the table is tried in order (logged) when detection fails.
 // UTF-8 is UTF-8 whatever the detector guesses, damaged UTF-8 is read as
 // UTF-8 with its damaged lines named, and the Western row reads the
-// Windows-1252 characters.
+// Windows-1252 characters. UTF-16 is read as UTF-16 without a byte order
+// mark.
 #include <gtest/gtest.h>
 #include <QtGlobal>
 
@@ -53,6 +54,22 @@ TEST(SubtitleEncodings, EveryFixtureReadsTheSameUnderAutomaticAndItsOwnRow)
         EXPECT_EQ(SubtitleEncodings::readText(bytes, SubtitleEncodings::kAutomatic), fixture.text)
             << "detected as " << SubtitleEncodings::detectCharset(bytes).constData();
         EXPECT_EQ(SubtitleEncodings::readText(bytes, fixture.row), fixture.text);
+    }
+}
+
+// Every fixture's text written as UTF-16 without a byte order mark, the
+// Asian ones mostly of characters whose bytes are not zero, reads back under
+// Automatic in either byte order.
+TEST(SubtitleEncodings, EveryFixtureReadsBackFromUTF16WithoutAMark)
+{
+    for (const Fixture& fixture : fixtures()) {
+        for (const char* order : {"UTF-16LE", "UTF-16BE"}) {
+            SCOPED_TRACE(std::string(fixture.label) + " as " + order);
+            const QByteArray bytes = encode(fixture.text, order);
+            ASSERT_FALSE(bytes.isEmpty());
+            EXPECT_EQ(SubtitleEncodings::readText(bytes, SubtitleEncodings::kAutomatic),
+                      fixture.text);
+        }
     }
 }
 

@@ -234,6 +234,57 @@ TEST_F(SubtitleTab, ControlCharactersInACueAreDroppedAndTheCueShown)
     EXPECT_GT(lowerThirdInk(movie->thumbnailAtTime(sec(1.5), QSize())), 20);
 }
 
+// UTF-16 under Automatic is read as UTF-16 in either byte order, with a byte
+// order mark or without: its zero bytes are not control characters of a
+// single-byte text. The mark is not shown.
+TEST_F(SubtitleTab, UTF16IsReadAsUTF16WithOrWithoutAByteOrderMark)
+{
+    const QString text = srt({QStringLiteral("Grüße 日本")});
+    chooseEncoding(SubtitleEncodings::kAutomatic);
+    for (const auto& [name, marked] :
+         {std::pair{"UTF-16LE", false}, std::pair{"UTF-16BE", false}, std::pair{"UTF-16", true}}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = encode(text, name);
+        ASSERT_EQ(bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"), marked);
+        choose(file(QString("%1.srt").arg(name), bytes));
+        ASSERT_TRUE(movie->hasSubtitle()) << qPrintable(tab().subtitleProblem());
+        EXPECT_EQ(shownText(), text) << qPrintable(shownText());
+        EXPECT_TRUE(tab().subtitleProblemLabel()->text().isEmpty());
+    }
+}
+
+// A MicroDVD file counts its cues in frames. On the 25 fps clip, one that
+// names no frame rate is timed at 25 fps (the reader's own default,
+// 23.976 fps, shows the cue from 2.085 s to 3.128 s); one that names its
+// rate keeps it. The middle cue is looked for in the pictures just inside
+// and outside its times.
+TEST_F(SubtitleTab, MicroDVDCuesAreTimedAtTheClipsFrameRateUnlessTheFileNamesOne)
+{
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        double shownFrom;  // seconds
+        double shownUntil;
+    };
+    const Case cases[] = {
+        {"no rate line", "{10}{20}One\n{50}{75}Hello there\n{90}{95}Three\n", 2.0, 3.0},
+        {"its own rate line, 50 fps", "{1}{1}50\n{20}{40}One\n{100}{125}Hello there\n", 2.0, 2.5},
+    };
+    const double frame = 0.04;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        choose(file("cues.sub", c.bytes));
+        ASSERT_TRUE(movie->hasSubtitle()) << qPrintable(tab().subtitleProblem());
+        const auto ink = [this](double s) {
+            return lowerThirdInk(movie->thumbnailAtTime(sec(s), QSize()));
+        };
+        EXPECT_EQ(ink(c.shownFrom - frame), 0);
+        EXPECT_GT(ink(c.shownFrom + frame), 20);
+        EXPECT_GT(ink(c.shownUntil - frame), 20);
+        EXPECT_EQ(ink(c.shownUntil + frame), 0);
+    }
+}
+
 TEST_F(SubtitleTab, LoadSubtitleOpensTheChooserAndCancellingChangesNothing)
 {
     const QString path = file("one.srt", fixtures().first().text.toUtf8());

@@ -1,12 +1,15 @@
 #include "listedit/core/ListMediaFactory.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 
 #include "listedit/core/ListSelection.h"
+#include "lumenta/LMMediaSource.h"
 #include "media/PhotoItem.h"
 #include "media/RenderItem.h"
+#include "model/DVDFileSource.h"
 #include "model/DVDPageData.h"
 #include "model/DVDTitleData.h"
 #include "model/DataResource.h"
@@ -15,6 +18,26 @@
 
 namespace {
 
+// Why the path cannot be a title's source as part of an authored DVD: a DVD
+// folder, its VIDEO_TS folder, a file inside that (a .VOB, .IFO or .BUP),
+// or a DVD image. Empty for any other path. A project saves and produces
+// from single video files; the titles of an authored disc are not read as
+// sources.
+QString authoredDiscRefusal(const QString& path)
+{
+    const QFileInfo info(path);
+    const bool inDiscFolder =
+        info.dir().dirName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0 &&
+        LMMediaSource::mediaWithPath(info.absolutePath())->isDVD();
+    if (!inDiscFolder && !LMMediaSource::mediaWithPath(path)->isDVD()) {
+        return {};
+    }
+    const QString what =
+        info.isDir() || inDiscFolder ? QStringLiteral("folder") : QStringLiteral("image");
+    return QStringLiteral("a DVD %1 cannot be added: add the videos the disc was made from")
+        .arg(what);
+}
+
 // The clip of a section over the whole source; null with why in `reason`.
 ListMediaFactory::MadeClip makeClip(const std::shared_ptr<SectionDataResource>& source,
                                     const QSizeF& canvas, QString& reason)
@@ -22,6 +45,12 @@ ListMediaFactory::MadeClip makeClip(const std::shared_ptr<SectionDataResource>& 
     if (!source) {
         reason = QStringLiteral("the file cannot be opened");
         return {};
+    }
+    if (source->fileSource()) {
+        reason = authoredDiscRefusal(source->fileSource()->path());
+        if (!reason.isEmpty()) {
+            return {};
+        }
     }
     const auto section = source->createMediaSectionItem(&reason);
     if (!section) {

@@ -8,11 +8,12 @@
 // source whose section or clip is refused is never registered, so it leaves
 // no trace in the project (and no copy in a saved project).
 //
-// Refused: a file with the extension "vob" (any case), a source that reports
-// DRM, one with neither audio nor video, one without video or not longer than
-// 0.1 s or shorter than its length claims (no section), and one shorter
-// than 1 s (no clip); and pictures that cannot be read. Each refusal says
-// why, for the user.
+// Refused: an authored DVD (a DVD folder, its VIDEO_TS folder or a file in
+// it, a DVD image), a file with the extension "vob" (any case), a source
+// that reports DRM, one with neither audio nor video, one without video or
+// not longer than 0.1 s or shorter than its length claims (no section), and
+// one shorter than 1 s (no clip); and pictures that cannot be read. Each
+// refusal says why, for the user.
 
 #include <QSizeF>
 #include <QString>
