@@ -7,6 +7,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include "platform/WholeFileCopy.h"
 #include "storage/SaveLeftovers.h"
@@ -110,6 +113,58 @@ bool swapReachedDisk(const QString& parent, bool moved, qint64 needed, QString* 
     return reachedDisk(WholeFileCopy::syncFolder(parent), error);
 }
 
+// Whether an exchange failed with `error` because the file system offers
+// none (exFAT, FUSE volumes, network shares; an older kernel).
+bool exchangeRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Puts `fresh` in the place of the project folder `project`; what was there
+// (when `hadPrevious`) goes aside to `backup`. Answers where it went; none,
+// with `error` set, when the swap failed: what was there is then at the
+// project's name again, without its marker `asideMarker` (none when empty).
+std::optional<QString> putInPlace(SaveWorkFolder& fresh, const QString& project,
+                                  const QString& backup, bool hadPrevious,
+                                  const QString& asideMarker, QString* error)
+{
+    const auto unmark = [&] {
+        if (!asideMarker.isEmpty()) {
+            QFile::remove(asideMarker);
+        }
+    };
+    if (hadPrevious) {
+        // In one step where the file system takes it: the project's name
+        // never leads nowhere. The previous folder, now at the working
+        // folder's name, then goes to its set-aside name; where that rename
+        // fails, it is set aside where it is.
+        const QString former = fresh.path();
+        const int exchanged = fresh.exchangeWith(project);
+        if (exchanged == 0) {
+            return QDir().rename(former, backup) ? backup : former;
+        }
+        if (!exchangeRefused(exchanged)) {
+            unmark();
+            setError(error, QStringLiteral("The new project could not be moved into place: %1.")
+                                .arg(QString::fromLocal8Bit(std::strerror(exchanged))));
+            return std::nullopt;
+        }
+        if (!QDir().rename(project, backup)) {
+            unmark();
+            setError(error, QStringLiteral("The previous project could not be moved aside."));
+            return std::nullopt;
+        }
+    }
+    if (!fresh.moveTo(project)) {
+        if (hadPrevious && QDir().rename(backup, project)) {
+            unmark();
+        }
+        setError(error, QStringLiteral("The new project could not be moved into place."));
+        return std::nullopt;
+    }
+    return backup;
+}
+
 }  // namespace
 
 bool ProjectSwap::swapIn(SaveWorkFolder& fresh, const QFileInfo& target, const Written& written,
@@ -139,26 +194,17 @@ bool ProjectSwap::swapIn(SaveWorkFolder& fresh, const QFileInfo& target, const W
     }
     const QString backup = freeSiblingPath(parent, SaveWorkFolder::asidePrefix(target.fileName()));
     runBeforeSwap(finalPath);
-    if (hadPrevious && !QDir().rename(finalPath, backup)) {
-        if (marked) {
-            QFile::remove(asideMarker);
-        }
-        setError(error, QStringLiteral("The previous project could not be moved aside."));
+    const std::optional<QString> aside =
+        putInPlace(fresh, finalPath, backup, hadPrevious, marked ? asideMarker : QString(), error);
+    if (!aside) {
         return false;
     }
-    if (!fresh.moveTo(finalPath)) {
-        if (hadPrevious && QDir().rename(backup, finalPath) && marked) {
-            QFile::remove(asideMarker);
-        }
-        setError(error, QStringLiteral("The new project could not be moved into place."));
-        return false;
-    }
-    const QFileInfo previous(backup);
+    const QFileInfo previous(*aside);
     const bool setAside = previous.isDir() && !previous.isSymLink();
     bool moved = false;
-    const bool allCarried = !setAside || carriedLater(backup, finalPath, written.taken, &moved);
+    const bool allCarried = !setAside || carriedLater(*aside, finalPath, written.taken, &moved);
     if (!allCarried) {
-        QFile::remove(QDir(backup).filePath(SaveWorkFolder::AsideFileName));
+        QFile::remove(QDir(*aside).filePath(SaveWorkFolder::AsideFileName));
     }
     // Saved means on the disk: the renames, and what was moved over since,
     // before the save is done. The previous folder goes after.
@@ -166,9 +212,9 @@ bool ProjectSwap::swapIn(SaveWorkFolder& fresh, const QFileInfo& target, const W
         return false;
     }
     if (setAside && allCarried) {
-        appendLeftovers(leftovers, SaveLeftovers::removeSetAside(backup));
+        appendLeftovers(leftovers, SaveLeftovers::removeSetAside(*aside));
     } else if (hadPrevious && !setAside) {
-        QFile::remove(backup);  // a file or a link was there
+        QFile::remove(*aside);  // a file or a link was there
     }
     appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
     return true;
