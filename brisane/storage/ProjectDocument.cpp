@@ -528,7 +528,7 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
         return false;
     }
     return ProjectSwap::swapIn(*fresh, target, {copied || copies.made, needed, taken}, error,
-                               leftovers);
+                               leftovers, mayReplace);
 }
 
 }  // namespace

@@ -74,8 +74,10 @@ public:
     // re-pointed.
     //
     // `mayReplace`, when given, is asked once the new folder is complete and
-    // read back, before anything beside it changes; when it says no, the save
-    // ends there, nothing replaced and no error set.
+    // read back, before anything beside it changes, and again right before
+    // the swap (after the carry and the syncs, which may take seconds on a
+    // slow stick); when it says no, the save ends there, nothing replaced and
+    // no error set.
     static bool saveAndReplace(const ProjectRoots& roots, const QString& destination,
                                QString* error, MissingFiles missing = MissingFiles::Refuse,
                                QStringList* leftovers = nullptr,

@@ -168,7 +168,8 @@ std::optional<QString> putInPlace(SaveWorkFolder& fresh, const QString& project,
 }  // namespace
 
 bool ProjectSwap::swapIn(SaveWorkFolder& fresh, const QFileInfo& target, const Written& written,
-                         QString* error, QStringList* leftovers)
+                         QString* error, QStringList* leftovers,
+                         const std::function<bool()>& mayReplace)
 {
     const QString parent = target.absolutePath();
     const QString finalPath = target.absoluteFilePath();
@@ -194,6 +195,12 @@ bool ProjectSwap::swapIn(SaveWorkFolder& fresh, const QFileInfo& target, const W
     }
     const QString backup = freeSiblingPath(parent, SaveWorkFolder::asidePrefix(target.fileName()));
     runBeforeSwap(finalPath);
+    if (mayReplace && !mayReplace()) {
+        if (marked) {
+            QFile::remove(asideMarker);
+        }
+        return false;
+    }
     const std::optional<QString> aside =
         putInPlace(fresh, finalPath, backup, hadPrevious, marked ? asideMarker : QString(), error);
     if (!aside) {

@@ -48,8 +48,13 @@ public:
     // Swaps `fresh` in for the project folder `target` (its parent is
     // there). False with `error` set when it could not. Leftovers that could
     // not be removed are added to `leftovers`.
+    //
+    // `mayReplace`, when given, is asked right before the new folder takes
+    // the project's place, after the syncs: when it says no, nothing is
+    // replaced, no error set, and false answered.
     static bool swapIn(SaveWorkFolder& fresh, const QFileInfo& target, const Written& written,
-                       QString* error, QStringList* leftovers);
+                       QString* error, QStringList* leftovers,
+                       const std::function<bool()>& mayReplace = {});
 
     // Called with the project folder right before the swap (tests write
     // into the folder there); null: nothing is.
