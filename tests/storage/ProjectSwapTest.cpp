@@ -1,9 +1,9 @@
 // How a save's new folder takes the project's place, through the launched
 // shell and the program's own test executable run again as a child that
 // saves (traced by strace, killed or failed on the way): in one exchange
-// where the file system takes it, by two renames where it does not; a sync
-// that fails after the swap told as the disk's error, not as a change on
-// disk.
+// where the file system takes it, by two renames where it does not; a save
+// cut between those renames where no locks are offered; a sync that fails
+// after the swap told as the disk's error, not as a change on disk.
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -19,6 +19,8 @@
 #include "model/DVDPage.h"
 #include "model/DVDResource.h"
 #include "shell/AppDelegate.h"
+#include "storage/ProcessMark.h"
+#include "storage/SaveWorkFolder.h"
 
 namespace {
 
@@ -130,6 +132,73 @@ TEST_F(ProjectSwapTest, FailedSyncAfterTheSwapIsTheDisksError)
     childCalls("ProjectSwapTest.DISABLED_ChildSavesTwiceThroughTheShell", folder, {"fsync"},
                "fsync:error=EIO");
     EXPECT_NE(inodeOf(folder + "/project.data"), before);
+}
+
+// Where the file system refuses locks as well as the exchange, a save
+// killed between its two renames leaves no project folder, and a working
+// folder whose owner marker no lock can judge: the process it names can.
+// Once that process is gone, the next open brings the new folder back, with
+// what the user keeps there; while it runs (here the marker names this
+// process) the open brings nothing back and names the complete copies
+// beside the project.
+TEST_F(ProjectSwapTest, SaveCutBetweenItsRenamesWithoutLocks)
+{
+    if (!testsupport::isNoLocksChild()) {
+        testsupport::rerunWithoutLocks("ProjectSwapTest.SaveCutBetweenItsRenamesWithoutLocks");
+        return;
+    }
+    const struct Case {
+        const char* name;
+        bool running;
+    } cases[]{{"its process gone", false}, {"its process running", true}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString("Cut%1.brisane").arg(number++);
+        const QString folder = path(name);
+        saveNewProject(folder);
+        write(folder + "/notes.txt", "mine");
+        testsupport::ShimmedVolumes volumes;
+        volumes.refuseLocks = true;
+        volumes.noExchange = true;
+        childEnvironment = testsupport::shimmedVolumes(volumes);
+        const QStringList renames = childRenames(folder);
+        const qsizetype aside = renames.indexOf(QRegularExpression(
+            "^rename.*\\(.*\"" + QRegularExpression::escape(folder) + "\", .*\\.old-.*"));
+        ASSERT_GE(aside, 0) << renames.join("\n").toStdString();
+        childRenames(folder, renames[aside].section('(', 0, 0), callNumber(renames, aside) + 1);
+        ASSERT_FALSE(QFileInfo::exists(folder));
+        const QStringList left = entriesOf(dir.path()).filter("." + name + ".");
+        ASSERT_EQ(left.size(), 2) << left.join(" ").toStdString();
+        const QString working = path(left.filter(".saving-").value(0));
+        const QByteArray newest = readAll(working + "/project.data");
+        ASSERT_FALSE(newest.isEmpty());
+        if (c.running) {
+            QFile owner(working + "/" + SaveWorkFolder::OwnerFileName);
+            ASSERT_TRUE(owner.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            owner.write(ProcessMark::ofThisCopy());
+        }
+
+        alerts().alerts.clear();
+        const bool opened = delegate()->AppDelegate::applicationOpenFile(folder);
+        if (c.running) {
+            EXPECT_FALSE(QFileInfo::exists(folder));
+            ASSERT_EQ(alerts().alerts.size(), 1) << alerts().messages().join("|").toStdString();
+            const QString told = alerts().alerts.first().content.informativeText;
+            for (const QString& copy : left) {
+                EXPECT_TRUE(told.contains(path(copy))) << qPrintable(told);
+            }
+            EXPECT_EQ(entriesOf(dir.path()).filter("." + name + "."), left);
+            continue;
+        }
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_EQ(readAll(folder + "/project.data"), newest);
+        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
+        EXPECT_EQ(entriesOf(dir.path()).filter("." + name + "."), QStringList());
+        EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
+    }
 }
 
 }  // namespace
