@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/WholeFileCopy.h"
 #include "storage/LockNotices.h"
 #include "storage/ProcessMark.h"
 
@@ -229,8 +230,10 @@ bool SaveWorkFolder::writeMarker(const QString& folder, const QString& name,
     }
     const QByteArray line = token + '\n';
     const bool written =
-        ::write(file, line.constData(), static_cast<size_t>(line.size())) == line.size();
-    return ::close(file) == 0 && written;
+        ::write(file, line.constData(), static_cast<size_t>(line.size())) == line.size() &&
+        ::fdatasync(file) == 0;
+    // A cut swap is judged by its markers: on the disk before it, entry too.
+    return ::close(file) == 0 && written && WholeFileCopy::syncFolder(folder);
 }
 
 QByteArray SaveWorkFolder::markerOf(const QString& folder, const QString& name)

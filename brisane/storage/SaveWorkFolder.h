@@ -46,7 +46,8 @@ public:
 
     // A new random token (hexadecimal).
     static QByteArray newToken();
-    // Writes `token` as the marker `name` of `folder`; false when it cannot.
+    // Writes `token` as the marker `name` of `folder`, synced, and syncs the
+    // folder; false when it cannot.
     static bool writeMarker(const QString& folder, const QString& name, const QByteArray& token);
     // The token of the marker `name` of `folder`; empty unless it is a
     // regular file holding one token as writeMarker writes it.

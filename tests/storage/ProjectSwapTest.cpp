@@ -43,7 +43,8 @@ protected:
 // that the project's name never leads nowhere; where it refuses that (exFAT,
 // FUSE volumes, network shares; here a preloaded library refuses it as they
 // do), the previous folder is renamed aside and the new one into place.
-// Either way the save is whole. A save killed right after its exchange,
+// Either way the save is whole, and the marks that tie the two folders
+// together are on the disk before the swap. A save killed right after its exchange,
 // before it renamed the previous folder aside, leaves nothing once the
 // project is opened again.
 TEST_F(ProjectSwapTest, SwapIsOneExchangeWhereTheVolumeTakesIt)
@@ -63,7 +64,8 @@ TEST_F(ProjectSwapTest, SwapIsOneExchangeWhereTheVolumeTakesIt)
         childEnvironment = testsupport::shimmedVolumes(volumes);
         const QString project = QRegularExpression::escape(folder);
         const QString working = "\\.saving-[A-Za-z0-9]{6}\"";
-        const QStringList renames = childRenames(folder);
+        const QStringList renames = childCalls(
+            ChildSaves, folder, {"rename", "renameat", "renameat2", "fsync", "fdatasync"});
         const qsizetype exchange = renames.indexOf(QRegularExpression(
             "^renameat2\\(.*" + working + ", .*\"" + project + "\", RENAME_EXCHANGE\\) = 0"));
         const qsizetype aside = renames.indexOf(
@@ -74,6 +76,14 @@ TEST_F(ProjectSwapTest, SwapIsOneExchangeWhereTheVolumeTakesIt)
         EXPECT_EQ(exchange >= 0, !c.refused) << qPrintable(told);
         EXPECT_EQ(aside >= 0, c.refused) << qPrintable(told);
         EXPECT_EQ(into >= 0, c.refused) << qPrintable(told);
+        // Both marks of the swap (see SaveWorkFolder) on the disk before it.
+        const qsizetype swap = c.refused ? aside : exchange;
+        for (const QString& mark : {SaveWorkFolder::SwapFileName, SaveWorkFolder::AsideFileName}) {
+            const qsizetype synced = renames.indexOf(QRegularExpression(
+                "^f(data)?sync\\(\\d+<[^>]*/" + QRegularExpression::escape(mark) + ">\\) = 0"));
+            EXPECT_GE(synced, 0) << qPrintable(mark) << "\n" << qPrintable(told);
+            EXPECT_LT(synced, swap) << qPrintable(mark) << "\n" << qPrintable(told);
+        }
         EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
         EXPECT_EQ(entriesOf(dir.path()).filter(".Swapped"), QStringList());
         if (exchange < 0) {
@@ -81,8 +91,9 @@ TEST_F(ProjectSwapTest, SwapIsOneExchangeWhereTheVolumeTakesIt)
         }
 
         // Killed at the rename after its exchange.
-        childRenames(folder, renames[exchange + 1].section('(', 0, 0),
-                     callNumber(renames, exchange + 1));
+        const qsizetype next = renames.indexOf(QRegularExpression("^rename.*"), exchange + 1);
+        ASSERT_GT(next, exchange) << qPrintable(told);
+        childRenames(folder, renames[next].section('(', 0, 0), callNumber(renames, next));
         const QByteArray newest = readAll(folder + "/project.data");
         ASSERT_EQ(entriesOf(dir.path()).filter(".Swapped").filter(".saving-").size(), 1);
         ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
@@ -127,11 +138,11 @@ TEST_F(ProjectSwapTest, FailedSyncAfterTheSwapIsTheDisksError)
     const QString folder = path("Synced.brisane");
     saveNewProject(folder);
     delegate()->openNewProject();
-    const ino_t before = inodeOf(folder + "/project.data");
+    const QByteArray before = readAll(folder + "/project.data");
     traceOptions = QStringList{"-P", dir.path()};
     childCalls("ProjectSwapTest.DISABLED_ChildSavesTwiceThroughTheShell", folder, {"fsync"},
                "fsync:error=EIO");
-    EXPECT_NE(inodeOf(folder + "/project.data"), before);
+    EXPECT_NE(readAll(folder + "/project.data"), before);
 }
 
 // Where the file system refuses locks as well as the exchange, a save
