@@ -35,6 +35,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/WholeFileCopy.h"
 #include "storage/CarriedEntries.h"
+#include "storage/ProjectSaveLock.h"
 #include "storage/ProjectSwap.h"
 #include "storage/SaveLeftovers.h"
 #include "storage/SaveRoom.h"
@@ -485,6 +486,25 @@ struct SavePlace {
     }
 };
 
+// Before a save of the project folder `project`: a project folder a cut save
+// left under a hidden name is brought back, to be saved over, not beside
+// (whatever the user keeps in it is carried), and the earlier saves'
+// leftovers go first (their room may be needed). Only under the project's
+// save lock, taken without waiting: another copy's save that holds it may be
+// between its swap and its late carry, its previous folder still needed;
+// then this save's own end, under the lock, removes them.
+void cleanUpBefore(const QString& project, QStringList* leftovers)
+{
+    ProjectSaveLock::Wait once;
+    once.cancelled = [] { return true; };
+    const std::unique_ptr<ProjectSaveLock> lock = ProjectSaveLock::take(project, once);
+    if (!lock || !lock->failure().isEmpty()) {
+        return;
+    }
+    SaveLeftovers::bringBack(project);
+    appendLeftovers(leftovers, SaveLeftovers::removeFor(project));
+}
+
 // ProjectDocument::saveAndReplace into the real project folder `target`,
 // whose parent is there. `swapped` tells whether the new folder took the
 // project's place.
@@ -494,11 +514,7 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
 {
     const QString parent = target.absolutePath();
     const QString finalPath = target.absoluteFilePath();
-    // A project folder a cut save left under a hidden name is saved over,
-    // not beside (whatever the user keeps in it is carried).
-    SaveLeftovers::bringBack(finalPath);
-    // The earlier saves' leftovers first: their room may be needed.
-    appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
+    cleanUpBefore(finalPath, leftovers);
     std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
     // What the user keeps in the project folder is counted in the room check.
     qint64 needed = 0;
