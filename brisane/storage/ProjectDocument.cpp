@@ -37,6 +37,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/WholeFileCopy.h"
 #include "storage/CarriedEntries.h"
+#include "storage/MovedCopies.h"
 #include "storage/SaveLeftovers.h"
 #include "storage/SaveWorkFolder.h"
 
@@ -296,8 +297,8 @@ QString fullDiskMessage(const QString& folder, qint64 needed)
 {
     const qint64 free = std::max<qint64>(QStorageInfo(folder).bytesAvailable(), 0);
     return QStringLiteral(
-               "The disk is full. Saving the project needs %1 of free space there, and only %2 "
-               "is free: make %3 of room and save again.")
+               "There is not enough room on the disk. Saving the project needs %1 of free space "
+               "there, and only %2 is free: make %3 of room and save again.")
         .arg(sizeText(needed), sizeText(free), sizeText(std::max<qint64>(needed - free, 1)));
 }
 
@@ -413,6 +414,8 @@ struct AlsoWritten {
     // Answers whether the project's files were copied in full (not linked):
     // the caller then syncs the volume. Without it, the save does.
     bool* copied = nullptr;
+    // Takes the copies of `previous` that can move instead (see MovedCopies).
+    MovedCopies* moved = nullptr;
 };
 
 // Whether the volume of `folder` took all a save wrote there, which needed
@@ -493,6 +496,13 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
     const QByteArray archive = ProjectDocument::archivedProject(roots);
     const SavedObjects saved = savedObjects(roots);
     const Volume volume = volumeOf(folder);
+    // Where files cannot be hard links, the previous folder's own copies move
+    // into the new one, so that only what is new needs room (and a copy).
+    if (also.moved && !volume.hardLinks) {
+        for (const PlannedCopy& copy : plannedCopies(saved, folder)) {
+            also.moved->take(copy.source, copy.target);
+        }
+    }
     bool copies = false;
     qint64 needed = roomNeeded(saved, folder, volume, archive.size(), &copies);
     if (!also.previous.isEmpty() && volume.device) {
@@ -510,6 +520,9 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
                          (also.copied || !copies || volumeTookAll(folder, needed, error));
     if (written) {
         return true;
+    }
+    if (also.moved) {
+        also.moved->moveBack();
     }
     if (madeFolder) {
         QDir(folder).removeRecursively();
@@ -631,11 +644,16 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
     // The earlier saves' leftovers first: their room may be needed.
     appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
     std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
+    if (!fresh) {
+        return false;
+    }
     // What the user keeps in the project folder is counted in the room check.
     qint64 needed = 0;
     bool copied = false;
-    const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed, &copied};
-    if (!fresh || !writeDocument(roots, fresh->path(), error, missing, carried)) {
+    MovedCopies ownCopies(finalPath, fresh->path());
+    const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed, &copied,
+                              target.isDir() ? &ownCopies : nullptr};
+    if (!writeDocument(roots, fresh->path(), error, missing, carried)) {
         return false;
     }
     QString readBack;
@@ -654,6 +672,7 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
         !CarriedEntries::carry(finalPath, fresh->path(), error, &copies, &taken)) {
         // The volume filled meanwhile (another program wrote to it): said as
         // a full disk, once the partial copies are gone.
+        ownCopies.moveBack();
         fresh.reset();
         if (copies.diskFull || hasTooLittleRoom(parent, withMargin(needed))) {
             setError(error, fullDiskMessage(parent, needed));
@@ -695,6 +714,7 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
         setError(error, QStringLiteral("The new project could not be moved into place."));
         return false;
     }
+    ownCopies.keep();
     const QFileInfo previous(backup);
     const bool setAside = previous.isDir() && !previous.isSymLink();
     bool moved = false;

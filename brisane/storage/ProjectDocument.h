@@ -49,7 +49,7 @@ public:
     // the folder is then as it was before (a folder made here is removed).
     // A volume without room for the copies that cannot be hard links and
     // the archive is refused before anything is written, and a save that
-    // ran out of room says that the disk is full and how much it needs. A
+    // ran out of room says that there is not enough and how much it needs. A
     // copy is made only whole (WholeFileCopy) or the save fails; when any
     // file was copied, the volume must take all of it (one sync) too.
     //
@@ -66,7 +66,9 @@ public:
     // (if any) is renamed aside, the new one renamed into place, what
     // appeared in the previous folder meanwhile moved over
     // (CarriedEntries::carryLater) and the old one removed. The room check
-    // counts what is carried too. All the new folder holds reaches the disk
+    // counts what is carried too; on a volume without hard links the previous
+    // folder's own copies move into the new one instead of being copied
+    // (MovedCopies), and back unless the swap is made. All the new folder holds reaches the disk
     // (its folders synced, or the volume once when files were copied in
     // full; checked) before the previous folder is set aside, and the
     // renames (a sync of the parent folder, checked) before the save is

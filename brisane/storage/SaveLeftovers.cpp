@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include "storage/MovedCopies.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectSaveLock.h"
 #include "storage/SaveWorkFolder.h"
@@ -149,6 +150,9 @@ QStringList SaveLeftovers::removeFor(const QString& project)
             (!inPlace && holdsProject(path))) {
             continue;
         }
+        if (inPlace) {
+            MovedCopies::returnTo(path, siblings.project);
+        }
         if (!SaveWorkFolder::removeMarkedLast(path, SaveWorkFolder::OwnerFileName)) {
             unremoved << firstTime(path);
         }
@@ -190,7 +194,19 @@ bool SaveLeftovers::bringBack(const QString& project, QStringList* copies)
 {
     const Siblings siblings = siblingsOf(project);
     const QFileInfo target(siblings.project);
-    if (target.exists() || target.isSymLink() || siblings.saving) {
+    if (siblings.saving) {
+        return false;
+    }
+    // The copies a save cut before its swap had moved out of the project
+    // folder come back to it.
+    if (target.isDir() && !target.isSymLink()) {
+        for (const QString& path : siblings.working) {
+            if (SaveWorkFolder::ownerOf(path) == SaveWorkFolder::Owner::Ended) {
+                MovedCopies::returnTo(path, siblings.project);
+            }
+        }
+    }
+    if (target.exists() || target.isSymLink()) {
         return false;
     }
     // The newest complete copy: a new folder a save had finished and was

@@ -1,0 +1,111 @@
+#include "storage/MovedCopies.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+#include "media/SlideshowFiles.h"
+#include "model/DVDFileSource.h"
+
+namespace {
+
+bool isRegularFile(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool isThere(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+// Renames `from` to `to` unless something is at `to`.
+bool renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0) {
+        return true;
+    }
+    // A file system that does not take the flag (exFAT through FUSE).
+    if ((errno != EINVAL && errno != ENOSYS) || isThere(to)) {
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
+}  // namespace
+
+MovedCopies::MovedCopies(QString previous, QString fresh)
+    : m_previous(std::move(previous)), m_fresh(std::move(fresh))
+{
+}
+
+MovedCopies::~MovedCopies()
+{
+    moveBack();
+}
+
+bool MovedCopies::take(const QString& source, const QString& target)
+{
+    const QString relative = QDir(m_fresh).relativeFilePath(target);
+    if (relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative)) {
+        return false;
+    }
+    const QString own = QDir(m_previous).filePath(relative);
+    if (!isRegularFile(own) ||
+        QFileInfo(own).canonicalFilePath() != QFileInfo(source).canonicalFilePath() ||
+        !QDir().mkpath(QFileInfo(target).absolutePath()) || !renameWithoutReplacing(own, target)) {
+        return false;
+    }
+    m_moved.append({own, target});
+    return true;
+}
+
+void MovedCopies::moveBack()
+{
+    // Over what another program renamed to a copy's name meanwhile.
+    for (const Moved& moved : m_moved) {
+        if (::rename(QFile::encodeName(moved.to).constData(),
+                     QFile::encodeName(moved.from).constData()) != 0) {
+            qWarning().noquote() << "cannot move" << moved.to << "back to" << moved.from << ":"
+                                 << std::strerror(errno);
+        }
+    }
+    m_moved.clear();
+}
+
+void MovedCopies::keep()
+{
+    m_moved.clear();
+}
+
+void MovedCopies::returnTo(const QString& working, const QString& project)
+{
+    for (const QString& folder : {DVDFileSource::FolderName, SlideshowFiles::PhotoFolderName,
+                                  SlideshowFiles::AudioFolderName}) {
+        const QDir from(QDir(working).filePath(folder));
+        const QDir to(QDir(project).filePath(folder));
+        const QStringList names = from.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            const QString copy = from.filePath(name);
+            if (!isRegularFile(copy) || isThere(to.filePath(name))) {
+                continue;
+            }
+            if (!QDir().mkpath(to.path()) || !renameWithoutReplacing(copy, to.filePath(name))) {
+                qWarning().noquote() << "cannot bring" << copy << "back into" << project;
+            } else {
+                qInfo().noquote() << "brought" << copy << "back into" << project;
+            }
+        }
+    }
+}

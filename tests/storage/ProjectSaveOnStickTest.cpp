@@ -1,0 +1,155 @@
+// Saves of a project on a small exFAT volume, as on a USB stick (no hard
+// links: every file a save does not move is a full copy), through the
+// launched shell's Save and Open: a project larger than half the volume
+// saves again and again, and a save of it killed halfway leaves it whole for
+// the next open or save.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "ExfatVolume.h"
+#include "ProjectSaveFixture.h"
+#include "TestSupport.h"
+#include "model/DVDPage.h"
+#include "model/MusicData.h"
+
+namespace {
+
+using namespace savetest;
+
+QByteArray digestOf(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+class ProjectSaveOnStickTest : public ProjectSaveFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectSaveFixture::SetUp();
+        ASSERT_EQ(::geteuid(), 0u) << "mounting an exFAT image needs the superuser";
+        volume = std::make_unique<testsupport::ExfatVolume>(path("stick.img"), path("stick"),
+                                                            qint64(48) << 20);
+        ASSERT_TRUE(volume->error().isEmpty()) << qPrintable(volume->error());
+    }
+    void TearDown() override
+    {
+        // The project's open mark goes before the volume.
+        delegate()->openNewProject();
+        if (volume) {
+            EXPECT_TRUE(volume->unmount()) << qPrintable(volume->error());
+        }
+        ProjectSaveFixture::TearDown();
+    }
+
+    QString stick(const QString& name) const { return volume->path() + "/" + name; }
+
+    // A project of a button picture and a menu page whose music takes more
+    // than half the volume's free room, saved through the panel into
+    // `folder`; its music's copy there.
+    QString saveLargeProject(const QString& folder)
+    {
+        // 16-bit stereo at 48 kHz: 192000 bytes a second.
+        const qint64 seconds = volume->freeBytes() * 6 / 10 / 192000;
+        const QString song = path("song.wav");
+        EXPECT_TRUE(testsupport::generateMedia(
+            song, {"-f", "lavfi", "-i", QString("anoisesrc=d=%1:r=48000").arg(seconds), "-ac", "2",
+                   "-c:a", "pcm_s16le"}));
+        saveNewProject(folder);
+        auto music = MusicData::musicDataWithPath(song);
+        EXPECT_TRUE(music);
+        auto menu = std::make_shared<DVDPage>();
+        menu->setMusic(music);
+        delegate()->dvd()->setPageArray({menu});
+        saveAgain();
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        const QString copy = delegate()->dvd()->pageArray().first()->music()->fileSource()->path();
+        EXPECT_TRUE(copy.startsWith(folder)) << qPrintable(copy);
+        EXPECT_GT(QFileInfo(copy).size(), volume->freeBytes());
+        return copy;
+    }
+    // The Add Page command's change, saved.
+    void addPageAndSave()
+    {
+        auto pages = delegate()->dvd()->pageArray();
+        pages.append(std::make_shared<DVDPage>());
+        delegate()->dvd()->setPageArray(pages);
+        saveAgain();
+    }
+
+    std::unique_ptr<testsupport::ExfatVolume> volume;
+};
+
+// A project larger than half the volume saves in place again and again:
+// the unchanged music is moved into the new folder, not copied, so that a
+// save needs room only for what is new.
+TEST_F(ProjectSaveOnStickTest, LargeProjectSavesAgainAndAgain)
+{
+    const QString folder = stick("P.brisane");
+    const QString music = saveLargeProject(folder);
+    ASSERT_FALSE(HasFatalFailure());
+    const QByteArray digest = digestOf(music);
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        const QByteArray before = readAll(folder + "/project.data");
+        addPageAndSave();
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_NE(readAll(folder + "/project.data"), before);
+        EXPECT_FALSE(shell.controller()->isDocumentEdited());
+        EXPECT_EQ(digestOf(music), digest);
+        EXPECT_TRUE(QFileInfo(buttonCopy()).isFile());
+        EXPECT_EQ(entriesOf(volume->path()), QStringList{"P.brisane"});
+    }
+}
+
+// A save of such a project killed once its new folder holds the music it
+// moved there leaves the project folder without it; the next open, or a
+// save, brings it back before anything reads the project: the project is
+// whole, nothing is missing, and no working folder stays.
+TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectIsBroughtBackWhole)
+{
+    const struct Case {
+        const char* name;
+        bool byOpen;
+    } cases[]{{"then open", true}, {"then save", false}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = stick(QString("Cut%1.brisane").arg(number++));
+        const QString music = saveLargeProject(folder);
+        ASSERT_FALSE(HasFatalFailure());
+        const QByteArray digest = digestOf(music);
+        const QString marker = path("stopped");
+        QFile::remove(marker);
+        QProcess child;
+        startStoppingChild(child, folder, marker,
+                           "ProjectSaveSafetyTest.DISABLED_ChildStopsInItsSave");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_FALSE(QFileInfo::exists(music));
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(60000));
+
+        alerts().alerts.clear();
+        if (c.byOpen) {
+            ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+        } else {
+            addPageAndSave();
+            EXPECT_FALSE(shell.controller()->isDocumentEdited());
+        }
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_EQ(digestOf(music), digest);
+        EXPECT_TRUE(QFileInfo(buttonCopy()).isFile());
+        EXPECT_EQ(entriesOf(volume->path()).filter(".saving-"), QStringList());
+        QDir(folder).removeRecursively();
+    }
+}
+
+}  // namespace
