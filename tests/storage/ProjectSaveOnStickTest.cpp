@@ -1,8 +1,9 @@
 // Saves of a project on a small exFAT volume, as on a USB stick (no hard
 // links: every file a save does not move is a full copy), through the
 // launched shell's Save and Open: a project larger than half the volume
-// saves again and again, and a save of it killed halfway leaves it whole for
-// the next open or save.
+// saves again and again, a save of it killed halfway leaves it whole for the
+// next open or save, and what another program writes into the project
+// folder on either side of the swap is kept, newest first.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -150,6 +151,40 @@ TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectIsBroughtBackWhole)
         EXPECT_EQ(entriesOf(volume->path()).filter(".saving-"), QStringList());
         QDir(folder).removeRecursively();
     }
+}
+
+// What another program writes into the project folder around the swap is
+// kept, the newest of each: a folder new since the save carried the
+// folder's entries holds what it held and what was written into the folder
+// of that name made again in the new project; a note changed in the
+// previous folder after the carry, then written to in place in the new
+// project, keeps that last write. (What is written into the new project
+// right after the swap is written here into the new folder right before
+// it: the same folder, under its working name.)
+TEST_F(ProjectSaveOnStickTest, WhatIsWrittenOnBothSidesOfTheSwapIsKept)
+{
+    const QString folder = stick("Both.brisane");
+    saveNewProject(folder);
+    write(folder + "/notes.txt", "first");
+    ProjectDocument::setBeforeSwap([this](const QString& project) {
+        write(project + "/export/part1", "one");
+        write(project + "/notes.txt", "second");
+        const QStringList working = entriesOf(volume->path()).filter(".saving-");
+        ASSERT_EQ(working.size(), 1);
+        const QString fresh = stick(working.first());
+        write(fresh + "/export/part2", "two");
+        QFile notes(fresh + "/notes.txt");
+        ASSERT_TRUE(notes.open(QIODevice::Append));
+        notes.write(" and third");
+    });
+    saveAgain();
+    ProjectDocument::setBeforeSwap(nullptr);
+
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_EQ(readAll(folder + "/export/part1"), "one");
+    EXPECT_EQ(readAll(folder + "/export/part2"), "two");
+    EXPECT_EQ(readAll(folder + "/notes.txt"), "first and third");
+    EXPECT_EQ(entriesOf(volume->path()), QStringList{"Both.brisane"});
 }
 
 }  // namespace
