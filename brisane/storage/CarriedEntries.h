@@ -59,10 +59,10 @@ public:
     // into one made there since, entry by entry), a replaced or rewritten
     // one over what the first carry made for it while that is as it was made
     // (what someone put or wrote into `fresh` since the swap is newer and
-    // stays). An entry that cannot
-    // be renamed (another volume inside the folder) is copied. False with
-    // `error` naming an entry that could not be moved; what was not moved
-    // stays in `previous`. `moved` tells whether anything was.
+    // stays). An entry that cannot be renamed (another volume inside the
+    // folder) is copied. False with `error` naming an entry that could not
+    // be moved; what was not moved stays in `previous`. `moved` tells
+    // whether anything was.
     static bool carryLater(const QString& previous, const QString& fresh, const Taken& taken,
                            QString* error, bool* moved = nullptr);
     // The bytes carrying `previous` into a folder on `device` writes when

@@ -37,7 +37,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/WholeFileCopy.h"
 #include "storage/CarriedEntries.h"
-#include "storage/MovedCopies.h"
+#include "storage/OwnCopies.h"
 #include "storage/SaveLeftovers.h"
 #include "storage/SaveWorkFolder.h"
 
@@ -186,13 +186,19 @@ struct PlannedCopy {
     QString target;
 };
 
+// Where the copy of `file` goes in the project folder `folder`.
+QString copyTarget(const QString& folder, const DVDFileSource& file)
+{
+    return QDir(folder).filePath(DVDFileSource::FolderName + QLatin1Char('/') +
+                                 file.savedFileName());
+}
+
 QList<PlannedCopy> plannedCopies(const SavedObjects& saved, const QString& folder)
 {
     const QDir project(folder);
     QList<PlannedCopy> copies;
     for (const auto& file : saved.files) {
-        copies.append({file->path(), project.filePath(DVDFileSource::FolderName + QLatin1Char('/') +
-                                                      file->savedFileName())});
+        copies.append({file->path(), copyTarget(folder, *file)});
     }
     for (const auto& slideshow : saved.slideshows) {
         const QDir audio(project.filePath(SlideshowFiles::AudioFolderName));
@@ -330,11 +336,17 @@ QList<std::shared_ptr<MediaData>> clipsKeepingSubtitleText(const ProjectRoots& r
     return clips;
 }
 
-// Every copy, then "project.data".
+// Every copy, then "project.data". The project's own copies that `own`
+// took stay as they were taken: what is at their source's name now is no
+// newer version of them.
 bool writeProject(const SavedObjects& saved, const QList<std::shared_ptr<MediaData>>& subtitleTexts,
-                  const QString& folder, const QByteArray& archive, QString* error)
+                  const QString& folder, const QByteArray& archive, const OwnCopies* own,
+                  QString* error)
 {
     for (const auto& file : saved.files) {
+        if (own && own->took(copyTarget(folder, *file))) {
+            continue;
+        }
         if (!file->saveSourceAtPath(folder) && QFileInfo::exists(file->path())) {
             setError(error, QStringLiteral("\"%1\" could not be copied.").arg(file->path()));
             return false;
@@ -414,8 +426,8 @@ struct AlsoWritten {
     // Answers whether the project's files were copied in full (not linked):
     // the caller then syncs the volume. Without it, the save does.
     bool* copied = nullptr;
-    // Takes the copies of `previous` that can move instead (see MovedCopies).
-    MovedCopies* moved = nullptr;
+    // Takes the project's own copies from `previous` first (OwnCopies).
+    OwnCopies* own = nullptr;
 };
 
 // Whether the volume of `folder` took all a save wrote there, which needed
@@ -496,11 +508,13 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
     const QByteArray archive = ProjectDocument::archivedProject(roots);
     const SavedObjects saved = savedObjects(roots);
     const Volume volume = volumeOf(folder);
-    // Where files cannot be hard links, the previous folder's own copies move
-    // into the new one, so that only what is new needs room (and a copy).
-    if (also.moved && !volume.hardLinks) {
+    // The previous folder's own copies before anything else: linked, or
+    // moved where files cannot be hard links, so that only what is new needs
+    // room (and a copy).
+    if (also.own) {
+        const auto way = volume.hardLinks ? OwnCopies::Way::Link : OwnCopies::Way::Move;
         for (const PlannedCopy& copy : plannedCopies(saved, folder)) {
-            also.moved->take(copy.source, copy.target);
+            also.own->take(copy.source, copy.target, way);
         }
     }
     bool copies = false;
@@ -516,13 +530,13 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
         *also.copied = copies;
     }
     const bool written = roomIsFree(folder, needed, error) &&
-                         writeProject(saved, subtitleTexts, folder, archive, error) &&
+                         writeProject(saved, subtitleTexts, folder, archive, also.own, error) &&
                          (also.copied || !copies || volumeTookAll(folder, needed, error));
     if (written) {
         return true;
     }
-    if (also.moved) {
-        also.moved->moveBack();
+    if (also.own) {
+        also.own->moveBack();
     }
     if (madeFolder) {
         QDir(folder).removeRecursively();
@@ -650,7 +664,7 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
     // What the user keeps in the project folder is counted in the room check.
     qint64 needed = 0;
     bool copied = false;
-    MovedCopies ownCopies(finalPath, fresh->path());
+    OwnCopies ownCopies(finalPath, fresh->path());
     const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed, &copied,
                               target.isDir() ? &ownCopies : nullptr};
     if (!writeDocument(roots, fresh->path(), error, missing, carried)) {

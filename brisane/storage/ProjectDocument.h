@@ -66,11 +66,12 @@ public:
     // (if any) is renamed aside, the new one renamed into place, what
     // appeared in the previous folder meanwhile moved over
     // (CarriedEntries::carryLater) and the old one removed. The room check
-    // counts what is carried too; on a volume without hard links the previous
-    // folder's own copies move into the new one instead of being copied
-    // (MovedCopies), and back unless the swap is made. All the new folder holds reaches the disk
-    // (its folders synced, or the volume once when files were copied in
-    // full; checked) before the previous folder is set aside, and the
+    // counts what is carried too. The previous folder's own copies are taken
+    // first (OwnCopies): linked, or on a volume without hard links moved into
+    // the new folder and back unless the swap is made. All the new folder
+    // holds reaches the disk (its folders synced, or the volume once when
+    // files were copied in full; checked) before the previous folder is set
+    // aside, and the
     // renames (a sync of the parent folder, checked) before the save is
     // done; a failed sync fails the save. A project folder that a save cut
     // between its renames left hidden is brought back first

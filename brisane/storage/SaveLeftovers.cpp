@@ -9,7 +9,7 @@
 #include <QMutexLocker>
 #include <QSet>
 
-#include "storage/MovedCopies.h"
+#include "storage/OwnCopies.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectSaveLock.h"
 #include "storage/SaveWorkFolder.h"
@@ -151,7 +151,7 @@ QStringList SaveLeftovers::removeFor(const QString& project)
             continue;
         }
         if (inPlace) {
-            MovedCopies::returnTo(path, siblings.project);
+            OwnCopies::returnTo(path, siblings.project);
         }
         if (!SaveWorkFolder::removeMarkedLast(path, SaveWorkFolder::OwnerFileName)) {
             unremoved << firstTime(path);
@@ -202,7 +202,7 @@ bool SaveLeftovers::bringBack(const QString& project, QStringList* copies)
     if (target.isDir() && !target.isSymLink()) {
         for (const QString& path : siblings.working) {
             if (SaveWorkFolder::ownerOf(path) == SaveWorkFolder::Owner::Ended) {
-                MovedCopies::returnTo(path, siblings.project);
+                OwnCopies::returnTo(path, siblings.project);
             }
         }
     }

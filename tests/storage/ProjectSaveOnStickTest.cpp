@@ -2,8 +2,9 @@
 // links: every file a save does not move is a full copy), through the
 // launched shell's Save and Open: a project larger than half the volume
 // saves again and again, a save of it killed halfway leaves it whole for the
-// next open or save, and what another program writes into the project
-// folder on either side of the swap is kept, newest first.
+// next open or save, what another program writes into the project folder
+// on either side of the swap is kept, newest first, and what it renames to
+// the name of one of the project's own copies is not taken for it.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <atomic>
+#include <thread>
 
 #include "ExfatVolume.h"
 #include "ProjectSaveFixture.h"
@@ -185,6 +188,71 @@ TEST_F(ProjectSaveOnStickTest, WhatIsWrittenOnBothSidesOfTheSwapIsKept)
     EXPECT_EQ(readAll(folder + "/export/part2"), "two");
     EXPECT_EQ(readAll(folder + "/notes.txt"), "first and third");
     EXPECT_EQ(entriesOf(volume->path()), QStringList{"Both.brisane"});
+}
+
+// Another program that renames a file of its own to the name of the
+// project's copy of its button picture while a save in place copies a new
+// music file in full (from another volume) does not get its file into the
+// saved project: the save took the project's own copy before it began that
+// copy, on the stick (where it moves it) as where files can be hard links.
+TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
+{
+    const struct Case {
+        const char* name;
+        QString project;
+        QString music;
+    } cases[]{{"project on the stick", stick("Own.brisane"), path("song.wav")},
+              {"project where links work", path("Own.brisane"), stick("song.wav")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 seconds = volume->freeBytes() / 4 / 192000;
+        ASSERT_TRUE(testsupport::generateMedia(
+            c.music, {"-f", "lavfi", "-i", QString("anoisesrc=d=%1:r=48000").arg(seconds), "-ac",
+                      "2", "-c:a", "pcm_s16le"}));
+        saveNewProject(c.project);
+        const QString button = buttonCopy();
+        const QByteArray picture = readAll(button);
+        auto music = MusicData::musicDataWithPath(c.music);
+        ASSERT_TRUE(music);
+        const QString musicName = music->fileSource()->savedFileName();
+        auto menu = std::make_shared<DVDPage>();
+        menu->setMusic(music);
+        delegate()->dvd()->setPageArray({menu});
+
+        // The other program's rename comes once the music's copy is begun in
+        // the save's working folder, and before the swap.
+        std::atomic<bool> renamed = false;
+        ProjectDocument::setBeforeSwap([&renamed](const QString&) {
+            for (int wait = 0; wait < 6000 && !renamed; ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        shell.controller()->setDocumentEdited(true);
+        delegate()->saveProjectAction();
+        const QDir parent = QFileInfo(c.project).dir();
+        bool copying = false;
+        while (!copying && delegate()->isBusy()) {
+            for (const QString& working : entriesOf(parent.path()).filter(".saving-")) {
+                copying = copying ||
+                          QFileInfo::exists(parent.filePath(working) + "/dvd-file/" + musicName);
+            }
+            QCoreApplication::processEvents();
+        }
+        write(parent.filePath("foreign.tmp"), "another program's file\n");
+        EXPECT_EQ(::rename(QFile::encodeName(parent.filePath("foreign.tmp")).constData(),
+                           QFile::encodeName(button).constData()),
+                  0);
+        renamed = true;
+        waitIdle();
+        ProjectDocument::setBeforeSwap(nullptr);
+        ASSERT_TRUE(copying) << "the save ended before it was seen copying";
+
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_FALSE(shell.controller()->isDocumentEdited());
+        EXPECT_EQ(buttonCopy(), button);
+        EXPECT_EQ(readAll(button), picture);
+        QFile::remove(c.music);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-#include "storage/MovedCopies.h"
+#include "storage/OwnCopies.h"
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -45,17 +46,17 @@ bool renameWithoutReplacing(const QString& from, const QString& to)
 
 }  // namespace
 
-MovedCopies::MovedCopies(QString previous, QString fresh)
+OwnCopies::OwnCopies(QString previous, QString fresh)
     : m_previous(std::move(previous)), m_fresh(std::move(fresh))
 {
 }
 
-MovedCopies::~MovedCopies()
+OwnCopies::~OwnCopies()
 {
     moveBack();
 }
 
-bool MovedCopies::take(const QString& source, const QString& target)
+bool OwnCopies::take(const QString& source, const QString& target, Way way)
 {
     const QString relative = QDir(m_fresh).relativeFilePath(target);
     if (relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative)) {
@@ -64,14 +65,29 @@ bool MovedCopies::take(const QString& source, const QString& target)
     const QString own = QDir(m_previous).filePath(relative);
     if (!isRegularFile(own) ||
         QFileInfo(own).canonicalFilePath() != QFileInfo(source).canonicalFilePath() ||
-        !QDir().mkpath(QFileInfo(target).absolutePath()) || !renameWithoutReplacing(own, target)) {
+        !QDir().mkpath(QFileInfo(target).absolutePath())) {
         return false;
     }
-    m_moved.append({own, target});
+    if (way == Way::Link) {
+        if (::link(QFile::encodeName(own).constData(), QFile::encodeName(target).constData()) !=
+            0) {
+            return false;
+        }
+    } else if (renameWithoutReplacing(own, target)) {
+        m_moved.append({own, target});
+    } else {
+        return false;
+    }
+    m_taken.insert(QDir::cleanPath(target));
     return true;
 }
 
-void MovedCopies::moveBack()
+bool OwnCopies::took(const QString& target) const
+{
+    return m_taken.contains(QDir::cleanPath(target));
+}
+
+void OwnCopies::moveBack()
 {
     // Over what another program renamed to a copy's name meanwhile.
     for (const Moved& moved : m_moved) {
@@ -82,14 +98,15 @@ void MovedCopies::moveBack()
         }
     }
     m_moved.clear();
+    m_taken.clear();
 }
 
-void MovedCopies::keep()
+void OwnCopies::keep()
 {
     m_moved.clear();
 }
 
-void MovedCopies::returnTo(const QString& working, const QString& project)
+void OwnCopies::returnTo(const QString& working, const QString& project)
 {
     for (const QString& folder : {DVDFileSource::FolderName, SlideshowFiles::PhotoFolderName,
                                   SlideshowFiles::AudioFolderName}) {

@@ -1,0 +1,61 @@
+#pragma once
+// The project's own copies ("dvd-file/NAME", a slideshow's photos and
+// sounds) that a save in place takes into its new folder unchanged. They
+// are taken first, before any other file is copied: what another program
+// renames to a copy's name once the save has begun is never taken for the
+// project's own, which the saved project keeps, as it keeps its
+// "project.data".
+//
+// Where files can be hard links they are linked. On a volume without them
+// (exFAT, FAT: most USB sticks) every copy would be a full one, so that a
+// project larger than half the volume could be saved once and never again:
+// there they are renamed into the new folder, and the save needs room only
+// for what is new.
+//
+// Until the swap the previous folder lacks the moved ones. A save that ends
+// before its swap moves them back (moveBack, or when this is destroyed),
+// over anything put at their names meanwhile. A save cut short (the process
+// killed) leaves them in its working folder; the next open or save of the
+// project brings back those the project folder lacks (returnTo, through
+// SaveLeftovers) before it reads the project or removes that folder.
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class OwnCopies {
+public:
+    // Moves from the project folder `previous` into the new folder `fresh`.
+    OwnCopies(QString previous, QString fresh);
+    ~OwnCopies();
+    OwnCopies(const OwnCopies&) = delete;
+    OwnCopies& operator=(const OwnCopies&) = delete;
+
+    // Links or moves `source` to `target` (a path below the new folder) when
+    // `source` is the previous folder's own copy at the same place below
+    // it, a regular file, and nothing is at `target` yet. False when it was
+    // not taken (the caller copies it then).
+    enum class Way { Link, Move };
+    bool take(const QString& source, const QString& target, Way way);
+    // Whether the copy at `target` was taken.
+    bool took(const QString& target) const;
+    // Puts every copy moved back where it was.
+    void moveBack();
+    // The new folder became the project: nothing is to be moved back.
+    void keep();
+
+    // The save's own folders of the ended save's working folder `working`:
+    // each file there that the project folder `project` lacks is moved back
+    // into it.
+    static void returnTo(const QString& working, const QString& project);
+
+private:
+    struct Moved {
+        QString from;
+        QString to;
+    };
+    QString m_previous;
+    QString m_fresh;
+    QList<Moved> m_moved;
+    QSet<QString> m_taken;
+};
