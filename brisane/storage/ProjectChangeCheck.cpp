@@ -57,13 +57,19 @@ ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
     std::unique_ptr<ProjectSaveLock> lock;
     std::optional<Outcome> stopped;
     QString failure;
+    // Asked once the new folder is complete, the lock taken then, and again
+    // right before the swap: where no locks are offered, another copy may
+    // have swapped its own project in meanwhile.
     const bool saved = save([&] {
-        lock = ProjectSaveLock::take(folder, wait);
         if (!lock) {
-            stopped = Outcome::Cancelled;
-        } else if (failure = lock->failure(); !failure.isEmpty()) {
-            stopped = Outcome::Failed;
-        } else if (isChanged(folder, compared)) {
+            lock = ProjectSaveLock::take(folder, wait);
+            if (!lock) {
+                stopped = Outcome::Cancelled;
+            } else if (failure = lock->failure(); !failure.isEmpty()) {
+                stopped = Outcome::Failed;
+            }
+        }
+        if (!stopped && isChanged(folder, compared)) {
             stopped = Outcome::ChangedOnDisk;
         }
         return !stopped;

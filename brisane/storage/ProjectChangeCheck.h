@@ -6,11 +6,12 @@
 // What is compared is the SHA-256 of the folder's "project.data", noted
 // before a load reads it and after a save wrote it: what another save wrote
 // differs, whatever its size and time. It is compared before anything is
-// written and again once the new folder is complete, under the project's save
-// lock (ProjectSaveLock), held until the folder is in place: two saves of one
-// project at once cannot both pass the comparison, the later one finds the
-// folder changed. The long part of a save, writing the new folder, waits on
-// nothing.
+// written, again once the new folder is complete, under the project's save
+// lock (ProjectSaveLock), held until the folder is in place, and once more
+// right before the swap: two saves of one project at once cannot both pass
+// the comparison, the later one finds the folder changed. Where the file
+// system offers no locks, that last comparison is all that keeps them apart. The long part of a
+// save, writing the new folder, waits on nothing.
 //
 // Any thread; saveUnlessChanged waits while another save of the project
 // swaps its folder in, for as long as the caller's Wait lets it.

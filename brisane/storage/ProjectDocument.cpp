@@ -2,7 +2,6 @@
 
 #include <stdio.h>
 #include <sys/stat.h>
-#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,7 +14,6 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -38,7 +36,9 @@
 #include "platform/WholeFileCopy.h"
 #include "storage/CarriedEntries.h"
 #include "storage/OwnCopies.h"
+#include "storage/ProjectSwap.h"
 #include "storage/SaveLeftovers.h"
+#include "storage/SaveRoom.h"
 #include "storage/SaveWorkFolder.h"
 
 namespace {
@@ -48,7 +48,6 @@ constexpr qint64 MaximumDataFileSize = qint64(128) << 20;
 
 QMutex writerLock;
 ProjectDocument::ArchiveWriter archiveWriter;
-ProjectDocument::SwapHook beforeSwap;
 
 struct SavedObjects {
     QList<std::shared_ptr<DVDFileSource>> files;
@@ -129,32 +128,6 @@ bool writeArchive(const QString& path, const QByteArray& data, QString* reason)
     return writer ? writer(path, data) : writeAtomically(path, data, reason);
 }
 
-void runBeforeSwap(const QString& project)
-{
-    ProjectDocument::SwapHook hook;
-    {
-        QMutexLocker lock(&writerLock);
-        hook = beforeSwap;
-    }
-    if (hook) {
-        hook(project);
-    }
-}
-
-// What appeared in the previous folder `backup` after its entries were
-// carried, moved into the project folder now in its place. When something
-// cannot be, the previous folder is kept with it (said in the log).
-bool carriedLater(const QString& backup, const QString& project, const CarriedEntries::Taken& taken,
-                  bool* moved)
-{
-    QString error;
-    if (CarriedEntries::carryLater(backup, project, taken, &error, moved)) {
-        return true;
-    }
-    qWarning().noquote() << error << "The previous project folder is kept as" << backup;
-    return false;
-}
-
 void setError(QString* error, const QString& text)
 {
     if (error) {
@@ -166,17 +139,6 @@ void appendLeftovers(QStringList* leftovers, const QStringList& more)
 {
     if (leftovers) {
         leftovers->append(more);
-    }
-}
-
-// A name in `parent` that nothing uses yet: `prefix` and a number.
-QString freeSiblingPath(const QString& parent, const QString& prefix)
-{
-    for (int attempt = 0;; ++attempt) {
-        const QString candidate = QDir(parent).filePath(prefix + QString::number(attempt));
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) {
-            return candidate;
-        }
     }
 }
 
@@ -277,44 +239,6 @@ qint64 roomNeeded(const SavedObjects& saved, const QString& folder, const Volume
         }
     }
     return needed;
-}
-
-// Room for the file system's own records beyond the bytes a save writes.
-qint64 withMargin(qint64 needed)
-{
-    return needed + needed / 100 + (qint64(64) << 10);
-}
-
-bool hasTooLittleRoom(const QString& folder, qint64 needed)
-{
-    const QStorageInfo volume(folder);
-    return volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < needed;
-}
-
-QString sizeText(qint64 bytes)
-{
-    if (bytes < 100000) {
-        return QString::asprintf("%.0f KB", std::ceil(static_cast<double>(bytes) / 1000.0));
-    }
-    return QString::asprintf("%.1f MB", std::ceil(static_cast<double>(bytes) / 100000.0) / 10.0);
-}
-
-QString fullDiskMessage(const QString& folder, qint64 needed)
-{
-    const qint64 free = std::max<qint64>(QStorageInfo(folder).bytesAvailable(), 0);
-    return QStringLiteral(
-               "There is not enough room on the disk. Saving the project needs %1 of free space "
-               "there, and only %2 is free: make %3 of room and save again.")
-        .arg(sizeText(needed), sizeText(free), sizeText(std::max<qint64>(needed - free, 1)));
-}
-
-bool roomIsFree(const QString& folder, qint64 needed, QString* error)
-{
-    if (!hasTooLittleRoom(folder, needed)) {
-        return true;
-    }
-    setError(error, fullDiskMessage(folder, needed));
-    return false;
 }
 
 // The clips whose subtitle copy a save writes from the text they hold (see
@@ -430,62 +354,6 @@ struct AlsoWritten {
     OwnCopies* own = nullptr;
 };
 
-// Whether the volume of `folder` took all a save wrote there, which needed
-// `needed` bytes; its failure as the save's error.
-bool volumeTookAll(const QString& folder, qint64 needed, QString* error)
-{
-    const WholeFileCopy::Result synced = WholeFileCopy::syncVolume(folder);
-    if (!synced) {
-        setError(error, synced.isDiskFull()
-                            ? fullDiskMessage(folder, needed)
-                            : QStringLiteral("The saved project could not be written to the "
-                                             "disk: %1.")
-                                  .arg(synced.reason));
-    }
-    return bool(synced);
-}
-
-// Whether `synced` went well; its failure as the save's error.
-bool reachedDisk(const WholeFileCopy::Result& synced, QString* error)
-{
-    if (!synced) {
-        setError(error, QStringLiteral("The saved project could not be written to the disk: %1.")
-                            .arg(synced.reason));
-    }
-    return bool(synced);
-}
-
-// Whether all the new project folder `folder` holds reached the disk: the
-// volume synced once when files were `copied` in full, else (hard links
-// and the save's own files, synced as they were written) each of its
-// folders; its failure as the save's error.
-bool newFolderReachedDisk(const QString& folder, bool copied, qint64 needed, QString* error)
-{
-    if (copied) {
-        return volumeTookAll(folder, needed, error);
-    }
-    QStringList folders{folder};
-    QDirIterator below(folder, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-    while (below.hasNext()) {
-        folders << below.next();
-    }
-    return std::all_of(folders.begin(), folders.end(), [&](const QString& one) {
-        return reachedDisk(WholeFileCopy::syncFolder(one), error);
-    });
-}
-
-// Whether the swap in `parent` reached the disk: the folder's renames, and
-// all the volume holds when entries were `moved` into the new folder after
-// it; its failure as the save's error.
-bool swapReachedDisk(const QString& parent, bool moved, qint64 needed, QString* error)
-{
-    if (moved && !volumeTookAll(parent, needed, error)) {
-        return false;
-    }
-    return reachedDisk(WholeFileCopy::syncFolder(parent), error);
-}
-
 // saveDocumentAtPath, with the room for `also` counted too.
 bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* error,
                    ProjectDocument::MissingFiles missing, const AlsoWritten& also)
@@ -529,9 +397,9 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
     if (also.copied) {
         *also.copied = copies;
     }
-    const bool written = roomIsFree(folder, needed, error) &&
+    const bool written = SaveRoom::roomIsFree(folder, needed, error) &&
                          writeProject(saved, subtitleTexts, folder, archive, also.own, error) &&
-                         (also.copied || !copies || volumeTookAll(folder, needed, error));
+                         (also.copied || !copies || SaveRoom::volumeTookAll(folder, needed, error));
     if (written) {
         return true;
     }
@@ -545,8 +413,8 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
     }
     // Left free once the partial copies are gone, yet too little: a save
     // that ran out of room says so, and how much it needs.
-    if (hasTooLittleRoom(folder, withMargin(needed))) {
-        setError(error, fullDiskMessage(folder, needed));
+    if (SaveRoom::hasTooLittleRoom(folder, SaveRoom::withMargin(needed))) {
+        setError(error, SaveRoom::fullDiskMessage(folder, needed));
     }
     return false;
 }
@@ -679,7 +547,6 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
     if (mayReplace && !mayReplace()) {
         return false;
     }
-    const bool hadPrevious = target.exists() || target.isSymLink();
     CarriedEntries::Copies copies;
     CarriedEntries::Taken taken;
     if (target.isDir() &&
@@ -688,66 +555,19 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
         // a full disk, once the partial copies are gone.
         ownCopies.moveBack();
         fresh.reset();
-        if (copies.diskFull || hasTooLittleRoom(parent, withMargin(needed))) {
-            setError(error, fullDiskMessage(parent, needed));
+        if (copies.diskFull || SaveRoom::hasTooLittleRoom(parent, SaveRoom::withMargin(needed))) {
+            setError(error, SaveRoom::fullDiskMessage(parent, needed));
         }
         return false;
     }
-    // One token in both folders ties the previous folder, once set aside, to
-    // the one that took its place (see SaveWorkFolder). A previous folder
-    // closed to writing takes none: a cut swap then leaves it to the user.
-    const QByteArray token = SaveWorkFolder::newToken();
-    if (!SaveWorkFolder::writeMarker(fresh->path(), SaveWorkFolder::SwapFileName, token)) {
-        setError(error, QStringLiteral("The new project could not be written completely."));
-        return false;
+    const bool swapped = ProjectSwap::swapIn(*fresh, target, {copied || copies.made, needed, taken},
+                                             error, leftovers, mayReplace);
+    // Once the new folder is the project, its own copies stay in it,
+    // whatever failed after.
+    if (fresh->path() == finalPath) {
+        ownCopies.keep();
     }
-    const QString asideMarker = QDir(finalPath).filePath(SaveWorkFolder::AsideFileName);
-    const bool marked = target.isDir() && SaveWorkFolder::writeMarker(
-                                              finalPath, SaveWorkFolder::AsideFileName, token);
-    // All the new folder holds (full copies, links, folders, markers) on the
-    // disk before the previous folder goes.
-    if (!newFolderReachedDisk(fresh->path(), copied || copies.made, needed, error)) {
-        if (marked) {
-            QFile::remove(asideMarker);
-        }
-        return false;
-    }
-    const QString backup = freeSiblingPath(parent, SaveWorkFolder::asidePrefix(target.fileName()));
-    runBeforeSwap(finalPath);
-    if (hadPrevious && !QDir().rename(finalPath, backup)) {
-        if (marked) {
-            QFile::remove(asideMarker);
-        }
-        setError(error, QStringLiteral("The previous project could not be moved aside."));
-        return false;
-    }
-    if (!fresh->moveTo(finalPath)) {
-        if (hadPrevious && QDir().rename(backup, finalPath) && marked) {
-            QFile::remove(asideMarker);
-        }
-        setError(error, QStringLiteral("The new project could not be moved into place."));
-        return false;
-    }
-    ownCopies.keep();
-    const QFileInfo previous(backup);
-    const bool setAside = previous.isDir() && !previous.isSymLink();
-    bool moved = false;
-    const bool allCarried = !setAside || carriedLater(backup, finalPath, taken, &moved);
-    if (!allCarried) {
-        QFile::remove(QDir(backup).filePath(SaveWorkFolder::AsideFileName));
-    }
-    // Saved means on the disk: the renames, and what was moved over since,
-    // before the save is done. The previous folder goes after.
-    if (!swapReachedDisk(parent, moved, needed, error)) {
-        return false;
-    }
-    if (setAside && allCarried) {
-        appendLeftovers(leftovers, SaveLeftovers::removeSetAside(backup));
-    } else if (hadPrevious && !setAside) {
-        QFile::remove(backup);  // a file or a link was there
-    }
-    appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
-    return true;
+    return swapped;
 }
 
 }  // namespace
@@ -871,6 +691,5 @@ void ProjectDocument::setArchiveWriter(ArchiveWriter writer)
 
 void ProjectDocument::setBeforeSwap(SwapHook hook)
 {
-    QMutexLocker lock(&writerLock);
-    beforeSwap = std::move(hook);
+    ProjectSwap::setBeforeSwap(std::move(hook));
 }

@@ -15,7 +15,7 @@
 //
 // A save never touches the previous folder until the new one is complete:
 // the whole project is written into a fresh sibling folder and read back,
-// then swapped in by renames (see saveAndReplace); the hidden folders it
+// then swapped in (see saveAndReplace); the hidden folders it
 // keeps beside the project meanwhile are SaveWorkFolder's. A load decodes into local
 // objects and refuses anything that is not a complete project.
 
@@ -62,18 +62,12 @@ public:
     // The whole save into `destination` (where it leads, when it is a
     // symbolic link): a fresh sibling folder in the same parent is written
     // and its "project.data" read back, whatever else the previous folder
-    // holds is carried into it (CarriedEntries); then the previous folder
-    // (if any) is renamed aside, the new one renamed into place, what
-    // appeared in the previous folder meanwhile moved over
-    // (CarriedEntries::carryLater) and the old one removed. The room check
-    // counts what is carried too. The previous folder's own copies are taken
-    // first (OwnCopies): linked, or on a volume without hard links moved into
-    // the new folder and back unless the swap is made. All the new folder
-    // holds reaches the disk (its folders synced, or the volume once when
-    // files were copied in full; checked) before the previous folder is set
-    // aside, and the
-    // renames (a sync of the parent folder, checked) before the save is
-    // done; a failed sync fails the save. A project folder that a save cut
+    // holds is carried into it (CarriedEntries); then the new folder takes
+    // the previous one's place (ProjectSwap, which says what reaches the
+    // disk when). The room check counts what is carried too. The previous
+    // folder's own copies are taken first (OwnCopies): linked, or on a
+    // volume without hard links moved into the new folder and back unless
+    // the swap is made. A project folder that a save cut
     // between its renames left hidden is brought back first
     // (SaveLeftovers::bringBack). On any failure before the swap the previous
     // folder is left as it was and nothing else remains; a project folder
@@ -83,8 +77,10 @@ public:
     // re-pointed.
     //
     // `mayReplace`, when given, is asked once the new folder is complete and
-    // read back, before anything beside it changes; when it says no, the save
-    // ends there, nothing replaced and no error set.
+    // read back, before anything beside it changes, and again right before
+    // the swap (after the carry and the syncs, which may take seconds on a
+    // slow stick); when it says no, the save ends there, nothing replaced and
+    // no error set.
     static bool saveAndReplace(const ProjectRoots& roots, const QString& destination,
                                QString* error, MissingFiles missing = MissingFiles::Refuse,
                                QStringList* leftovers = nullptr,

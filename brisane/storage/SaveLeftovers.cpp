@@ -143,7 +143,16 @@ QStringList SaveLeftovers::removeFor(const QString& project)
     const QByteArray swapped =
         SaveWorkFolder::markerOf(siblings.project, SaveWorkFolder::SwapFileName);
     QStringList unremoved;
+    QStringList aside = siblings.aside;
     for (const QString& path : siblings.working) {
+        // The previous folder a save exchanged with the project folder and
+        // was cut before it renamed it aside: the working folder's name, the
+        // set-aside folder's marker.
+        if (!swapped.isEmpty() &&
+            SaveWorkFolder::markerOf(path, SaveWorkFolder::AsideFileName) == swapped) {
+            aside << path;
+            continue;
+        }
         // Only a save's own whose save has ended; while the project folder
         // is missing one holding a project may be its last copy (bringBack).
         if (SaveWorkFolder::ownerOf(path) != SaveWorkFolder::Owner::Ended ||
@@ -158,7 +167,7 @@ QStringList SaveLeftovers::removeFor(const QString& project)
         }
     }
     bool asideLeft = false;
-    for (const QString& path : siblings.aside) {
+    for (const QString& path : aside) {
         // Only the very folder the project folder replaced; its removal cut
         // after the marker, before the folder itself, leaves it empty.
         if (swapped.isEmpty()) {

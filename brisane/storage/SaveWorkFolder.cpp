@@ -1,6 +1,7 @@
 #include "storage/SaveWorkFolder.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCryptographicHash>
@@ -184,11 +185,29 @@ bool SaveWorkFolder::moveTo(const QString& target)
     if (m_owner.file() < 0 || !QDir().rename(m_path, target)) {
         return false;
     }
+    handOver(target);
+    return true;
+}
+
+int SaveWorkFolder::exchangeWith(const QString& target)
+{
+    if (m_owner.file() < 0) {
+        return EBADF;
+    }
+    if (::renameat2(AT_FDCWD, QFile::encodeName(m_path).constData(), AT_FDCWD,
+                    QFile::encodeName(target).constData(), RENAME_EXCHANGE) != 0) {
+        return errno;
+    }
+    handOver(target);
+    return 0;
+}
+
+void SaveWorkFolder::handOver(const QString& target)
+{
     m_path = target;
     // Closed first, so that no volume keeps it as a hidden file (see above).
     m_owner.release();
     QFile::remove(QDir(m_path).filePath(OwnerFileName));
-    return true;
 }
 
 QByteArray SaveWorkFolder::newToken()

@@ -2,7 +2,9 @@
 // The hidden folders a save keeps beside the project folder: the working
 // folder it writes the new project into (".NAME.saving-XXXXXX") and the
 // previous project folder it sets aside while swapping the new one in
-// (".NAME.old-N"), NAME being the project folder's name.
+// (".NAME.old-N"), NAME being the project folder's name. Where the two are
+// exchanged in one step, the previous folder is under the working folder's
+// name until it is renamed aside.
 //
 // Both names stay within the file system's 255 bytes whatever the project's
 // name: a NAME too long for them is cut on a character boundary and ends in
@@ -16,7 +18,7 @@
 // LockNotices); its folder then counts as its save's for ever. The marker is
 // taken out before the folder becomes the project.
 //
-// Just before its two renames a save writes one random token into both
+// Just before its swap (ProjectSwap) a save writes one random token into both
 // folders it swaps: the complete working folder (SwapFileName) and the
 // previous project folder it is about to set aside (AsideFileName). A
 // previous folder is then known as the save's own, and as the very one the
@@ -83,9 +85,17 @@ public:
     // the owner marker: the folder is the caller's from then on. False, the
     // folder still a working folder, when the rename fails.
     bool moveTo(const QString& target);
+    // Exchanges the folder with what is at `target` in one step (renameat2
+    // with RENAME_EXCHANGE), then takes out the owner marker as moveTo does:
+    // what was at `target` is then at the folder's former path. 0, or the
+    // errno of the refused exchange (EINVAL where the file system has none:
+    // exFAT, FUSE volumes, network shares), the folder still a working folder.
+    int exchangeWith(const QString& target);
 
 private:
     SaveWorkFolder(QString path, FileLock owner);
+    // The folder, now at `target`, is the caller's.
+    void handOver(const QString& target);
     // Where the folder is now (moved with the folder it lies in, or not).
     QString currentPath() const;
 

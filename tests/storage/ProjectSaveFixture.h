@@ -160,7 +160,7 @@ protected:
         arguments << QCoreApplication::applicationFilePath() << "--gtest_also_run_disabled_tests"
                   << "--gtest_filter=" + childTest;
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = childEnvironment;
         environment.insert(ChildProjectVariable, project);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -200,6 +200,9 @@ protected:
     QTemporaryDir dir = testsupport::makeTempDir();
     testsupport::ShellLaunch shell;
     QStringList answers;
+    // The environment of the children childCalls runs (shimmedVolumes for a
+    // volume that behaves otherwise).
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
 };
 
 }  // namespace savetest

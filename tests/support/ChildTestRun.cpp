@@ -117,6 +117,9 @@ QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes)
     if (volumes.noHardLinks) {
         environment.insert("BRISANE_SHIM_NO_HARD_LINKS", "1");
     }
+    if (volumes.noExchange) {
+        environment.insert("BRISANE_SHIM_NO_EXCHANGE", "1");
+    }
     return environment;
 }
 

@@ -43,12 +43,14 @@ bool isMemoryLimitedChild();
 // refused with ENOLCK (a network share whose lock manager is away); locks on
 // files whose names end with `gatedSuffix` taken only once a file exists at
 // `lockGate` (another process acts between their open and their lock); no
-// hard links (an exFAT or FAT stick).
+// hard links (an exFAT or FAT stick); no exchange of two names in one
+// rename (exFAT, FUSE volumes, network shares).
 struct ShimmedVolumes {
     bool refuseLocks = false;
     QString lockGate;
     QString gatedSuffix;
     bool noHardLinks = false;
+    bool noExchange = false;
 };
 QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes);
 
