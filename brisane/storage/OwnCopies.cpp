@@ -46,8 +46,8 @@ bool renameWithoutReplacing(const QString& from, const QString& to)
 
 }  // namespace
 
-OwnCopies::OwnCopies(QString previous, QString fresh)
-    : m_previous(std::move(previous)), m_fresh(std::move(fresh))
+OwnCopies::OwnCopies(QString previous, QString fresh, bool mayMove)
+    : m_previous(std::move(previous)), m_fresh(std::move(fresh)), m_mayMove(mayMove)
 {
 }
 
@@ -63,7 +63,7 @@ bool OwnCopies::take(const QString& source, const QString& target, Way way)
         return false;
     }
     const QString own = QDir(m_previous).filePath(relative);
-    if (!isRegularFile(own) ||
+    if ((way == Way::Move && !m_mayMove) || !isRegularFile(own) ||
         QFileInfo(own).canonicalFilePath() != QFileInfo(source).canonicalFilePath() ||
         !QDir().mkpath(QFileInfo(target).absolutePath())) {
         return false;

@@ -25,8 +25,10 @@
 
 class OwnCopies {
 public:
-    // Moves from the project folder `previous` into the new folder `fresh`.
-    OwnCopies(QString previous, QString fresh);
+    // Takes from the project folder `previous` into the new folder `fresh`;
+    // moves only when `mayMove` (a cut save's working folder is known as
+    // ended, so that its copies come back: SaveWorkFolder::isLocked).
+    OwnCopies(QString previous, QString fresh, bool mayMove);
     ~OwnCopies();
     OwnCopies(const OwnCopies&) = delete;
     OwnCopies& operator=(const OwnCopies&) = delete;
@@ -56,6 +58,7 @@ private:
     };
     QString m_previous;
     QString m_fresh;
+    bool m_mayMove;
     QList<Moved> m_moved;
     QSet<QString> m_taken;
 };

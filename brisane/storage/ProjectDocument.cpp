@@ -532,7 +532,7 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
     // What the user keeps in the project folder is counted in the room check.
     qint64 needed = 0;
     bool copied = false;
-    OwnCopies ownCopies(finalPath, fresh->path());
+    OwnCopies ownCopies(finalPath, fresh->path(), fresh->isLocked());
     const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed, &copied,
                               target.isDir() ? &ownCopies : nullptr};
     if (!writeDocument(roots, fresh->path(), error, missing, carried)) {

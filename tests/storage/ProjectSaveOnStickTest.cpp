@@ -4,7 +4,8 @@
 // saves again and again, a save of it killed halfway leaves it whole for the
 // next open or save, what another program writes into the project folder
 // on either side of the swap is kept, newest first, and what it renames to
-// the name of one of the project's own copies is not taken for it.
+// the name of one of the project's own copies is not taken for it. Where no
+// locks are offered either, a killed save leaves the project whole.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <thread>
 
+#include "ChildTestRun.h"
 #include "ExfatVolume.h"
 #include "ProjectSaveFixture.h"
 #include "TestSupport.h"
@@ -253,6 +255,38 @@ TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
         EXPECT_EQ(readAll(button), picture);
         QFile::remove(c.music);
     }
+}
+
+class ProjectSaveWithoutLocksTest : public ProjectSaveFixture {};
+
+// A volume that offers neither hard links nor locks (a network share whose
+// lock manager is away; here a preloaded library makes it so): nothing can
+// tell later that a save killed there has ended, so that its working folder
+// is kept for ever. A save there copies the project's files rather than move
+// them out of the project folder: after a killed save the project is whole.
+TEST_F(ProjectSaveWithoutLocksTest, KilledSaveLeavesTheProjectWhole)
+{
+    if (!testsupport::isNoLocksChild()) {
+        testsupport::rerunWithoutLocks(
+            "ProjectSaveWithoutLocksTest.KilledSaveLeavesTheProjectWhole", true);
+        return;
+    }
+    const QString folder = path("Share.brisane");
+    saveNewProject(folder);
+    const QString button = buttonCopy();
+    const QByteArray picture = readAll(button);
+    const QString marker = path("stopped");
+    QProcess child;
+    startStoppingChild(child, folder, marker, "ProjectSaveSafetyTest.DISABLED_ChildStopsInItsSave");
+    ASSERT_FALSE(HasFatalFailure());
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(60000));
+
+    alerts().alerts.clear();
+    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_EQ(buttonCopy(), button);
+    EXPECT_EQ(readAll(button), picture);
 }
 
 }  // namespace
