@@ -714,6 +714,9 @@ void AppDelegate::doSomethingAfterSave()
         return;
     }
     if (m_saveRun.outcome != ProjectStorage::Outcome::Saved) {
+        if (m_saveRun.stamp.exists) {
+            m_guard.swappedIn(m_saveDestination, m_saveRun.stamp);
+        }
         clearAfterSaveFlags();
         alertProjectFailure(
             QStringLiteral("The project could not be saved to \"%1\".").arg(m_saveDestination),

@@ -46,6 +46,13 @@ void ProjectGuard::saved(const QString& folder, const ProjectStorage::Stamp& sta
     m_lock.claimIfFree(folder);
 }
 
+void ProjectGuard::swappedIn(const QString& folder, const ProjectStorage::Stamp& stamp)
+{
+    if (QDir::cleanPath(folder) == m_folder) {
+        m_stamp = stamp;
+    }
+}
+
 void ProjectGuard::closed()
 {
     m_lock.release();

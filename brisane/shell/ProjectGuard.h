@@ -25,6 +25,10 @@ public:
     void opened(const QString& folder, const ProjectStorage::Stamp& stamp, QWidget* window);
     // The project was written into `folder`, which now holds `stamp`.
     void saved(const QString& folder, const ProjectStorage::Stamp& stamp);
+    // A save into `folder` failed after it swapped its folder in, which now
+    // holds `stamp`: a later save of the open project expects it (what this
+    // copy wrote is no change by someone else). Nothing for another folder.
+    void swappedIn(const QString& folder, const ProjectStorage::Stamp& stamp);
     // No project folder is open any more.
     void closed();
     // What a save into `folder` expects there; none for another folder.

@@ -60,6 +60,7 @@ ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
     // Asked once the new folder is complete, the lock taken then, and again
     // right before the swap: where no locks are offered, another copy may
     // have swapped its own project in meanwhile.
+    int allowed = 0;
     const bool saved = save([&] {
         if (!lock) {
             lock = ProjectSaveLock::take(folder, wait);
@@ -72,10 +73,16 @@ ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
         if (!stopped && isChanged(folder, compared)) {
             stopped = Outcome::ChangedOnDisk;
         }
+        allowed += stopped ? 0 : 1;
         return !stopped;
     });
     if (stopped) {
         return {*stopped, {}, failure};
+    }
+    // Failed after its swap began (a sync after the renames): what changed
+    // there is the save's own doing, whose error tells what went wrong.
+    if (!saved && allowed > 1) {
+        return {Outcome::Failed, stampOf(folder), {}};
     }
     // A save cut short because another copy swapped its own project in
     // meanwhile (the folder it read from went away under it) was overtaken,

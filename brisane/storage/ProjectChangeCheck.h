@@ -36,14 +36,17 @@ public:
     enum class Outcome { Saved, Failed, ChangedOnDisk, Cancelled };
     struct Result {
         Outcome outcome = Outcome::Failed;
-        // After Saved: what the save wrote.
+        // After Saved: what the save wrote; after Failed once the save's swap
+        // began: what is there now (its own, when the swap was made).
         Stamp stamp;
         // After Failed: why, when the save could not take its turn.
         QString error;
     };
     // Writes the project into a folder and swaps it in, answering whether it
     // did; before it changes anything beside the project it asks
-    // `mayReplace`, and stops there, nothing replaced, when that says no.
+    // `mayReplace`, and again right before its swap, and stops there,
+    // nothing replaced, when that says no. A save that fails after the
+    // second yes failed on its own, not for a change on disk.
     using Save = std::function<bool(const std::function<bool()>& mayReplace)>;
     // Runs `save` unless "project.data" of `folder` is there but no longer
     // what `expected` names (when not given: what it held when the save

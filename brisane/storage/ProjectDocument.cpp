@@ -513,10 +513,11 @@ struct SavePlace {
 };
 
 // ProjectDocument::saveAndReplace into the real project folder `target`,
-// whose parent is there.
+// whose parent is there. `swapped` tells whether the new folder took the
+// project's place.
 bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString* error,
                     ProjectDocument::MissingFiles missing, QStringList* leftovers,
-                    const std::function<bool()>& mayReplace)
+                    const std::function<bool()>& mayReplace, bool* swapped)
 {
     const QString parent = target.absolutePath();
     const QString finalPath = target.absoluteFilePath();
@@ -560,14 +561,14 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
         }
         return false;
     }
-    const bool swapped = ProjectSwap::swapIn(*fresh, target, {copied || copies.made, needed, taken},
-                                             error, leftovers, mayReplace);
+    const bool done = ProjectSwap::swapIn(*fresh, target, {copied || copies.made, needed, taken},
+                                          error, leftovers, mayReplace, swapped);
     // Once the new folder is the project, its own copies stay in it,
     // whatever failed after.
-    if (fresh->path() == finalPath) {
+    if (*swapped) {
         ownCopies.keep();
     }
-    return swapped;
+    return done;
 }
 
 }  // namespace
@@ -585,11 +586,14 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     }
     const SavePlace place = SavePlace::of(target.absoluteFilePath());
     QString failure;
-    if (replaceProject(roots, target, &failure, missing, leftovers, mayReplace)) {
+    bool swapped = false;
+    if (replaceProject(roots, target, &failure, missing, leftovers, mayReplace, &swapped)) {
         return true;
     }
-    // A step that failed because the folders moved under it says that.
-    const QString moved = failure.isEmpty() ? QString() : place.movedAway();
+    // A step that failed because the folders moved under it says that; once
+    // the new folder is in the project's place, the project folder is
+    // another one by its own doing.
+    const QString moved = failure.isEmpty() || swapped ? QString() : place.movedAway();
     setError(error, moved.isEmpty() ? failure : moved);
     return false;
 }

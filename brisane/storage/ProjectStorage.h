@@ -53,7 +53,9 @@ public:
 
     struct Saved {
         Outcome outcome = Outcome::Failed;
-        // After Saved: what the save wrote.
+        // After Saved: what the save wrote; after Failed once the save's swap
+        // began (a sync after it failed): what is there now, which a later
+        // save expects (see ProjectChangeCheck::Result).
         Stamp stamp;
         // Why the save failed, when it did.
         QString error;

@@ -169,7 +169,7 @@ std::optional<QString> putInPlace(SaveWorkFolder& fresh, const QString& project,
 
 bool ProjectSwap::swapIn(SaveWorkFolder& fresh, const QFileInfo& target, const Written& written,
                          QString* error, QStringList* leftovers,
-                         const std::function<bool()>& mayReplace)
+                         const std::function<bool()>& mayReplace, bool* swapped)
 {
     const QString parent = target.absolutePath();
     const QString finalPath = target.absoluteFilePath();
@@ -205,6 +205,9 @@ bool ProjectSwap::swapIn(SaveWorkFolder& fresh, const QFileInfo& target, const W
         putInPlace(fresh, finalPath, backup, hadPrevious, marked ? asideMarker : QString(), error);
     if (!aside) {
         return false;
+    }
+    if (swapped) {
+        *swapped = true;
     }
     const QFileInfo previous(*aside);
     const bool setAside = previous.isDir() && !previous.isSymLink();

@@ -51,10 +51,11 @@ public:
     //
     // `mayReplace`, when given, is asked right before the new folder takes
     // the project's place, after the syncs: when it says no, nothing is
-    // replaced, no error set, and false answered.
+    // replaced, no error set, and false answered. `swapped` tells whether the
+    // new folder took the project's place (a later step may still fail).
     static bool swapIn(SaveWorkFolder& fresh, const QFileInfo& target, const Written& written,
                        QString* error, QStringList* leftovers,
-                       const std::function<bool()>& mayReplace = {});
+                       const std::function<bool()>& mayReplace = {}, bool* swapped = nullptr);
 
     // Called with the project folder right before the swap (tests write
     // into the folder there); null: nothing is.

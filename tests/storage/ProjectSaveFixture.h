@@ -157,6 +157,7 @@ protected:
             arguments << "-e"
                       << "inject=" + inject;
         }
+        arguments << traceOptions;
         arguments << QCoreApplication::applicationFilePath() << "--gtest_also_run_disabled_tests"
                   << "--gtest_filter=" + childTest;
         QProcess child;
@@ -203,6 +204,8 @@ protected:
     // The environment of the children childCalls runs (shimmedVolumes for a
     // volume that behaves otherwise).
     QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    // More of strace's options for childCalls ("-P", a path the calls touch).
+    QStringList traceOptions;
 };
 
 }  // namespace savetest

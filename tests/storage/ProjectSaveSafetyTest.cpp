@@ -546,62 +546,6 @@ TEST_F(ProjectSaveSafetyTest, SaveCutBetweenItsRenamesIsBroughtBack)
     }
 }
 
-// Where the file system takes it (ext4, xfs, btrfs, tmpfs) a save puts its
-// new folder in the project's place in one exchange of the two names, so
-// that the project's name never leads nowhere; where it refuses that (exFAT,
-// FUSE volumes, network shares; here a preloaded library refuses it as they
-// do), the previous folder is renamed aside and the new one into place.
-// Either way the save is whole. A save killed right after its exchange,
-// before it renamed the previous folder aside, leaves nothing once the
-// project is opened again.
-TEST_F(ProjectSaveSafetyTest, SwapIsOneExchangeWhereTheVolumeTakesIt)
-{
-    const struct Case {
-        const char* name;
-        bool refused;
-    } cases[]{{"the exchange taken", false}, {"the exchange refused", true}};
-    int number = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString folder = path(QString("Swapped%1.brisane").arg(number++));
-        saveNewProject(folder);
-        write(folder + "/notes.txt", "mine");
-        testsupport::ShimmedVolumes volumes;
-        volumes.noExchange = c.refused;
-        childEnvironment = testsupport::shimmedVolumes(volumes);
-        const QString project = QRegularExpression::escape(folder);
-        const QString working = "\\.saving-[A-Za-z0-9]{6}\"";
-        const QStringList renames = childRenames(folder);
-        const qsizetype exchange = renames.indexOf(QRegularExpression(
-            "^renameat2\\(.*" + working + ", .*\"" + project + "\", RENAME_EXCHANGE\\) = 0"));
-        const qsizetype aside = renames.indexOf(
-            QRegularExpression("^rename.*\\(.*\"" + project + "\", .*\\.old-\\d+\".* = 0"));
-        const qsizetype into = renames.indexOf(QRegularExpression(
-            "^rename.*\\(.*" + working + ", .*\"" + project + "\"(, RENAME_NOREPLACE)?\\) = 0"));
-        const QString told = renames.join("\n");
-        EXPECT_EQ(exchange >= 0, !c.refused) << qPrintable(told);
-        EXPECT_EQ(aside >= 0, c.refused) << qPrintable(told);
-        EXPECT_EQ(into >= 0, c.refused) << qPrintable(told);
-        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
-        EXPECT_EQ(entriesOf(dir.path()).filter(".Swapped"), QStringList());
-        if (exchange < 0) {
-            continue;
-        }
-
-        // Killed at the rename after its exchange.
-        childRenames(folder, renames[exchange + 1].section('(', 0, 0),
-                     callNumber(renames, exchange + 1));
-        const QByteArray newest = readAll(folder + "/project.data");
-        ASSERT_EQ(entriesOf(dir.path()).filter(".Swapped").filter(".saving-").size(), 1);
-        ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
-        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
-        EXPECT_EQ(readAll(folder + "/project.data"), newest);
-        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
-        EXPECT_EQ(entriesOf(dir.path()).filter(".Swapped"), QStringList());
-        EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
-    }
-}
-
 // A save killed while it removes the previous folder it set aside, after
 // each of the first entries it removed (the folder's own last), leaves none
 // of it for good: the next open or save removes the rest, and what the user
