@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <atomic>
 #include <thread>
@@ -22,8 +23,12 @@
 #include "ExfatVolume.h"
 #include "ProjectSaveFixture.h"
 #include "TestSupport.h"
+#include "media/PhotoItem.h"
+#include "media/RenderItem.h"
 #include "model/DVDPage.h"
+#include "model/DataResource.h"
 #include "model/MusicData.h"
+#include "model/SectionDataResource.h"
 
 namespace {
 
@@ -58,10 +63,11 @@ protected:
 
     QString stick(const QString& name) const { return volume->path() + "/" + name; }
 
-    // A project of a button picture and a menu page whose music takes more
-    // than half the volume's free room, saved through the panel into
-    // `folder`; its music's copy there.
-    QString saveLargeProject(const QString& folder)
+    // A project of a button picture, a one-photo slideshow and a menu page
+    // whose music takes more than half the volume's free room, saved through
+    // the panel into `folder`: the digest of each of its copies there.
+    using Copies = std::map<QString, QByteArray>;
+    Copies saveLargeProject(const QString& folder)
     {
         // 16-bit stereo at 48 kHz: 192000 bytes a second.
         const qint64 seconds = volume->freeBytes() * 6 / 10 / 192000;
@@ -69,18 +75,37 @@ protected:
         EXPECT_TRUE(testsupport::generateMedia(
             song, {"-f", "lavfi", "-i", QString("anoisesrc=d=%1:r=48000").arg(seconds), "-ac", "2",
                    "-c:a", "pcm_s16le"}));
+        QImage photo(320, 240, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        EXPECT_TRUE(photo.save(path("photo.png")));
         saveNewProject(folder);
         auto music = MusicData::musicDataWithPath(song);
         EXPECT_TRUE(music);
         auto menu = std::make_shared<DVDPage>();
         menu->setMusic(music);
         delegate()->dvd()->setPageArray({menu});
+        const auto show = SectionDataResource::resourceWithImagePaths({path("photo.png")});
+        EXPECT_TRUE(show);
+        delegate()->dateResource()->addSectionDataResourceToArray(show);
         saveAgain();
         EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
-        const QString copy = delegate()->dvd()->pageArray().first()->music()->fileSource()->path();
-        EXPECT_TRUE(copy.startsWith(folder)) << qPrintable(copy);
-        EXPECT_GT(QFileInfo(copy).size(), volume->freeBytes());
-        return copy;
+        const QString musicCopy = music->fileSource()->path();
+        EXPECT_GT(QFileInfo(musicCopy).size(), volume->freeBytes());
+        Copies copies;
+        for (const QString& copy :
+             {musicCopy, show->imageSource()->mtAryPhotoItems().first()->strImagePath(),
+              buttonCopy()}) {
+            EXPECT_TRUE(copy.startsWith(folder + "/")) << qPrintable(copy);
+            copies[copy] = digestOf(copy);
+        }
+        return copies;
+    }
+    // Each of `copies` is there as it was.
+    static void expectKept(const Copies& copies)
+    {
+        for (const auto& [copy, digest] : copies) {
+            EXPECT_EQ(digestOf(copy), digest) << qPrintable(copy);
+        }
     }
     // The Add Page command's change, saved.
     void addPageAndSave()
@@ -94,15 +119,15 @@ protected:
     std::unique_ptr<testsupport::ExfatVolume> volume;
 };
 
-// A project larger than half the volume saves in place again and again:
-// the unchanged music is moved into the new folder, not copied, so that a
-// save needs room only for what is new.
+// A project larger than half the volume saves in place again and again: its
+// unchanged files (the music, a slideshow's photo, a button picture) are
+// moved into the new folder, not copied, so that a save needs room only for
+// what is new.
 TEST_F(ProjectSaveOnStickTest, LargeProjectSavesAgainAndAgain)
 {
     const QString folder = stick("P.brisane");
-    const QString music = saveLargeProject(folder);
+    const Copies copies = saveLargeProject(folder);
     ASSERT_FALSE(HasFatalFailure());
-    const QByteArray digest = digestOf(music);
     for (int save = 0; save < 2; ++save) {
         SCOPED_TRACE(save);
         const QByteArray before = readAll(folder + "/project.data");
@@ -110,15 +135,14 @@ TEST_F(ProjectSaveOnStickTest, LargeProjectSavesAgainAndAgain)
         EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
         EXPECT_NE(readAll(folder + "/project.data"), before);
         EXPECT_FALSE(shell.controller()->isDocumentEdited());
-        EXPECT_EQ(digestOf(music), digest);
-        EXPECT_TRUE(QFileInfo(buttonCopy()).isFile());
+        expectKept(copies);
         EXPECT_EQ(entriesOf(volume->path()), QStringList{"P.brisane"});
     }
 }
 
-// A save of such a project killed once its new folder holds the music it
-// moved there leaves the project folder without it; the next open, or a
-// save, brings it back before anything reads the project: the project is
+// A save of such a project killed once its new folder holds the files it
+// moved there leaves the project folder without them; the next open, or a
+// save, brings them back before anything reads the project: the project is
 // whole, nothing is missing, and no working folder stays.
 TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectIsBroughtBackWhole)
 {
@@ -130,16 +154,17 @@ TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectIsBroughtBackWhole)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString folder = stick(QString("Cut%1.brisane").arg(number++));
-        const QString music = saveLargeProject(folder);
+        const Copies copies = saveLargeProject(folder);
         ASSERT_FALSE(HasFatalFailure());
-        const QByteArray digest = digestOf(music);
         const QString marker = path("stopped");
         QFile::remove(marker);
         QProcess child;
         startStoppingChild(child, folder, marker,
                            "ProjectSaveSafetyTest.DISABLED_ChildStopsInItsSave");
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_FALSE(QFileInfo::exists(music));
+        for (const auto& [copy, digest] : copies) {
+            EXPECT_FALSE(QFileInfo::exists(copy)) << qPrintable(copy);
+        }
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(60000));
 
@@ -151,8 +176,7 @@ TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectIsBroughtBackWhole)
             EXPECT_FALSE(shell.controller()->isDocumentEdited());
         }
         EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
-        EXPECT_EQ(digestOf(music), digest);
-        EXPECT_TRUE(QFileInfo(buttonCopy()).isFile());
+        expectKept(copies);
         EXPECT_EQ(entriesOf(volume->path()).filter(".saving-"), QStringList());
         QDir(folder).removeRecursively();
     }
