@@ -219,16 +219,19 @@ TEST_F(ProjectSaveOnStickTest, WhatIsWrittenOnBothSidesOfTheSwapIsKept)
 // Another program that renames a file of its own to the name of the
 // project's copy of its button picture while a save in place copies a new
 // music file in full (from another volume) does not get its file into the
-// saved project: the save took the project's own copy before it began that
-// copy, on the stick (where it moves it) as where files can be hard links.
+// project: the save took the project's own copy before it began that copy,
+// on the stick (where it moves it) as where files can be hard links, and a
+// save that fails after puts the copy it moved back in its place.
 TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
 {
     const struct Case {
         const char* name;
         QString project;
         QString music;
-    } cases[]{{"project on the stick", stick("Own.brisane"), path("song.wav")},
-              {"project where links work", path("Own.brisane"), stick("song.wav")}};
+        bool fails;
+    } cases[]{{"project on the stick", stick("Own.brisane"), path("song.wav"), false},
+              {"project where links work", path("Own.brisane"), stick("song.wav"), false},
+              {"save on the stick that fails", stick("Failed.brisane"), path("song.wav"), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const qint64 seconds = volume->freeBytes() / 4 / 192000;
@@ -246,13 +249,21 @@ TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
         delegate()->dvd()->setPageArray({menu});
 
         // The other program's rename comes once the music's copy is begun in
-        // the save's working folder, and before the swap.
+        // the save's working folder, and before the swap (or the failure of
+        // "project.data").
         std::atomic<bool> renamed = false;
-        ProjectDocument::setBeforeSwap([&renamed](const QString&) {
+        const auto renamedFirst = [&renamed] {
             for (int wait = 0; wait < 6000 && !renamed; ++wait) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-        });
+        };
+        ProjectDocument::setBeforeSwap([&](const QString&) { renamedFirst(); });
+        if (c.fails) {
+            ProjectDocument::setArchiveWriter([&](const QString&, const QByteArray&) {
+                renamedFirst();
+                return false;
+            });
+        }
         shell.controller()->setDocumentEdited(true);
         delegate()->saveProjectAction();
         const QDir parent = QFileInfo(c.project).dir();
@@ -271,10 +282,13 @@ TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
         renamed = true;
         waitIdle();
         ProjectDocument::setBeforeSwap(nullptr);
+        ProjectDocument::setArchiveWriter(nullptr);
         ASSERT_TRUE(copying) << "the save ended before it was seen copying";
 
-        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
-        EXPECT_FALSE(shell.controller()->isDocumentEdited());
+        EXPECT_EQ(alerts().alerts.size(), c.fails ? 1 : 0)
+            << alerts().messages().join("|").toStdString();
+        alerts().alerts.clear();
+        EXPECT_EQ(shell.controller()->isDocumentEdited(), c.fails);
         EXPECT_EQ(buttonCopy(), button);
         EXPECT_EQ(readAll(button), picture);
         QFile::remove(c.music);
