@@ -131,6 +131,23 @@ void removeLeftSaveLock(const QString& project)
     ProjectSaveLock::take(project, once);
 }
 
+// Renames the newest of `complete` (new folders a save had finished and
+// was swapping in), else of `setAside` (previous folders a save had set
+// aside), to `project`; false when there is none or it cannot be renamed.
+bool renamedBack(const QStringList& complete, const QStringList& setAside, const QString& project)
+{
+    const bool swapping = !complete.isEmpty();
+    const QString marker = swapping ? SaveWorkFolder::SwapFileName : SaveWorkFolder::AsideFileName;
+    const QString folder = newestMarked(swapping ? complete : setAside, marker);
+    if (folder.isEmpty() || !QDir().rename(folder, project)) {
+        return false;
+    }
+    QFile::remove(QDir(project).filePath(swapping ? SaveWorkFolder::OwnerFileName
+                                                  : SaveWorkFolder::AsideFileName));
+    qInfo().noquote() << "brought back" << folder << "as" << project;
+    return true;
+}
+
 }  // namespace
 
 QStringList SaveLeftovers::removeFor(const QString& project)
@@ -203,12 +220,9 @@ bool SaveLeftovers::bringBack(const QString& project, QStringList* copies)
 {
     const Siblings siblings = siblingsOf(project);
     const QFileInfo target(siblings.project);
-    if (siblings.saving) {
-        return false;
-    }
     // The copies a save cut before its swap had moved out of the project
-    // folder come back to it.
-    if (target.isDir() && !target.isSymLink()) {
+    // folder come back to it (while no save of it runs).
+    if (target.isDir() && !target.isSymLink() && !siblings.saving) {
         for (const QString& path : siblings.working) {
             if (SaveWorkFolder::ownerOf(path) == SaveWorkFolder::Owner::Ended) {
                 OwnCopies::returnTo(path, siblings.project);
@@ -240,20 +254,9 @@ bool SaveLeftovers::bringBack(const QString& project, QStringList* copies)
             others << path;
         }
     }
-    if (!complete.isEmpty()) {
-        const QString folder = newestMarked(complete, SaveWorkFolder::SwapFileName);
-        if (QDir().rename(folder, siblings.project)) {
-            QFile::remove(QDir(siblings.project).filePath(SaveWorkFolder::OwnerFileName));
-            qInfo().noquote() << "brought back" << folder << "as" << siblings.project;
-            return true;
-        }
-    } else if (!setAside.isEmpty()) {
-        const QString folder = newestMarked(setAside, SaveWorkFolder::AsideFileName);
-        if (QDir().rename(folder, siblings.project)) {
-            QFile::remove(QDir(siblings.project).filePath(SaveWorkFolder::AsideFileName));
-            qInfo().noquote() << "brought back" << folder << "as" << siblings.project;
-            return true;
-        }
+    // While a save of it runs, the copies are only named.
+    if (!siblings.saving && renamedBack(complete, setAside, siblings.project)) {
+        return true;
     }
     if (copies) {
         *copies = complete + setAside + others;

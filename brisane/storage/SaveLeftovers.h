@@ -48,10 +48,11 @@ public:
     // When the project folder `project` is missing and no save of it runs:
     // renames the newest complete copy a cut save left beside it (the new
     // folder it was swapping in, else the previous one it had set aside) to
-    // the project's name. False when nothing was brought back; `copies` then
-    // names the hidden folders beside it that hold a project, if any. When
-    // it is there, the copies a save cut before its swap had moved out of
-    // it (OwnCopies) are moved back, and false is answered.
+    // the project's name. False when nothing was brought back (a save of it
+    // runs, or there is no copy); `copies` then names the hidden folders
+    // beside it that hold a project, if any. When it is there, the copies a
+    // save cut before its swap had moved out of it (OwnCopies) are moved
+    // back, and false is answered.
     static bool bringBack(const QString& project, QStringList* copies = nullptr);
     // Text to add to the failed open of a project, naming `copies` (empty
     // when there are none).

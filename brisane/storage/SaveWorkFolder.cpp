@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/WholeFileCopy.h"
 #include "storage/LockNotices.h"
+#include "storage/ProcessMark.h"
 
 namespace {
 
@@ -113,9 +115,9 @@ std::unique_ptr<SaveWorkFolder> SaveWorkFolder::create(const QString& project, Q
         // The save goes on; a cleanup cannot tell whether it still runs.
         LockNotices::note(parent, owner.reason());
     }
-    const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
-    // The lock marks the owner; the number is only for a person looking.
-    if (::write(owner.file(), pid.constData(), static_cast<size_t>(pid.size())) != pid.size()) {
+    // The lock marks the owner; where there is none, the process it names.
+    const QByteArray mark = ProcessMark::ofThisCopy();
+    if (::write(owner.file(), mark.constData(), static_cast<size_t>(mark.size())) != mark.size()) {
         qWarning().noquote() << "cannot note the save's process in" << path;
     }
     return std::unique_ptr<SaveWorkFolder>(new SaveWorkFolder(path, std::move(owner)));
@@ -228,8 +230,10 @@ bool SaveWorkFolder::writeMarker(const QString& folder, const QString& name,
     }
     const QByteArray line = token + '\n';
     const bool written =
-        ::write(file, line.constData(), static_cast<size_t>(line.size())) == line.size();
-    return ::close(file) == 0 && written;
+        ::write(file, line.constData(), static_cast<size_t>(line.size())) == line.size() &&
+        ::fdatasync(file) == 0;
+    // A cut swap is judged by its markers: on the disk before it, entry too.
+    return ::close(file) == 0 && written && WholeFileCopy::syncFolder(folder);
 }
 
 QByteArray SaveWorkFolder::markerOf(const QString& folder, const QString& name)
@@ -260,16 +264,20 @@ QByteArray SaveWorkFolder::markerOf(const QString& folder, const QString& name)
 
 SaveWorkFolder::Owner SaveWorkFolder::ownerOf(const QString& folder)
 {
-    // Where no locks are offered, whether its save still runs cannot be told:
-    // it is left alone.
-    switch (FileLock::take(QDir(folder).filePath(OwnerFileName), FileLock::Open::Existing,
-                           FileLock::Kind::Shared)
-                .state()) {
+    const FileLock owner = FileLock::take(QDir(folder).filePath(OwnerFileName),
+                                          FileLock::Open::Existing, FileLock::Kind::Shared);
+    switch (owner.state()) {
         case FileLock::State::Held:
             return Owner::Ended;
         case FileLock::State::Busy:
-        case FileLock::State::Unsupported:
             return Owner::Running;
+        case FileLock::State::Unsupported: {
+            // Where no locks are offered, its process tells, as for the open
+            // mark; a mark that names none (an earlier version's) is left
+            // alone.
+            const std::optional<ProcessMark> mark = ProcessMark::read(owner.file());
+            return !mark || mark->mayStillRun() ? Owner::Running : Owner::Ended;
+        }
         case FileLock::State::Missing:
         case FileLock::State::Failed:
             break;

@@ -13,10 +13,13 @@
 //
 // A working folder is owned by the save that made it while that save runs:
 // it holds a marker file locked by the saving process (FileLock; the lock
-// goes with the process, however it ends). Where the file system offers no
-// locks the marker is written all the same and the save goes on (noted in
-// LockNotices); its folder then counts as its save's for ever. The marker is
-// taken out before the folder becomes the project.
+// goes with the process, however it ends), and names the saving process
+// (ProcessMark). Where the file system offers no locks the marker is written
+// all the same and the save goes on (noted in LockNotices); its save then
+// counts as running for as long as the process it names runs on this host
+// since the same boot (a marker of another host, or one that names no
+// process, as for ever). The marker is taken out before the folder becomes
+// the project.
 //
 // Just before its swap (ProjectSwap) a save writes one random token into both
 // folders it swaps: the complete working folder (SwapFileName) and the
@@ -43,7 +46,8 @@ public:
 
     // A new random token (hexadecimal).
     static QByteArray newToken();
-    // Writes `token` as the marker `name` of `folder`; false when it cannot.
+    // Writes `token` as the marker `name` of `folder`, synced, and syncs the
+    // folder; false when it cannot.
     static bool writeMarker(const QString& folder, const QString& name, const QByteArray& token);
     // The token of the marker `name` of `folder`; empty unless it is a
     // regular file holding one token as writeMarker writes it.

@@ -1,9 +1,9 @@
 // How a save's new folder takes the project's place, through the launched
 // shell and the program's own test executable run again as a child that
 // saves (traced by strace, killed or failed on the way): in one exchange
-// where the file system takes it, by two renames where it does not; a sync
-// that fails after the swap told as the disk's error, not as a change on
-// disk.
+// where the file system takes it, by two renames where it does not; a save
+// cut between those renames where no locks are offered; a sync that fails
+// after the swap told as the disk's error, not as a change on disk.
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -19,6 +19,8 @@
 #include "model/DVDPage.h"
 #include "model/DVDResource.h"
 #include "shell/AppDelegate.h"
+#include "storage/ProcessMark.h"
+#include "storage/SaveWorkFolder.h"
 
 namespace {
 
@@ -41,7 +43,8 @@ protected:
 // that the project's name never leads nowhere; where it refuses that (exFAT,
 // FUSE volumes, network shares; here a preloaded library refuses it as they
 // do), the previous folder is renamed aside and the new one into place.
-// Either way the save is whole. A save killed right after its exchange,
+// Either way the save is whole, and the marks that tie the two folders
+// together are on the disk before the swap. A save killed right after its exchange,
 // before it renamed the previous folder aside, leaves nothing once the
 // project is opened again.
 TEST_F(ProjectSwapTest, SwapIsOneExchangeWhereTheVolumeTakesIt)
@@ -61,7 +64,8 @@ TEST_F(ProjectSwapTest, SwapIsOneExchangeWhereTheVolumeTakesIt)
         childEnvironment = testsupport::shimmedVolumes(volumes);
         const QString project = QRegularExpression::escape(folder);
         const QString working = "\\.saving-[A-Za-z0-9]{6}\"";
-        const QStringList renames = childRenames(folder);
+        const QStringList renames = childCalls(
+            ChildSaves, folder, {"rename", "renameat", "renameat2", "fsync", "fdatasync"});
         const qsizetype exchange = renames.indexOf(QRegularExpression(
             "^renameat2\\(.*" + working + ", .*\"" + project + "\", RENAME_EXCHANGE\\) = 0"));
         const qsizetype aside = renames.indexOf(
@@ -72,6 +76,14 @@ TEST_F(ProjectSwapTest, SwapIsOneExchangeWhereTheVolumeTakesIt)
         EXPECT_EQ(exchange >= 0, !c.refused) << qPrintable(told);
         EXPECT_EQ(aside >= 0, c.refused) << qPrintable(told);
         EXPECT_EQ(into >= 0, c.refused) << qPrintable(told);
+        // Both marks of the swap (see SaveWorkFolder) on the disk before it.
+        const qsizetype swap = c.refused ? aside : exchange;
+        for (const QString& mark : {SaveWorkFolder::SwapFileName, SaveWorkFolder::AsideFileName}) {
+            const qsizetype synced = renames.indexOf(QRegularExpression(
+                "^f(data)?sync\\(\\d+<[^>]*/" + QRegularExpression::escape(mark) + ">\\) = 0"));
+            EXPECT_GE(synced, 0) << qPrintable(mark) << "\n" << qPrintable(told);
+            EXPECT_LT(synced, swap) << qPrintable(mark) << "\n" << qPrintable(told);
+        }
         EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
         EXPECT_EQ(entriesOf(dir.path()).filter(".Swapped"), QStringList());
         if (exchange < 0) {
@@ -79,8 +91,9 @@ TEST_F(ProjectSwapTest, SwapIsOneExchangeWhereTheVolumeTakesIt)
         }
 
         // Killed at the rename after its exchange.
-        childRenames(folder, renames[exchange + 1].section('(', 0, 0),
-                     callNumber(renames, exchange + 1));
+        const qsizetype next = renames.indexOf(QRegularExpression("^rename.*"), exchange + 1);
+        ASSERT_GT(next, exchange) << qPrintable(told);
+        childRenames(folder, renames[next].section('(', 0, 0), callNumber(renames, next));
         const QByteArray newest = readAll(folder + "/project.data");
         ASSERT_EQ(entriesOf(dir.path()).filter(".Swapped").filter(".saving-").size(), 1);
         ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
@@ -125,11 +138,78 @@ TEST_F(ProjectSwapTest, FailedSyncAfterTheSwapIsTheDisksError)
     const QString folder = path("Synced.brisane");
     saveNewProject(folder);
     delegate()->openNewProject();
-    const ino_t before = inodeOf(folder + "/project.data");
+    const QByteArray before = readAll(folder + "/project.data");
     traceOptions = QStringList{"-P", dir.path()};
     childCalls("ProjectSwapTest.DISABLED_ChildSavesTwiceThroughTheShell", folder, {"fsync"},
                "fsync:error=EIO");
-    EXPECT_NE(inodeOf(folder + "/project.data"), before);
+    EXPECT_NE(readAll(folder + "/project.data"), before);
+}
+
+// Where the file system refuses locks as well as the exchange, a save
+// killed between its two renames leaves no project folder, and a working
+// folder whose owner marker no lock can judge: the process it names can.
+// Once that process is gone, the next open brings the new folder back, with
+// what the user keeps there; while it runs (here the marker names this
+// process) the open brings nothing back and names the complete copies
+// beside the project.
+TEST_F(ProjectSwapTest, SaveCutBetweenItsRenamesWithoutLocks)
+{
+    if (!testsupport::isNoLocksChild()) {
+        testsupport::rerunWithoutLocks("ProjectSwapTest.SaveCutBetweenItsRenamesWithoutLocks");
+        return;
+    }
+    const struct Case {
+        const char* name;
+        bool running;
+    } cases[]{{"its process gone", false}, {"its process running", true}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString("Cut%1.brisane").arg(number++);
+        const QString folder = path(name);
+        saveNewProject(folder);
+        write(folder + "/notes.txt", "mine");
+        testsupport::ShimmedVolumes volumes;
+        volumes.refuseLocks = true;
+        volumes.noExchange = true;
+        childEnvironment = testsupport::shimmedVolumes(volumes);
+        const QStringList renames = childRenames(folder);
+        const qsizetype aside = renames.indexOf(QRegularExpression(
+            "^rename.*\\(.*\"" + QRegularExpression::escape(folder) + "\", .*\\.old-.*"));
+        ASSERT_GE(aside, 0) << renames.join("\n").toStdString();
+        childRenames(folder, renames[aside].section('(', 0, 0), callNumber(renames, aside) + 1);
+        ASSERT_FALSE(QFileInfo::exists(folder));
+        const QStringList left = entriesOf(dir.path()).filter("." + name + ".");
+        ASSERT_EQ(left.size(), 2) << left.join(" ").toStdString();
+        const QString working = path(left.filter(".saving-").value(0));
+        const QByteArray newest = readAll(working + "/project.data");
+        ASSERT_FALSE(newest.isEmpty());
+        if (c.running) {
+            QFile owner(working + "/" + SaveWorkFolder::OwnerFileName);
+            ASSERT_TRUE(owner.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            owner.write(ProcessMark::ofThisCopy());
+        }
+
+        alerts().alerts.clear();
+        const bool opened = delegate()->AppDelegate::applicationOpenFile(folder);
+        if (c.running) {
+            EXPECT_FALSE(QFileInfo::exists(folder));
+            ASSERT_EQ(alerts().alerts.size(), 1) << alerts().messages().join("|").toStdString();
+            const QString told = alerts().alerts.first().content.informativeText;
+            for (const QString& copy : left) {
+                EXPECT_TRUE(told.contains(path(copy))) << qPrintable(told);
+            }
+            EXPECT_EQ(entriesOf(dir.path()).filter("." + name + "."), left);
+            continue;
+        }
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_EQ(readAll(folder + "/project.data"), newest);
+        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
+        EXPECT_EQ(entriesOf(dir.path()).filter("." + name + "."), QStringList());
+        EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
+    }
 }
 
 }  // namespace
