@@ -26,8 +26,10 @@
 class OwnCopies {
 public:
     // Takes from the project folder `previous` into the new folder `fresh`;
-    // moves only when `mayMove` (a cut save's working folder is known as
-    // ended, so that its copies come back: SaveWorkFolder::isLocked).
+    // moves only when `mayMove`: where the working folder's lock will tell
+    // any later open that a cut save has ended, so that its copies come
+    // back (SaveWorkFolder::isLocked; a process mark alone may name a
+    // process of another machine).
     OwnCopies(QString previous, QString fresh, bool mayMove);
     ~OwnCopies();
     OwnCopies(const OwnCopies&) = delete;

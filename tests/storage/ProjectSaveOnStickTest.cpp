@@ -298,10 +298,11 @@ TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
 class ProjectSaveWithoutLocksTest : public ProjectSaveFixture {};
 
 // A volume that offers neither hard links nor locks (a network share whose
-// lock manager is away; here a preloaded library makes it so): nothing can
-// tell later that a save killed there has ended, so that its working folder
-// is kept for ever. A save there copies the project's files rather than move
-// them out of the project folder: after a killed save the project is whole.
+// lock manager is away; here a preloaded library makes it so): a save killed
+// there leaves the project whole for the next open. (No lock tells there
+// when a save has ended, which its process, perhaps on another machine, may
+// not tell either: such a save copies the project's files rather than move
+// them out of the project folder.)
 TEST_F(ProjectSaveWithoutLocksTest, KilledSaveLeavesTheProjectWhole)
 {
     if (!testsupport::isNoLocksChild()) {
