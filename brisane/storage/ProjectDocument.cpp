@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -308,6 +309,29 @@ bool writeProject(const SavedObjects& saved, const QList<std::shared_ptr<MediaDa
     return true;
 }
 
+// The previous folder's own copies among `copies`, before anything else:
+// linked, or moved where files cannot be hard links, so that only what is
+// new needs room (and a copy). A name that two sources would take (a file
+// imported again, changed, under the path of an earlier import) is left to
+// the copies, which keep the newer.
+void takeOwnCopies(const QList<PlannedCopy>& copies, const Volume& volume, OwnCopies& own)
+{
+    QHash<QString, QString> sourceOf;
+    QSet<QString> shared;
+    for (const PlannedCopy& copy : copies) {
+        if (sourceOf.value(copy.target, copy.source) != copy.source) {
+            shared.insert(copy.target);
+        }
+        sourceOf.insert(copy.target, copy.source);
+    }
+    const auto way = volume.hardLinks ? OwnCopies::Way::Link : OwnCopies::Way::Move;
+    for (const PlannedCopy& copy : copies) {
+        if (!shared.contains(copy.target)) {
+            own.take(copy.source, copy.target, way);
+        }
+    }
+}
+
 // Every path below `folder`, hidden ones included, links not followed.
 QSet<QString> entriesBelow(const QString& folder)
 {
@@ -376,14 +400,8 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
     const QByteArray archive = ProjectDocument::archivedProject(roots);
     const SavedObjects saved = savedObjects(roots);
     const Volume volume = volumeOf(folder);
-    // The previous folder's own copies before anything else: linked, or
-    // moved where files cannot be hard links, so that only what is new needs
-    // room (and a copy).
     if (also.own) {
-        const auto way = volume.hardLinks ? OwnCopies::Way::Link : OwnCopies::Way::Move;
-        for (const PlannedCopy& copy : plannedCopies(saved, folder)) {
-            also.own->take(copy.source, copy.target, way);
-        }
+        takeOwnCopies(plannedCopies(saved, folder), volume, *also.own);
     }
     bool copies = false;
     qint64 needed = roomNeeded(saved, folder, volume, archive.size(), &copies);

@@ -4,13 +4,15 @@
 // saves again and again, a save of it killed halfway leaves it whole for the
 // next open or save, what another program writes into the project folder
 // on either side of the swap is kept, newest first, and what it renames to
-// the name of one of the project's own copies is not taken for it. Where no
+// the name of one of the project's own copies is not taken for it, while a
+// file imported again after it changed is saved as it is now. Where no
 // locks are offered either, a killed save leaves the project whole.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -292,6 +294,43 @@ TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
         EXPECT_EQ(buttonCopy(), button);
         EXPECT_EQ(readAll(button), picture);
         QFile::remove(c.music);
+    }
+}
+
+// A picture imported again under the path of an earlier import after it
+// was changed there takes the earlier one's copy name: the save keeps the
+// picture as it is now for both, on the stick as where files can be hard
+// links, as it did before it took the project's own copies first.
+TEST_F(ProjectSaveOnStickTest, PictureImportedAgainAfterItChangedIsSavedAsItIsNow)
+{
+    for (const QString& folder : {stick("Again.brisane"), path("Again.brisane")}) {
+        SCOPED_TRACE(folder.toStdString());
+        saveNewProject(folder);
+        // Written anew (not in place, where a hard link of it would change
+        // too), and later than the copy was made.
+        ASSERT_TRUE(QFile::remove(path("button.png")));
+        QImage changed(64, 48, QImage::Format_RGB32);
+        changed.fill(Qt::yellow);
+        ASSERT_TRUE(changed.save(path("button.png")));
+        QFile file(path("button.png"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+        const QByteArray now = readAll(path("button.png"));
+        auto buttons = delegate()->dvd()->customButtonImageResourceArray();
+        buttons.append(
+            CustomButtonImageResource::createCustomButtonResourceWithPath(path("button.png")));
+        delegate()->dvd()->setCustomButtonImageResourceArray(buttons);
+        saveAgain();
+
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        for (const auto& button : delegate()->dvd()->customButtonImageResourceArray()) {
+            const auto custom = std::dynamic_pointer_cast<CustomButtonImageResource>(button);
+            ASSERT_TRUE(custom);
+            EXPECT_TRUE(custom->fileSource()->path().startsWith(folder));
+            EXPECT_EQ(readAll(custom->fileSource()->path()), now);
+        }
     }
 }
 
