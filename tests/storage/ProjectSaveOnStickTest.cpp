@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QProcess>
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include "ChildTestRun.h"
