@@ -37,6 +37,7 @@
 #include "platform/WholeFileCopy.h"
 #include "storage/CarriedEntries.h"
 #include "storage/OwnCopies.h"
+#include "storage/ProjectSaveLock.h"
 #include "storage/ProjectSwap.h"
 #include "storage/SaveLeftovers.h"
 #include "storage/SaveRoom.h"
@@ -530,6 +531,25 @@ struct SavePlace {
     }
 };
 
+// Before a save of the project folder `project`: a project folder a cut save
+// left under a hidden name is brought back, to be saved over, not beside
+// (whatever the user keeps in it is carried), and the earlier saves'
+// leftovers go first (their room may be needed). Only under the project's
+// save lock, taken without waiting: another copy's save that holds it may be
+// between its swap and its late carry, its previous folder still needed;
+// then this save's own end, under the lock, removes them.
+void cleanUpBefore(const QString& project, QStringList* leftovers)
+{
+    ProjectSaveLock::Wait once;
+    once.cancelled = [] { return true; };
+    const std::unique_ptr<ProjectSaveLock> lock = ProjectSaveLock::take(project, once);
+    if (!lock || !lock->failure().isEmpty()) {
+        return;
+    }
+    SaveLeftovers::bringBack(project);
+    appendLeftovers(leftovers, SaveLeftovers::removeFor(project));
+}
+
 // ProjectDocument::saveAndReplace into the real project folder `target`,
 // whose parent is there. `swapped` tells whether the new folder took the
 // project's place.
@@ -539,11 +559,7 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
 {
     const QString parent = target.absolutePath();
     const QString finalPath = target.absoluteFilePath();
-    // A project folder a cut save left under a hidden name is saved over,
-    // not beside (whatever the user keeps in it is carried).
-    SaveLeftovers::bringBack(finalPath);
-    // The earlier saves' leftovers first: their room may be needed.
-    appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
+    cleanUpBefore(finalPath, leftovers);
     std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
     if (!fresh) {
         return false;

@@ -67,14 +67,15 @@ public:
     // disk when). The room check counts what is carried too. The previous
     // folder's own copies are taken first (OwnCopies): linked, or on a
     // volume without hard links moved into the new folder and back unless
-    // the swap is made. A project folder that a save cut
-    // between its renames left hidden is brought back first
-    // (SaveLeftovers::bringBack). On any failure before the swap the previous
-    // folder is left as it was and nothing else remains; a project folder
-    // moved or deleted meanwhile is said to be. The leftovers of earlier saves
-    // that ended before their time are removed (SaveLeftovers); those that
-    // cannot be are added to `leftovers`. The roots' sources are not
-    // re-pointed.
+    // the swap is made. A project folder that a save cut between its renames
+    // left hidden is brought back first (SaveLeftovers::bringBack). On any
+    // failure before the swap the previous folder is left as it was and
+    // nothing else remains; a project folder moved or deleted meanwhile is
+    // said to be. The leftovers of earlier saves that ended before their
+    // time are removed (SaveLeftovers), at the start only under the
+    // project's save lock (ProjectSaveLock, not waited for), and at the end;
+    // those that cannot be are added to `leftovers`. The roots' sources are
+    // not re-pointed.
     //
     // `mayReplace`, when given, is asked once the new folder is complete and
     // read back, before anything beside it changes, and again right before

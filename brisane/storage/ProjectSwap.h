@@ -2,26 +2,44 @@
 // The last steps of a save: the complete new project folder takes the
 // project's place, and nothing of the previous folder is lost.
 //
-// In order: both folders are marked with one token (SaveWorkFolder); all the
-// new folder holds reaches the disk (its folders synced, or the volume once
-// when files were copied in full; checked); the new folder takes the
-// project's name and the previous folder goes aside; what appeared in the
-// previous folder since the first carry is moved over
-// (CarriedEntries::carryLater); the swap reaches the disk (a sync of the
-// parent folder, checked; the volume's too when entries were moved over);
-// then the previous folder is removed. A failed sync fails the save.
+// In order:
+// 1. both folders are marked with one token (SaveWorkFolder), each mark
+//    written synced, its folder too;
+// 2. all the new folder holds reaches the disk (its folders synced, or the
+//    volume once when files were copied in full; checked);
+// 3. the caller is asked once more whether it may replace the project
+//    (ProjectChangeCheck compares the project's stamp there: the steps above
+//    may take seconds on a slow stick, and where no locks are offered
+//    another copy may have swapped its own project in meanwhile);
+// 4. the new folder takes the project's name and the previous folder goes
+//    aside (see below);
+// 5. what appeared in the previous folder since the first carry is moved
+//    over (CarriedEntries::carryLater); the previous folder is kept, its
+//    mark taken out, when something cannot be;
+// 6. the swap reaches the disk (a sync of the parent folder, checked; the
+//    volume's too when entries were moved over);
+// 7. the previous folder is removed, then the leftovers of earlier saves.
+//
+// A failure before step 4 leaves the previous folder as it was (its mark
+// taken out) and the caller removes the new one. A failure after it (a
+// sync that failed) fails the save with the disk's error, the new folder in
+// the project's place: it is the save's own doing, never a change by
+// someone else; the previous folder stays set aside, and the next open or
+// save removes it (SaveLeftovers).
 //
 // Where the file system takes it (ext4, xfs, btrfs, tmpfs), the new folder
 // and the project are exchanged in one renameat2(RENAME_EXCHANGE), so that
-// the project's name never leads nowhere, and the previous folder is then
-// renamed from the working folder's name to its set-aside name. Where the
-// exchange is refused (exFAT, FUSE volumes, network shares), the previous
-// folder is renamed aside and the new one into place: a save cut between
-// those two renames leaves no project folder, and the next open or save
-// brings the newest complete copy back (SaveLeftovers::bringBack).
+// the project's name never leads nowhere; the previous folder, then under
+// the working folder's name, is renamed to its set-aside name. Where the
+// exchange is refused (EINVAL, ENOSYS, EOPNOTSUPP: exFAT, FUSE volumes,
+// network shares, older kernels), the previous folder is renamed aside and
+// the new one into place: a save cut between those two renames leaves no
+// project folder, and the next open or save brings the newest complete
+// copy back (SaveLeftovers::bringBack).
 //
-// Before the previous folder goes aside nothing of it has changed but its
-// marker: a failure there leaves it as it was.
+// Two saves of one project do not swap at once: the caller holds the
+// project's save lock (ProjectSaveLock) from its comparison until this
+// ends, where locks are offered. Any thread.
 
 #include <QFileInfo>
 #include <QString>

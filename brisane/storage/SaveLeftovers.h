@@ -7,14 +7,16 @@
 // only what a save can show is its own:
 //
 // - a working folder goes when it holds a save's owner marker and that save
-//   no longer runs (of this copy of the program or another), except one
+//   no longer runs (of this copy of the program or another; where no locks
+//   are offered, judged by the process the marker names), except one
 //   holding a project while the project folder is missing;
 // - a previous folder goes once the project folder in its place holds the
 //   token it holds (one under a working folder's name too: a save that
-//   exchanged it with the project folder was cut before it renamed it aside): the swap that set it
-//   aside was completed. Its marker goes last (so does a working folder's), so that a removal cut
-//   short is finished by the next open or save; one cut after the marker leaves an empty folder,
-//   which goes while the project folder still holds the token.
+//   exchanged it with the project folder was cut before it renamed it
+//   aside): the swap that set it aside was completed. Its marker goes last
+//   (so does a working folder's), so that a removal cut short is finished
+//   by the next open or save; one cut after the marker leaves an empty
+//   folder, which goes while the project folder still holds the token.
 //
 // - the save lock (ProjectSaveLock) a killed save left goes when it is
 //   empty, as the program makes it, and no save holds it.

@@ -112,7 +112,7 @@ std::unique_ptr<SaveWorkFolder> SaveWorkFolder::create(const QString& project, Q
         return nullptr;
     }
     if (owner.state() == FileLock::State::Unsupported) {
-        // The save goes on; a cleanup cannot tell whether it still runs.
+        // The save goes on; a cleanup judges it by the process its marker names.
         LockNotices::note(parent, owner.reason());
     }
     // The lock marks the owner; where there is none, the process it names.

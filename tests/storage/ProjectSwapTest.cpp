@@ -6,20 +6,29 @@
 // after the swap told as the disk's error, not as a change on disk.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <cerrno>
 #include <cstring>
 
 #include "ChildTestRun.h"
 #include "ProjectSaveFixture.h"
 #include "RecordingServices.h"
+#include "TestSupport.h"
 #include "model/DVDPage.h"
 #include "model/DVDResource.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainWindowController.h"
 #include "storage/ProcessMark.h"
+#include "storage/ProjectDocument.h"
+#include "storage/ProjectStorage.h"
 #include "storage/SaveWorkFolder.h"
 
 namespace {
@@ -210,6 +219,75 @@ TEST_F(ProjectSwapTest, SaveCutBetweenItsRenamesWithoutLocks)
         EXPECT_EQ(entriesOf(dir.path()).filter("." + name + "."), QStringList());
         EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
     }
+}
+
+// Run only as the child of the test below: saves the project through the
+// storage's door, a note written into the project folder right before its
+// swap; the note must be in the saved project.
+TEST_F(ProjectSwapTest, DISABLED_ChildSavesANoteWrittenAtItsSwap)
+{
+    const QString project = qEnvironmentVariable(ChildProjectVariable);
+    ASSERT_FALSE(project.isEmpty());
+    const ProjectStorage::Opened opened = ProjectStorage::open(project);
+    ASSERT_TRUE(opened.roots) << qPrintable(opened.error);
+    ProjectDocument::setBeforeSwap(
+        [](const QString& folder) { write(folder + "/late.txt", "written at the swap"); });
+    const ProjectStorage::Saved saved = ProjectStorage::save(
+        *opened.roots, project, ProjectStorage::MissingFiles::Refuse, opened.stamp);
+    EXPECT_EQ(saved.outcome, ProjectStorage::Outcome::Saved) << qPrintable(saved.error);
+    EXPECT_EQ(readAll(project + "/late.txt"), "written at the swap");
+}
+
+// A save that begins while another copy's save of the project is between
+// its swap and its late carry (here that copy is stopped by strace right
+// after it renamed the previous folder aside) leaves that previous folder
+// alone: what was written into the project at the other copy's swap is
+// carried over once it goes on, and this save, which waited for its turn,
+// keeps it too.
+TEST_F(ProjectSwapTest, ASaveBegunDuringAnothersSwapLeavesItsPreviousFolder)
+{
+    const QString folder = path("Busy.brisane");
+    saveNewProject(folder);
+    const QString childTest = "ProjectSwapTest.DISABLED_ChildSavesANoteWrittenAtItsSwap";
+    const QStringList renames = childCalls(childTest, folder, {"renameat2"});
+    const qsizetype aside = renames.indexOf(QRegularExpression(
+        "^renameat2\\(.*\\.saving-[A-Za-z0-9]{6}\", .*\\.Busy\\.brisane\\.old-0\".*"));
+    ASSERT_GE(aside, 0) << renames.join("\n").toStdString();
+    QFile::remove(folder + "/late.txt");
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ChildProjectVariable, folder);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start("strace",
+                {"-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat2", "-e",
+                 QString("inject=renameat2:signal=SIGSTOP:when=%1").arg(callNumber(renames, aside)),
+                 QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                 "--gtest_filter=" + childTest});
+    ASSERT_TRUE(child.waitForStarted()) << "strace is needed";
+    const QString setAside = path(".Busy.brisane.old-0");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(setAside + "/late.txt"), 60000);
+
+    // This copy's save begins, and waits for its turn to swap.
+    shell.controller()->setDocumentEdited(true);
+    delegate()->saveProjectAction();
+    auto* cancel = shell.controller()->saveWindow()->findChild<QPushButton*>("saveCancel");
+    ASSERT_TRUE(cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 60000);
+    EXPECT_EQ(readAll(setAside + "/late.txt"), "written at the swap");
+
+    // The other copy goes on.
+    QString stopped;
+    ASSERT_EQ(
+        testsupport::runProgram("pgrep", {"-P", QString::number(child.processId())}, &stopped), 0);
+    ::kill(static_cast<pid_t>(stopped.trimmed().toLongLong()), SIGCONT);
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitCode(), 0) << "the other copy's save lost its note";
+    waitIdle();
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_EQ(readAll(folder + "/late.txt"), "written at the swap");
+    EXPECT_EQ(entriesOf(dir.path()).filter(".Busy"), QStringList());
 }
 
 }  // namespace
