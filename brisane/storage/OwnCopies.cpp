@@ -44,16 +44,31 @@ bool renameWithoutReplacing(const QString& from, const QString& to)
     return ::rename(source.constData(), target.constData()) == 0;
 }
 
+// The folder at `path`, followed wherever it is moved; -1 when there is none.
+int openFolder(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 }  // namespace
 
 OwnCopies::OwnCopies(QString previous, QString fresh, bool mayMove)
-    : m_previous(std::move(previous)), m_fresh(std::move(fresh)), m_mayMove(mayMove)
+    : m_previous(std::move(previous)),
+      m_fresh(std::move(fresh)),
+      m_mayMove(mayMove),
+      m_previousFolder(openFolder(m_previous)),
+      m_freshFolder(openFolder(m_fresh))
 {
 }
 
 OwnCopies::~OwnCopies()
 {
     moveBack();
+    for (const int folder : {m_previousFolder, m_freshFolder}) {
+        if (folder >= 0) {
+            ::close(folder);
+        }
+    }
 }
 
 bool OwnCopies::take(const QString& source, const QString& target, Way way)
@@ -63,7 +78,8 @@ bool OwnCopies::take(const QString& source, const QString& target, Way way)
         return false;
     }
     const QString own = QDir(m_previous).filePath(relative);
-    if ((way == Way::Move && !m_mayMove) || !isRegularFile(own) ||
+    const bool mayMove = m_mayMove && m_previousFolder >= 0 && m_freshFolder >= 0;
+    if ((way == Way::Move && !mayMove) || !isRegularFile(own) ||
         QFileInfo(own).canonicalFilePath() != QFileInfo(source).canonicalFilePath() ||
         !QDir().mkpath(QFileInfo(target).absolutePath())) {
         return false;
@@ -74,7 +90,7 @@ bool OwnCopies::take(const QString& source, const QString& target, Way way)
             return false;
         }
     } else if (renameWithoutReplacing(own, target)) {
-        m_moved.append({own, target});
+        m_moved.append(QFile::encodeName(relative));
     } else {
         return false;
     }
@@ -89,12 +105,14 @@ bool OwnCopies::took(const QString& target) const
 
 void OwnCopies::moveBack()
 {
-    // Over what another program renamed to a copy's name meanwhile.
-    for (const Moved& moved : m_moved) {
-        if (::rename(QFile::encodeName(moved.to).constData(),
-                     QFile::encodeName(moved.from).constData()) != 0) {
-            qWarning().noquote() << "cannot move" << moved.to << "back to" << moved.from << ":"
-                                 << std::strerror(errno);
+    // Into the previous folder wherever it is now (renamed, or moved with
+    // the folder it lies in), over what another program renamed to a copy's
+    // name meanwhile.
+    for (const QByteArray& moved : m_moved) {
+        if (::renameat(m_freshFolder, moved.constData(), m_previousFolder, moved.constData()) !=
+            0) {
+            qWarning().noquote() << "cannot move" << QFile::decodeName(moved) << "back into"
+                                 << m_previous << ":" << std::strerror(errno);
         }
     }
     m_moved.clear();

@@ -19,6 +19,7 @@
 // project brings back those the project folder lacks (returnTo, through
 // SaveLeftovers) before it reads the project or removes that folder.
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -43,7 +44,8 @@ public:
     bool take(const QString& source, const QString& target, Way way);
     // Whether the copy at `target` was taken.
     bool took(const QString& target) const;
-    // Puts every copy moved back where it was.
+    // Puts every copy moved back where it was in the previous folder,
+    // wherever that folder is now.
     void moveBack();
     // The new folder became the project: nothing is to be moved back.
     void keep();
@@ -54,13 +56,14 @@ public:
     static void returnTo(const QString& working, const QString& project);
 
 private:
-    struct Moved {
-        QString from;
-        QString to;
-    };
     QString m_previous;
     QString m_fresh;
     bool m_mayMove;
-    QList<Moved> m_moved;
+    // Both folders, open: a copy moved back follows the previous folder
+    // wherever it is now.
+    int m_previousFolder;
+    int m_freshFolder;
+    // The paths below both folders of the copies moved.
+    QList<QByteArray> m_moved;
     QSet<QString> m_taken;
 };

@@ -5,8 +5,9 @@
 // next open or save, what another program writes into the project folder
 // on either side of the swap is kept, newest first, and what it renames to
 // the name of one of the project's own copies is not taken for it, while a
-// file imported again after it changed is saved as it is now. Where no
-// locks are offered either, a killed save leaves the project whole.
+// file imported again after it changed is saved as it is now; a project
+// folder moved during a save keeps the files the save had moved out of it.
+// Where no locks are offered either, a killed save leaves the project whole.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSaveFile>
 #include <atomic>
 #include <map>
 #include <thread>
@@ -295,6 +297,46 @@ TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
         EXPECT_EQ(buttonCopy(), button);
         EXPECT_EQ(readAll(button), picture);
         QFile::remove(c.music);
+    }
+}
+
+// The project folder renamed, or carried away with the folder it lies in,
+// while a save of it on the stick runs: the save fails saying so, and the
+// moved project holds every file the save had moved out of it.
+TEST_F(ProjectSaveOnStickTest, ProjectFolderMovedDuringASaveKeepsItsFiles)
+{
+    const struct Case {
+        const char* name;
+        bool parent;
+    } cases[]{{"renamed", false}, {"its folder renamed", true}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString place = stick(QString("place%1").arg(number++));
+        ASSERT_TRUE(QDir().mkpath(place));
+        const QString folder = place + "/Moved.brisane";
+        saveNewProject(folder);
+        const QString copy = "/dvd-file/" + QFileInfo(buttonCopy()).fileName();
+        const QByteArray picture = readAll(buttonCopy());
+        const QString movedTo =
+            c.parent ? place + "-moved/Moved.brisane" : place + "/Elsewhere.brisane";
+        ProjectDocument::setArchiveWriter([&](const QString& file, const QByteArray& data) {
+            EXPECT_TRUE(c.parent ? QDir().rename(place, place + "-moved")
+                                 : QDir().rename(folder, movedTo));
+            QSaveFile archive(file);
+            return archive.open(QIODevice::WriteOnly) && archive.write(data) == data.size() &&
+                   archive.commit();
+        });
+        saveAgain();
+        ProjectDocument::setArchiveWriter(nullptr);
+
+        ASSERT_EQ(alerts().alerts.size(), 1);
+        const QString told = alerts().alerts.first().content.informativeText;
+        EXPECT_TRUE(told.contains("was moved or deleted")) << qPrintable(told);
+        alerts().alerts.clear();
+        EXPECT_EQ(readAll(movedTo + copy), picture);
+        EXPECT_EQ(entriesOf(movedTo), (QStringList{"dvd-file", "project.data"}));
+        EXPECT_EQ(entriesOf(QFileInfo(movedTo).path()).filter(".saving-"), QStringList());
     }
 }
 
