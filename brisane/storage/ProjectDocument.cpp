@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -35,6 +36,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/WholeFileCopy.h"
 #include "storage/CarriedEntries.h"
+#include "storage/OwnCopies.h"
 #include "storage/ProjectSaveLock.h"
 #include "storage/ProjectSwap.h"
 #include "storage/SaveLeftovers.h"
@@ -148,13 +150,19 @@ struct PlannedCopy {
     QString target;
 };
 
+// Where the copy of `file` goes in the project folder `folder`.
+QString copyTarget(const QString& folder, const DVDFileSource& file)
+{
+    return QDir(folder).filePath(DVDFileSource::FolderName + QLatin1Char('/') +
+                                 file.savedFileName());
+}
+
 QList<PlannedCopy> plannedCopies(const SavedObjects& saved, const QString& folder)
 {
     const QDir project(folder);
     QList<PlannedCopy> copies;
     for (const auto& file : saved.files) {
-        copies.append({file->path(), project.filePath(DVDFileSource::FolderName + QLatin1Char('/') +
-                                                      file->savedFileName())});
+        copies.append({file->path(), copyTarget(folder, *file)});
     }
     for (const auto& slideshow : saved.slideshows) {
         const QDir audio(project.filePath(SlideshowFiles::AudioFolderName));
@@ -254,11 +262,17 @@ QList<std::shared_ptr<MediaData>> clipsKeepingSubtitleText(const ProjectRoots& r
     return clips;
 }
 
-// Every copy, then "project.data".
+// Every copy, then "project.data". The project's own copies that `own`
+// took stay as they were taken: what is at their source's name now is no
+// newer version of them.
 bool writeProject(const SavedObjects& saved, const QList<std::shared_ptr<MediaData>>& subtitleTexts,
-                  const QString& folder, const QByteArray& archive, QString* error)
+                  const QString& folder, const QByteArray& archive, const OwnCopies* own,
+                  QString* error)
 {
     for (const auto& file : saved.files) {
+        if (own && own->took(copyTarget(folder, *file))) {
+            continue;
+        }
         if (!file->saveSourceAtPath(folder) && QFileInfo::exists(file->path())) {
             setError(error, QStringLiteral("\"%1\" could not be copied.").arg(file->path()));
             return false;
@@ -294,6 +308,29 @@ bool writeProject(const SavedObjects& saved, const QList<std::shared_ptr<MediaDa
         return false;
     }
     return true;
+}
+
+// The previous folder's own copies among `copies`, before anything else:
+// linked, or moved where files cannot be hard links, so that only what is
+// new needs room (and a copy). A name that two sources would take (a file
+// imported again, changed, under the path of an earlier import) is left to
+// the copies, which keep the newer.
+void takeOwnCopies(const QList<PlannedCopy>& copies, const Volume& volume, OwnCopies& own)
+{
+    QHash<QString, QString> sourceOf;
+    QSet<QString> shared;
+    for (const PlannedCopy& copy : copies) {
+        if (sourceOf.value(copy.target, copy.source) != copy.source) {
+            shared.insert(copy.target);
+        }
+        sourceOf.insert(copy.target, copy.source);
+    }
+    const auto way = volume.hardLinks ? OwnCopies::Way::Link : OwnCopies::Way::Move;
+    for (const PlannedCopy& copy : copies) {
+        if (!shared.contains(copy.target)) {
+            own.take(copy.source, copy.target, way);
+        }
+    }
 }
 
 // Every path below `folder`, hidden ones included, links not followed.
@@ -338,6 +375,8 @@ struct AlsoWritten {
     // Answers whether the project's files were copied in full (not linked):
     // the caller then syncs the volume. Without it, the save does.
     bool* copied = nullptr;
+    // Takes the project's own copies from `previous` first (OwnCopies).
+    OwnCopies* own = nullptr;
 };
 
 // saveDocumentAtPath, with the room for `also` counted too.
@@ -362,6 +401,9 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
     const QByteArray archive = ProjectDocument::archivedProject(roots);
     const SavedObjects saved = savedObjects(roots);
     const Volume volume = volumeOf(folder);
+    if (also.own) {
+        takeOwnCopies(plannedCopies(saved, folder), volume, *also.own);
+    }
     bool copies = false;
     qint64 needed = roomNeeded(saved, folder, volume, archive.size(), &copies);
     if (!also.previous.isEmpty() && volume.device) {
@@ -375,10 +417,13 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
         *also.copied = copies;
     }
     const bool written = SaveRoom::roomIsFree(folder, needed, error) &&
-                         writeProject(saved, subtitleTexts, folder, archive, error) &&
+                         writeProject(saved, subtitleTexts, folder, archive, also.own, error) &&
                          (also.copied || !copies || SaveRoom::volumeTookAll(folder, needed, error));
     if (written) {
         return true;
+    }
+    if (also.own) {
+        also.own->moveBack();
     }
     if (madeFolder) {
         QDir(folder).removeRecursively();
@@ -516,11 +561,16 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
     const QString finalPath = target.absoluteFilePath();
     cleanUpBefore(finalPath, leftovers);
     std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
+    if (!fresh) {
+        return false;
+    }
     // What the user keeps in the project folder is counted in the room check.
     qint64 needed = 0;
     bool copied = false;
-    const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed, &copied};
-    if (!fresh || !writeDocument(roots, fresh->path(), error, missing, carried)) {
+    OwnCopies ownCopies(finalPath, fresh->path(), fresh->isLocked());
+    const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed, &copied,
+                              target.isDir() ? &ownCopies : nullptr};
+    if (!writeDocument(roots, fresh->path(), error, missing, carried)) {
         return false;
     }
     QString readBack;
@@ -538,14 +588,21 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
         !CarriedEntries::carry(finalPath, fresh->path(), error, &copies, &taken)) {
         // The volume filled meanwhile (another program wrote to it): said as
         // a full disk, once the partial copies are gone.
+        ownCopies.moveBack();
         fresh.reset();
         if (copies.diskFull || SaveRoom::hasTooLittleRoom(parent, SaveRoom::withMargin(needed))) {
             setError(error, SaveRoom::fullDiskMessage(parent, needed));
         }
         return false;
     }
-    return ProjectSwap::swapIn(*fresh, target, {copied || copies.made, needed, taken}, error,
-                               leftovers, mayReplace, swapped);
+    const bool done = ProjectSwap::swapIn(*fresh, target, {copied || copies.made, needed, taken},
+                                          error, leftovers, mayReplace, swapped);
+    // Once the new folder is the project, its own copies stay in it,
+    // whatever failed after.
+    if (*swapped) {
+        ownCopies.keep();
+    }
+    return done;
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ public:
     // the folder is then as it was before (a folder made here is removed).
     // A volume without room for the copies that cannot be hard links and
     // the archive is refused before anything is written, and a save that
-    // ran out of room says that the disk is full and how much it needs. A
+    // ran out of room says that there is not enough and how much it needs. A
     // copy is made only whole (WholeFileCopy) or the save fails; when any
     // file was copied, the volume must take all of it (one sync) too.
     //
@@ -64,15 +64,18 @@ public:
     // and its "project.data" read back, whatever else the previous folder
     // holds is carried into it (CarriedEntries); then the new folder takes
     // the previous one's place (ProjectSwap, which says what reaches the
-    // disk when). The room check counts what is carried too. A project
-    // folder that a save cut between its renames left hidden is brought back
-    // first (SaveLeftovers::bringBack). On any failure before the swap the
-    // previous folder is left as it was and nothing else remains; a project
-    // folder moved or deleted meanwhile is said to be. The leftovers of
-    // earlier saves that ended before their time are removed (SaveLeftovers),
-    // at the start only under the project's save lock (ProjectSaveLock, not
-    // waited for), and at the end; those that cannot be are added to
-    // `leftovers`. The roots' sources are not re-pointed.
+    // disk when). The room check counts what is carried too. The previous
+    // folder's own copies are taken first (OwnCopies): linked, or on a
+    // volume without hard links moved into the new folder and back unless
+    // the swap is made. A project folder that a save cut between its renames
+    // left hidden is brought back first (SaveLeftovers::bringBack). On any
+    // failure before the swap the previous folder is left as it was and
+    // nothing else remains; a project folder moved or deleted meanwhile is
+    // said to be. The leftovers of earlier saves that ended before their
+    // time are removed (SaveLeftovers), at the start only under the
+    // project's save lock (ProjectSaveLock, not waited for), and at the end;
+    // those that cannot be are added to `leftovers`. The roots' sources are
+    // not re-pointed.
     //
     // `mayReplace`, when given, is asked once the new folder is complete and
     // read back, before anything beside it changes, and again right before

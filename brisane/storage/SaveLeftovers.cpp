@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include "storage/OwnCopies.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectSaveLock.h"
 #include "storage/SaveWorkFolder.h"
@@ -175,6 +176,9 @@ QStringList SaveLeftovers::removeFor(const QString& project)
             (!inPlace && holdsProject(path))) {
             continue;
         }
+        if (inPlace) {
+            OwnCopies::returnTo(path, siblings.project);
+        }
         if (!SaveWorkFolder::removeMarkedLast(path, SaveWorkFolder::OwnerFileName)) {
             unremoved << firstTime(path);
         }
@@ -216,6 +220,15 @@ bool SaveLeftovers::bringBack(const QString& project, QStringList* copies)
 {
     const Siblings siblings = siblingsOf(project);
     const QFileInfo target(siblings.project);
+    // The copies a save cut before its swap had moved out of the project
+    // folder come back to it (while no save of it runs).
+    if (target.isDir() && !target.isSymLink() && !siblings.saving) {
+        for (const QString& path : siblings.working) {
+            if (SaveWorkFolder::ownerOf(path) == SaveWorkFolder::Owner::Ended) {
+                OwnCopies::returnTo(path, siblings.project);
+            }
+        }
+    }
     if (target.exists() || target.isSymLink()) {
         return false;
     }

@@ -27,7 +27,10 @@
 // those forms are looked at.
 //
 // A save cut between its two renames leaves no project folder: bringBack
-// puts the newest complete copy back under the project's name.
+// puts the newest complete copy back under the project's name. A save cut
+// before them may have moved copies out of the project folder (OwnCopies):
+// bringBack, and removeFor before it removes the working folder that holds
+// them, put them back.
 
 #include <QString>
 #include <QStringList>
@@ -49,7 +52,9 @@ public:
     // folder it was swapping in, else the previous one it had set aside) to
     // the project's name. False when nothing was brought back (a save of it
     // runs, or there is no copy); `copies` then names the hidden folders
-    // beside it that hold a project, if any.
+    // beside it that hold a project, if any. When it is there, the copies a
+    // save cut before its swap had moved out of it (OwnCopies) are moved
+    // back, and false is answered.
     static bool bringBack(const QString& project, QStringList* copies = nullptr);
     // Text to add to the failed open of a project, naming `copies` (empty
     // when there are none).

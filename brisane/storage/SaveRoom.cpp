@@ -40,8 +40,8 @@ QString SaveRoom::fullDiskMessage(const QString& folder, qint64 needed)
 {
     const qint64 free = std::max<qint64>(QStorageInfo(folder).bytesAvailable(), 0);
     return QStringLiteral(
-               "The disk is full. Saving the project needs %1 of free space there, and only %2 "
-               "is free: make %3 of room and save again.")
+               "There is not enough room on the disk. Saving the project needs %1 of free space "
+               "there, and only %2 is free: make %3 of room and save again.")
         .arg(sizeText(needed), sizeText(free), sizeText(std::max<qint64>(needed - free, 1)));
 }
 

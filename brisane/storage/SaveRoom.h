@@ -1,7 +1,7 @@
 #pragma once
 // The room a save needs on its volume, and how a save that lacks it, or
-// whose volume would not take all it wrote, is told: the disk is full, how
-// much the save needs and how much to free.
+// whose volume would not take all it wrote, is told: there is not enough
+// room, how much the save needs and how much to free.
 
 #include <QString>
 

@@ -85,6 +85,9 @@ public:
     SaveWorkFolder& operator=(const SaveWorkFolder&) = delete;
 
     QString path() const { return m_path; }
+    // Whether its owner marker is locked: a cleanup can then tell once the
+    // save has ended (not so where the file system offers no locks).
+    bool isLocked() const { return m_owner.isHeld(); }
     // Renames the folder to `target` (nothing may be there), then takes out
     // the owner marker: the folder is the caller's from then on. False, the
     // folder still a working folder, when the rename fails.

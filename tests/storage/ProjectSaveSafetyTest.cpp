@@ -251,7 +251,7 @@ TEST_F(ProjectSaveSafetyTest, SaveOnAVolumeWithoutHardLinksNeverCutsAFile)
 
         ASSERT_EQ(alerts().alerts.size(), 1);
         const AlertContent told = alerts().alerts.first().content;
-        EXPECT_TRUE(told.informativeText.startsWith("The disk is full."))
+        EXPECT_TRUE(told.informativeText.startsWith("There is not enough room on the disk."))
             << qPrintable(told.informativeText);
         EXPECT_EQ(QFileInfo(folder + "/film.mov").size(), film.size());
         EXPECT_TRUE(readAll(folder + "/film.mov") == film);

@@ -123,10 +123,11 @@ QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes)
     return environment;
 }
 
-void rerunWithoutLocks(const QString& test)
+void rerunWithoutLocks(const QString& test, bool noHardLinks)
 {
     ShimmedVolumes volumes;
     volumes.refuseLocks = true;
+    volumes.noHardLinks = noHardLinks;
     QProcessEnvironment environment = shimmedVolumes(volumes);
     environment.insert(NoLocksVariable, "1");
     runChild("env", {}, test, environment);

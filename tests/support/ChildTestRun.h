@@ -54,9 +54,9 @@ struct ShimmedVolumes {
 };
 QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes);
 
-// Where every file system refuses locks (as above). The child sees
-// isNoLocksChild().
-void rerunWithoutLocks(const QString& test);
+// Where every file system refuses locks (as above), and offers no hard
+// links either when `noHardLinks`. The child sees isNoLocksChild().
+void rerunWithoutLocks(const QString& test, bool noHardLinks = false);
 bool isNoLocksChild();
 
 }  // namespace testsupport
