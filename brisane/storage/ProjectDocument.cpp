@@ -540,10 +540,8 @@ struct SavePlace {
 // then this save's own end, under the lock, removes them.
 void cleanUpBefore(const QString& project, QStringList* leftovers)
 {
-    ProjectSaveLock::Wait once;
-    once.cancelled = [] { return true; };
-    const std::unique_ptr<ProjectSaveLock> lock = ProjectSaveLock::take(project, once);
-    if (!lock || !lock->failure().isEmpty()) {
+    const std::unique_ptr<ProjectSaveLock> lock = ProjectSaveLock::takeIfFree(project);
+    if (!lock) {
         return;
     }
     SaveLeftovers::bringBack(project);

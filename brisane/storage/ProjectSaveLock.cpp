@@ -49,10 +49,21 @@ std::unique_ptr<ProjectSaveLock> ProjectSaveLock::take(const QString& project, c
     }
 }
 
+std::unique_ptr<ProjectSaveLock> ProjectSaveLock::takeIfFree(const QString& project)
+{
+    Wait once;
+    once.cancelled = [] { return true; };
+    std::unique_ptr<ProjectSaveLock> lock = take(project, once);
+    return lock && lock->failure().isEmpty() ? std::move(lock) : nullptr;
+}
+
 ProjectSaveLock::~ProjectSaveLock()
 {
-    // Also a file that could not be locked: no save keeps it once done.
-    m_lock.remove();
+    // Also a file that could not be locked: no save keeps it once done. One
+    // that holds something is not the program's own (it makes it empty).
+    if (QFileInfo(m_lock.path()).size() == 0) {
+        m_lock.remove();
+    }
 }
 
 QString ProjectSaveLock::failure() const

@@ -3,8 +3,9 @@
 // new folder in: a lock (FileLock) on a hidden file beside the project
 // folder, ".NAME.save-lock" (NAME as SaveWorkFolder shortens it), held by a
 // save only from that comparison until the new folder is in place, the file
-// removed when it is let go. Saves of other projects, in the same folder or
-// not, and programs that lock the folder itself never wait on it.
+// removed when it is let go (unless it holds something: the program makes it
+// empty). Saves of other projects, in the same folder or not, and programs
+// that lock the folder itself never wait on it.
 //
 // A save that finds the lock held waits, looking again now and then, so that
 // the user may stop the wait. Where the file system offers no locks, the
@@ -38,6 +39,9 @@ public:
     // `wait` was cancelled; a lock holding nothing where locks are not
     // offered, and one that failed() when it cannot be taken.
     static std::unique_ptr<ProjectSaveLock> take(const QString& project, const Wait& wait = {});
+    // Takes the lock only when no other save holds it, without waiting:
+    // null when one does (or it failed()).
+    static std::unique_ptr<ProjectSaveLock> takeIfFree(const QString& project);
     // Lets go of the lock and removes its file.
     ~ProjectSaveLock();
     ProjectSaveLock(const ProjectSaveLock&) = delete;

@@ -15,7 +15,7 @@ ProjectStorage::Opened ProjectStorage::open(const QString& folder)
         return opened;
     }
     opened.missing = ProjectSourceCheck::missingSources(*opened.roots);
-    opened.leftovers = SaveLeftovers::removeFor(folder);
+    opened.leftovers = SaveLeftovers::removeUnlessSaving(folder);
     return opened;
 }
 
@@ -29,7 +29,7 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
     // the project open asks before replacing it, and one made with it open
     // compares with it.
     if (SaveLeftovers::bringBack(path) && !expected) {
-        save.leftovers = SaveLeftovers::removeFor(path);
+        save.leftovers = SaveLeftovers::removeUnlessSaving(path);
         save.outcome = Outcome::ChangedOnDisk;
         return save;
     }

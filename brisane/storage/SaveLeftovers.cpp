@@ -126,9 +126,7 @@ void removeLeftSaveLock(const QString& project)
     if (!lock.isFile() || lock.isSymLink() || lock.size() != 0) {
         return;
     }
-    ProjectSaveLock::Wait once;
-    once.cancelled = [] { return true; };
-    ProjectSaveLock::take(project, once);
+    ProjectSaveLock::takeIfFree(project);
 }
 
 // Renames the newest of `complete` (new folders a save had finished and
@@ -207,6 +205,12 @@ QStringList SaveLeftovers::removeFor(const QString& project)
         QFile::remove(QDir(siblings.project).filePath(SaveWorkFolder::AsideFileName));
     }
     return unremoved;
+}
+
+QStringList SaveLeftovers::removeUnlessSaving(const QString& project)
+{
+    const std::unique_ptr<ProjectSaveLock> lock = ProjectSaveLock::takeIfFree(project);
+    return lock ? removeFor(project) : QStringList();
 }
 
 QStringList SaveLeftovers::removeSetAside(const QString& folder)

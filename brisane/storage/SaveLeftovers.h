@@ -44,6 +44,11 @@ public:
     // removed, each only the first time it is met in this run, so that the
     // user is told of it once.
     static QStringList removeFor(const QString& project);
+    // removeFor, only while no save of the project holds its save lock
+    // (ProjectSaveLock, taken without waiting): such a save may be between
+    // its swap and its late carry, its previous folder still needed, and its
+    // own end removes the leftovers. Answers nothing then.
+    static QStringList removeUnlessSaving(const QString& project);
     // Removes `folder`, the previous project folder a save just set aside;
     // answers it when it could not be removed, as removeFor does.
     static QStringList removeSetAside(const QString& folder);
