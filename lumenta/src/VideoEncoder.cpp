@@ -335,7 +335,8 @@ void VideoEncoder::finishHdr()
     PendingHdr done = std::move(*m_pendingHdr);
     m_pendingHdr.reset();
     if (!m_hdrConverters[done.converter].finish()) {
-        m_failure.fail(QStringLiteral("colour conversion"), 0);
+        // An HDR picture the writer took converts unless memory runs out.
+        m_failure.fail(QStringLiteral("not enough memory to convert the HDR picture"), 0);
         return;
     }
     FramePtr frame = std::move(done.frame);
