@@ -299,8 +299,12 @@ FramePtr VideoEncoder::convert(Conversion& job)
     FrameScaler& scaler = job.context ? m_contextScaler : m_itemScaler;
     const bool scaled = keepFields || scaler.scale(source, frame.get());
     if (!scaled || (!job.context && !colours.toDiscMatrix(frame.get()))) {
-        m_failure.fail(
-            job.context ? QStringLiteral("colour conversion") : QStringLiteral("scaling"), 0);
+        // A picture the decoder or a drawing context gave fits the scaler:
+        // what it cannot have is memory (its threads' stacks among it).
+        m_failure.fail(job.context
+                           ? QStringLiteral("not enough memory to convert the picture's colours")
+                           : QStringLiteral("not enough memory to scale the picture"),
+                       0);
         return nullptr;
     }
     if (!job.context) {

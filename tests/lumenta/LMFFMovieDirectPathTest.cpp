@@ -248,6 +248,8 @@ const ThreadlessCase ThreadlessCases[] = {
      {"-c:v", "ffv1", "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-colorspace",
       "bt2020nc"},
      nullptr},
+    // Scaled to the disc's size on threads of the scaler's own.
+    {"scaled", nullptr, {}, "not enough memory to scale the picture"},
 };
 
 constexpr char ThreadlessVariable[] = "BRISANE_TEST_THREADLESS_CASE";
