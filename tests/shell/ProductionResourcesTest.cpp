@@ -11,10 +11,16 @@
 
 #include <sys/resource.h>
 
+#include <unistd.h>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+
+#include <QDir>
+#include <QSet>
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <thread>
 
 #include "DiscProjectFixture.h"
@@ -102,15 +108,39 @@ void limitAddressSpace(qint64 roomMiB)
     ASSERT_EQ(setrlimit(RLIMIT_AS, &bounds), 0);
 }
 
-// Samples the process's thread count while it lives (its own thread not
-// counted), every few milliseconds.
+// The process's threads (their ids, from /proc/self/task), but the calling
+// one.
+QSet<QString> threadIds()
+{
+    QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ids.removeOne(QString::number(gettid()));
+    return QSet<QString>(ids.cbegin(), ids.cend());
+}
+
+// Samples the process's threads while it lives (its own thread not
+// counted), every few milliseconds. A thread counts at a moment when it runs
+// then and still runs a while after: one that has handed on its work and is
+// on its way out (a piece's job thread letting go of its converter while the
+// next piece starts its threads) is in passing, not one the program runs
+// beside the others, and a loaded machine only stretches its way out.
 class ThreadSampler {
 public:
+    static constexpr auto Settled = std::chrono::milliseconds(100);
+
     ThreadSampler()
         : m_thread([this] {
+              std::deque<std::pair<std::chrono::steady_clock::time_point, QSet<QString>>> recent;
               while (!m_stop.load()) {
-                  const qint64 threads = statusField("Threads") - 1;
-                  m_peak.store(std::max(m_peak.load(), threads));
+                  const auto now = std::chrono::steady_clock::now();
+                  const QSet<QString> ids = threadIds();
+                  while (!recent.empty() && now - recent.front().first >= Settled) {
+                      m_peak.store(std::max<qint64>(
+                          m_peak.load(),
+                          QSet<QString>(recent.front().second).intersect(ids).size()));
+                      recent.pop_front();
+                  }
+                  recent.emplace_back(now, ids);
                   std::this_thread::sleep_for(std::chrono::milliseconds(3));
               }
           })
