@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -55,6 +56,24 @@ QThreadPool* roadThreads()
         return threads;
     }();
     return pool;
+}
+
+// What the stages of the last road of each layout (their ranges) took, as
+// shares of the first's (RemainingTimeEstimate::stageShares): a road like it
+// predicts its later stages by them. The main thread's, for the program's run.
+QHash<QString, QList<double>>& measuredShares()
+{
+    static QHash<QString, QList<double>> shares;
+    return shares;
+}
+
+QString layoutOf(const QList<RemainingTimeEstimate::Stage>& stages)
+{
+    QStringList ranges;
+    for (const RemainingTimeEstimate::Stage& stage : stages) {
+        ranges << QString::number(stage.from) + QLatin1Char('-') + QString::number(stage.to);
+    }
+    return ranges.join(QLatin1Char(' '));
 }
 
 }  // namespace
@@ -239,6 +258,9 @@ void BurnDVDCtrl::burnDVDWithBlock(Road road, RoadEnd end,
     if (stages.isEmpty()) {
         stages = {{0.0, MaximumShownProgress, -1.0}};
     }
+    m_layout = layoutOf(stages);
+    stages = RemainingTimeEstimate::predictedByShares(std::move(stages),
+                                                      measuredShares().value(m_layout));
     m_estimate = RemainingTimeEstimate(std::move(stages), m_timeLeftSettleSeconds);
     m_timeLeft.reset();
     m_timeLeftField->clear();
@@ -274,6 +296,11 @@ void BurnDVDCtrl::roadDidEnd(const ProductionResult& ended, const RoadEnd& end)
 {
     const std::shared_ptr<Weights> run = std::move(m_run);
     closeProgressWindow();
+    if (ended.isSucceeded() && !m_cancelled) {
+        if (const QList<double> shares = m_estimate.stageShares(); !shares.isEmpty()) {
+            measuredShares().insert(m_layout, shares);
+        }
+    }
     ProductionResult result = ended;
     if (m_cancelled && !result.isSucceeded()) {
         result = ProductionResult::cancelled();

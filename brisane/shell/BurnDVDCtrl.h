@@ -15,8 +15,10 @@
 // step's share, clamped to 0..0.99 and never below the value shown before.
 // Beside it the window shows the time left in rounded words ("about 4
 // minutes left"), from the pace of the bar (RemainingTimeEstimate), the steps
-// still to come by stated defaults per gigabyte of the disc (roadStages);
-// nothing while it is not known or the bar stands still.
+// still to come by stated defaults per gigabyte of the disc (roadStages), or
+// after a road of the same stages has been made, by the shares of the first
+// stage's time they took there; nothing while it is not known or the bar
+// stands still.
 //
 // When a road ends: a finished output is revealed in the file browser
 // (RevealService) at the name it got, the next free one when something took
@@ -194,6 +196,7 @@ private:
     double m_shown = 0.0;
     QList<double> m_shownValues;
     RemainingTimeEstimate m_estimate;
+    QString m_layout;  // the running road's stages' ranges
     double m_timeLeftSettleSeconds = RemainingTimeEstimate::SettleSeconds;
     QElapsedTimer m_runClock;
     std::function<double()> m_clock;
