@@ -11,13 +11,14 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPromise>
 #include <QPushButton>
 #include <QStorageInfo>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "common/FileManagerExtention.h"
 #include "common/RevealService.h"
@@ -46,16 +47,29 @@ bool existsAt(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-// The roads' threads: apart from the global pool, so that a road never waits
-// for a thread that work it started itself holds. Kept to the process's end.
-QThreadPool* roadThreads()
+// Runs `road` on a thread of its own, apart from the global pool, so that a
+// road never waits for a thread that work it started itself holds. Its
+// future ends with the road's result, or at once with a failure when no
+// thread can be had (its stack is memory too): a pool would keep the road
+// for a thread that never comes, and the window would wait for good.
+QFuture<std::optional<ProductionResult>> startRoad(
+    std::function<std::optional<ProductionResult>()> road)
 {
-    static QThreadPool* const pool = [] {
-        auto* threads = new QThreadPool;
-        threads->setMaxThreadCount(2);
-        return threads;
-    }();
-    return pool;
+    const auto promise = std::make_shared<QPromise<std::optional<ProductionResult>>>();
+    QFuture<std::optional<ProductionResult>> future = promise->future();
+    promise->start();
+    try {
+        std::thread([promise, road = std::move(road)] {
+            promise->addResult(road());
+            promise->finish();
+        }).detach();
+    } catch (const std::system_error& error) {
+        promise->addResult(ProductionResult::failed(
+            QStringLiteral("No thread could be started for the production (%1).")
+                .arg(QString::fromLocal8Bit(error.what()))));
+        promise->finish();
+    }
+    return future;
 }
 
 // What the stages of the last road of each layout (their ranges) took, as
@@ -287,7 +301,7 @@ void BurnDVDCtrl::burnDVDWithBlock(Road road, RoadEnd end,
                        QStringLiteral("The production could not be run."))),
                    end);
     });
-    watcher->setFuture(QtConcurrent::run(roadThreads(), [run, road = std::move(road)] {
+    watcher->setFuture(startRoad([run, road = std::move(road)] {
         return std::optional<ProductionResult>(road(run->flow(), *run));
     }));
 }

@@ -3,7 +3,7 @@
 // (burn(disc, folder)), an ISO image (burn(disc, iso, name)) and a burned
 // disc (burn(disc, burner, name)). A road returns at once: the window opens
 // window-modal and runs the steps of a fresh BurnDVDWorkflow on a thread of
-// its own (QtConcurrent, watched by a QFutureWatcher), while the main loop
+// its own (a std::thread, watched by a QFutureWatcher), while the main loop
 // goes on serving. The window shows the combined progress every 0.1 s and
 // offers Cancel, and closes itself when the road has ended; then roadEnded
 // is emitted once with its result. Closing it any other way (Escape, the
