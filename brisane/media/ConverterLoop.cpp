@@ -232,6 +232,9 @@ void ConverterLoop::run(const Road& road)
             if (source->trimDuration() <= 0 || !source->movie()) {
                 continue;
             }
+            if (output && output->hasFailed()) {
+                break;
+            }
             Item item;
             item.writer = output;
             item.timeOffset = timeOffset;
@@ -299,9 +302,12 @@ void ConverterLoop::convertItem(const IMediaItem::Ptr& source, Item& item)
     item.keySeen = !(item.file && item.file->copy_video_stream());
     item.sinceAnswer.start();
 
-    while (!m_job.isCanceled() && runPass(item)) {
+    // A writer that has failed will not make a whole file: the job ends
+    // with its reason now rather than at the end of its items.
+    while (!m_job.isCanceled() && !(item.writer && item.writer->hasFailed()) && runPass(item)) {
     }
-    if (item.direct && item.writer && !m_job.isCanceled() && !item.file->copy_video_stream()) {
+    if (item.direct && item.writer && !m_job.isCanceled() && !item.writer->hasFailed() &&
+        !item.file->copy_video_stream()) {
         // Places the source's frames left empty at the item's end.
         item.writer->holdImage(item.timeOffset + item.trimDuration);
     }

@@ -22,6 +22,8 @@
 //
 // Failure: a frame request not answered within ten seconds is written as a
 // black frame (its late answer dropped); a failed sound read writes silence.
+// Once the writer has failed (memory, the disk, the encoder) the loop ends at
+// the next pass, as a cancel does: nothing written after would count.
 // Running out of memory throws std::bad_alloc out of run(), once the frames
 // asked for are answered, so that the job may close the writer.
 

@@ -7,16 +7,18 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPromise>
 #include <QPushButton>
 #include <QStorageInfo>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "common/FileManagerExtention.h"
 #include "common/RevealService.h"
@@ -45,16 +47,47 @@ bool existsAt(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-// The roads' threads: apart from the global pool, so that a road never waits
-// for a thread that work it started itself holds. Kept to the process's end.
-QThreadPool* roadThreads()
+// Runs `road` on a thread of its own, apart from the global pool, so that a
+// road never waits for a thread that work it started itself holds. Its
+// future ends with the road's result, or at once with a failure when no
+// thread can be had (its stack is memory too): a pool would keep the road
+// for a thread that never comes, and the window would wait for good.
+QFuture<std::optional<ProductionResult>> startRoad(
+    std::function<std::optional<ProductionResult>()> road)
 {
-    static QThreadPool* const pool = [] {
-        auto* threads = new QThreadPool;
-        threads->setMaxThreadCount(2);
-        return threads;
-    }();
-    return pool;
+    const auto promise = std::make_shared<QPromise<std::optional<ProductionResult>>>();
+    QFuture<std::optional<ProductionResult>> future = promise->future();
+    promise->start();
+    try {
+        std::thread([promise, road = std::move(road)] {
+            promise->addResult(road());
+            promise->finish();
+        }).detach();
+    } catch (const std::system_error& error) {
+        promise->addResult(ProductionResult::failed(
+            QStringLiteral("No thread could be started for the production (%1).")
+                .arg(QString::fromLocal8Bit(error.what()))));
+        promise->finish();
+    }
+    return future;
+}
+
+// What the stages of the last road of each layout (their ranges) took, as
+// shares of the first's (RemainingTimeEstimate::stageShares): a road like it
+// predicts its later stages by them. The main thread's, for the program's run.
+QHash<QString, QList<double>>& measuredShares()
+{
+    static QHash<QString, QList<double>> shares;
+    return shares;
+}
+
+QString layoutOf(const QList<RemainingTimeEstimate::Stage>& stages)
+{
+    QStringList ranges;
+    for (const RemainingTimeEstimate::Stage& stage : stages) {
+        ranges << QString::number(stage.from) + QLatin1Char('-') + QString::number(stage.to);
+    }
+    return ranges.join(QLatin1Char(' '));
 }
 
 }  // namespace
@@ -239,6 +272,9 @@ void BurnDVDCtrl::burnDVDWithBlock(Road road, RoadEnd end,
     if (stages.isEmpty()) {
         stages = {{0.0, MaximumShownProgress, -1.0}};
     }
+    m_layout = layoutOf(stages);
+    stages = RemainingTimeEstimate::predictedByShares(std::move(stages),
+                                                      measuredShares().value(m_layout));
     m_estimate = RemainingTimeEstimate(std::move(stages), m_timeLeftSettleSeconds);
     m_timeLeft.reset();
     m_timeLeftField->clear();
@@ -265,7 +301,7 @@ void BurnDVDCtrl::burnDVDWithBlock(Road road, RoadEnd end,
                        QStringLiteral("The production could not be run."))),
                    end);
     });
-    watcher->setFuture(QtConcurrent::run(roadThreads(), [run, road = std::move(road)] {
+    watcher->setFuture(startRoad([run, road = std::move(road)] {
         return std::optional<ProductionResult>(road(run->flow(), *run));
     }));
 }
@@ -274,6 +310,11 @@ void BurnDVDCtrl::roadDidEnd(const ProductionResult& ended, const RoadEnd& end)
 {
     const std::shared_ptr<Weights> run = std::move(m_run);
     closeProgressWindow();
+    if (ended.isSucceeded() && !m_cancelled) {
+        if (const QList<double> shares = m_estimate.stageShares(); !shares.isEmpty()) {
+            measuredShares().insert(m_layout, shares);
+        }
+    }
     ProductionResult result = ended;
     if (m_cancelled && !result.isSucceeded()) {
         result = ProductionResult::cancelled();

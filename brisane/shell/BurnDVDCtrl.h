@@ -3,7 +3,7 @@
 // (burn(disc, folder)), an ISO image (burn(disc, iso, name)) and a burned
 // disc (burn(disc, burner, name)). A road returns at once: the window opens
 // window-modal and runs the steps of a fresh BurnDVDWorkflow on a thread of
-// its own (QtConcurrent, watched by a QFutureWatcher), while the main loop
+// its own (a std::thread, watched by a QFutureWatcher), while the main loop
 // goes on serving. The window shows the combined progress every 0.1 s and
 // offers Cancel, and closes itself when the road has ended; then roadEnded
 // is emitted once with its result. Closing it any other way (Escape, the
@@ -15,8 +15,10 @@
 // step's share, clamped to 0..0.99 and never below the value shown before.
 // Beside it the window shows the time left in rounded words ("about 4
 // minutes left"), from the pace of the bar (RemainingTimeEstimate), the steps
-// still to come by stated defaults per gigabyte of the disc (roadStages);
-// nothing while it is not known or the bar stands still.
+// still to come by stated defaults per gigabyte of the disc (roadStages), or
+// after a road of the same stages has been made, by the shares of the first
+// stage's time they took there; nothing while it is not known or the bar
+// stands still.
 //
 // When a road ends: a finished output is revealed in the file browser
 // (RevealService) at the name it got, the next free one when something took
@@ -194,6 +196,7 @@ private:
     double m_shown = 0.0;
     QList<double> m_shownValues;
     RemainingTimeEstimate m_estimate;
+    QString m_layout;  // the running road's stages' ranges
     double m_timeLeftSettleSeconds = RemainingTimeEstimate::SettleSeconds;
     QElapsedTimer m_runClock;
     std::function<double()> m_clock;

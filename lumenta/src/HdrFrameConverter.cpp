@@ -10,14 +10,14 @@
 
 namespace lumenta {
 
-HdrFrameConverter::HdrFrameConverter(int threads) : m_bands(threads)
-{
-    m_starter.setMaxThreadCount(1);
-}
+HdrFrameConverter::HdrFrameConverter(int threads) : m_bands(threads) {}
 
 HdrFrameConverter::~HdrFrameConverter()
 {
-    m_starter.waitForDone();
+    // The conversion still running uses the scalers and rows.
+    if (m_started.valid()) {
+        m_started.wait();
+    }
 }
 
 void HdrFrameConverter::start(const AVFrame* source, AVFrame* target)
@@ -27,7 +27,7 @@ void HdrFrameConverter::start(const AVFrame* source, AVFrame* target)
         auto task = std::make_shared<std::packaged_task<bool()>>(
             [this, source, target] { return convert(source, target); });
         m_started = task->get_future();
-        m_starter.start([task] { (*task)(); });
+        m_starter.post([task] { (*task)(); });
     } catch (const std::exception& error) {
         // Nothing runs: finish() answers false.
         m_started = {};

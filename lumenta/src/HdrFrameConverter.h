@@ -8,18 +8,19 @@
 //
 // A frame may also be converted on a thread of the converter's own while
 // its caller goes on (start(), then finish()), so that the writer converts
-// one frame while it hands on the one before.
+// one frame while it hands on the one before. Without that thread (its stack
+// cannot be had) start() converts on its caller.
 //
 // Owns its scalers, threads and the scaled rows' memory, all rebuilt when the
 // source's shape or the target's size changes. Not thread-safe: one frame at
 // a time.
 
-#include <QThreadPool>
 #include <future>
 #include <vector>
 
 #include "FFmpeg.h"
 #include "RowBands.h"
+#include "SerialWorker.h"
 
 namespace lumenta {
 
@@ -50,7 +51,7 @@ private:
     bool fit(const AVFrame* source, int width, int height);
 
     RowBands m_bands;
-    QThreadPool m_starter;  // start()'s one thread
+    SerialWorker m_starter;  // start()'s one thread
     std::future<bool> m_started;
     std::vector<SwsPtr> m_scalers;  // a thread's each
     FramePtr m_scaled;              // the scaled rows, yuv444p16

@@ -345,6 +345,11 @@ QString LMFFMovieFileOutput::failureReason() const
     return d->failure.reason();
 }
 
+bool LMFFMovieFileOutput::hasFailed() const
+{
+    return d->failure.failed();
+}
+
 LMMediaTime LMFFMovieFileOutput::video_output_time() const
 {
     if (d->videoCopy) {

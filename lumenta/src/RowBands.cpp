@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -17,29 +18,25 @@ constexpr int BandsPerThread = 4;
 
 }  // namespace
 
-RowBands::RowBands(int threads) : m_threads(std::max(1, threads))
-{
-    m_pool.setMaxThreadCount(m_threads - 1);
-}
+RowBands::RowBands(int threads) : m_threads(std::max(1, threads)) {}
 
-RowBands::~RowBands()
-{
-    m_pool.waitForDone();
-}
+RowBands::~RowBands() = default;
 
 void RowBands::run(int rows, const std::function<void(int first, int end, int worker)>& job)
 {
     const int bands = std::clamp(rows, 1, m_threads * BandsPerThread);
     std::atomic<int> next{0};
-    std::mutex failureMutex;
+    std::mutex mutex;  // failure and helping
+    std::condition_variable helpersEnded;
     std::exception_ptr failure;
+    int helping = 0;
     const auto work = [&](int worker) {
         for (int band = next++; band < bands; band = next++) {
             try {
                 job(static_cast<int>(static_cast<long long>(rows) * band / bands),
                     static_cast<int>(static_cast<long long>(rows) * (band + 1) / bands), worker);
             } catch (...) {
-                const std::lock_guard lock(failureMutex);
+                const std::lock_guard lock(mutex);
                 if (!failure) {
                     failure = std::current_exception();
                 }
@@ -47,15 +44,36 @@ void RowBands::run(int rows, const std::function<void(int first, int end, int wo
             }
         }
     };
+    const int helpers = std::min(m_threads, bands) - 1;
     try {
-        for (int helper = 1; helper < std::min(m_threads, bands); ++helper) {
-            m_pool.start([&work, helper] { work(helper); });
+        while (static_cast<int>(m_helpers.size()) < helpers) {
+            m_helpers.push_back(std::make_unique<SerialWorker>());
         }
     } catch (const std::bad_alloc&) {
-        // A helper that cannot be had leaves its bands to the others.
+        // The helpers that cannot be had leave their bands to the others.
+    }
+    for (int helper = 1; helper <= std::min(helpers, static_cast<int>(m_helpers.size()));
+         ++helper) {
+        {
+            const std::lock_guard lock(mutex);
+            ++helping;
+        }
+        try {
+            // Without a thread of its own the helper works on this one.
+            m_helpers[helper - 1]->post([&, helper] {
+                work(helper);
+                const std::lock_guard lock(mutex);
+                --helping;
+                helpersEnded.notify_all();  // held: the waiter's state outlives it
+            });
+        } catch (const std::bad_alloc&) {
+            const std::lock_guard lock(mutex);
+            --helping;
+        }
     }
     work(0);
-    m_pool.waitForDone();
+    std::unique_lock lock(mutex);
+    helpersEnded.wait(lock, [&] { return helping == 0; });
     if (failure) {
         std::rethrow_exception(failure);
     }

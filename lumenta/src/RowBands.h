@@ -5,12 +5,17 @@
 // each row alone (see HdrToneMap). run() is not reentrant: one picture at a
 // time.
 //
-// A band that throws (memory that cannot be had) leaves the bands not yet
-// begun undone: once those begun have ended, run() throws the first band's
-// exception on the calling thread, never on one of its own.
+// A thread that cannot be had (its stack is memory too) leaves its bands to
+// the others: the calling thread alone takes them all at worst. A band that
+// throws (memory that cannot be had) leaves the bands not yet begun undone:
+// once those begun have ended, run() throws the first band's exception on
+// the calling thread, never on one of its own.
 
-#include <QThreadPool>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include "SerialWorker.h"
 
 namespace lumenta {
 
@@ -29,7 +34,8 @@ public:
 
 private:
     int m_threads;
-    QThreadPool m_pool;
+    // The helpers: worker 1 on the first, and so on (worker 0 is the caller).
+    std::vector<std::unique_ptr<SerialWorker>> m_helpers;
 };
 
 }  // namespace lumenta

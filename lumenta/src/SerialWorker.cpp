@@ -34,7 +34,13 @@ bool SerialWorker::startLocked()
     try {
         m_thread = std::thread([this] { run(); });
     } catch (const std::system_error& error) {
-        qWarning("Lumenta: no worker thread (%s); the task runs on its caller", error.what());
+        // Asked again at each task; said once, or a worker of every frame
+        // would fill the log while memory stays short.
+        if (!m_toldNoThread) {
+            m_toldNoThread = true;
+            qWarning("Lumenta: no worker thread (%s); its tasks run on their callers",
+                     error.what());
+        }
         return false;
     }
     m_threadId = m_thread.get_id();

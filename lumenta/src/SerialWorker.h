@@ -48,6 +48,7 @@ private:
     bool m_busySinceIdle = false;
     std::thread m_thread;
     bool m_ended = false;  // the thread returned after its idle task
+    bool m_toldNoThread = false;
     std::atomic<std::thread::id> m_threadId;
     std::recursive_mutex m_inline;
 };

@@ -299,8 +299,12 @@ FramePtr VideoEncoder::convert(Conversion& job)
     FrameScaler& scaler = job.context ? m_contextScaler : m_itemScaler;
     const bool scaled = keepFields || scaler.scale(source, frame.get());
     if (!scaled || (!job.context && !colours.toDiscMatrix(frame.get()))) {
-        m_failure.fail(
-            job.context ? QStringLiteral("colour conversion") : QStringLiteral("scaling"), 0);
+        // A picture the decoder or a drawing context gave fits the scaler:
+        // what it cannot have is memory (its threads' stacks among it).
+        m_failure.fail(job.context
+                           ? QStringLiteral("not enough memory to convert the picture's colours")
+                           : QStringLiteral("not enough memory to scale the picture"),
+                       0);
         return nullptr;
     }
     if (!job.context) {
@@ -335,7 +339,8 @@ void VideoEncoder::finishHdr()
     PendingHdr done = std::move(*m_pendingHdr);
     m_pendingHdr.reset();
     if (!m_hdrConverters[done.converter].finish()) {
-        m_failure.fail(QStringLiteral("colour conversion"), 0);
+        // An HDR picture the writer took converts unless memory runs out.
+        m_failure.fail(QStringLiteral("not enough memory to convert the HDR picture"), 0);
         return;
     }
     FramePtr frame = std::move(done.frame);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChildTestRun.h"
 #include "FailingAllocations.h"
 #include "LumentaMedia.h"
 #include "RecordingProvider.h"
@@ -225,8 +226,76 @@ TEST(DirectPath, AnHdrConversionThatRunsOutOfMemoryFailsTheFile)
         EXPECT_FALSE(output.stopOutput());
         EXPECT_GT(refused.refused(), 0);
     }
-    EXPECT_FALSE(output.failureReason().isEmpty());
+    EXPECT_EQ(output.failureReason(), QString("not enough memory to convert the HDR picture"));
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// What a file made from each source, once no new thread can be had, ends
+// with: written whole, or failed with these words.
+struct ThreadlessCase {
+    const char* name;
+    // The source: the indexed clip through these filters and this coding,
+    // or the clip itself when none.
+    const char* filters;
+    QStringList coding;
+    const char* failure;  // null: written whole
+};
+
+const ThreadlessCase ThreadlessCases[] = {
+    // Brought to SDR on the writer's own conversion thread, bands and all.
+    {"hdr",
+     "zscale=pin=709:tin=709:min=709:t=arib-std-b67:p=2020:m=2020_ncl:npl=203,format=yuv420p10le",
+     {"-c:v", "ffv1", "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-colorspace",
+      "bt2020nc"},
+     nullptr},
+    // Scaled to the disc's size on threads of the scaler's own.
+    {"scaled", nullptr, {}, "not enough memory to scale the picture"},
+};
+
+constexpr char ThreadlessVariable[] = "BRISANE_TEST_THREADLESS_CASE";
+
+// Under memory pressure a thread's stack is the first thing an address space
+// refuses. With the writer running but no new thread to be had (in a child
+// process of its own each: the limit stays), each source still ends its
+// file, never waiting for a thread that never came.
+TEST(DirectPath, WithoutNewThreadsEachFileEnds)
+{
+    const QString only = qEnvironmentVariable(ThreadlessVariable);
+    for (const ThreadlessCase& c : ThreadlessCases) {
+        if (only.isEmpty()) {
+            SCOPED_TRACE(c.name);
+            testsupport::rerunWithVariables("DirectPath.WithoutNewThreadsEachFileEnds",
+                                            {{ThreadlessVariable, c.name}}, 60);
+            continue;
+        }
+        if (only != QLatin1String(c.name)) {
+            continue;
+        }
+        auto dir = testsupport::makeTempDir();
+        QString source = dir.filePath("indexed.mp4");
+        ASSERT_TRUE(lumentatest::makeIndexedClip(source, 1.0, 64, 48, false));
+        if (c.filters) {
+            const QString made = dir.filePath("made.mkv");
+            ASSERT_TRUE(testsupport::generateMedia(
+                made, QStringList{"-i", source, "-vf", c.filters} + c.coding));
+            source = made;
+        }
+        auto movie = openMovie(source);
+        const QString path = dir.filePath("title1.dvd");
+        LMFFMovieFileOutput output;
+        ASSERT_TRUE(startPalOutput(output, path));
+        ASSERT_TRUE(testsupport::refuseNewThreads(256LL << 20));
+        writePiece(*movie, output, 0, 10 * kFrame, false);
+        const bool written = output.stopOutput();
+        if (!c.failure) {
+            EXPECT_TRUE(written) << qPrintable(output.failureReason());
+            EXPECT_GT(QFileInfo(path).size(), 0);
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(output.failureReason(), QString(c.failure));
+            EXPECT_FALSE(QFileInfo::exists(path));
+        }
+    }
 }
 
 TEST(DirectPath, StreamCopyKeepsThePackets)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ChildTestRun.h"
 #include "EncodeTestSupport.h"
 #include "TestSupport.h"
 #include "lumenta/LMFunctions.h"
@@ -303,6 +304,33 @@ TEST(ConverterJobControl, UnwritableDestinationFailsWithoutFile)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "keep");
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A disk that fills up early in a minute-long title (a small tmpfs of the
+// test's own; its flat pictures fill 1 MiB in about 15 s) fails the writer:
+// the job ends then, with the reason and no file, instead of encoding the
+// rest of the minute for nothing.
+TEST(ConverterJobControl, AFailedWriteEndsTheJobAtOnce)
+{
+    if (!testsupport::isOwnMountsChild()) {
+        testsupport::rerunWithOwnMounts("ConverterJobControl.AFailedWriteEndsTheJobAtOnce");
+        return;
+    }
+    QTemporaryDir out = testsupport::makeTempDir();
+    const QString disk = out.filePath("disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(testsupport::mountSmallTmpfs(disk, 1 << 20));
+    RecordingDelegate delegate;
+    auto source =
+        VCMovie::movieWithMovie(std::make_shared<DrawnSource>(60 * kSecond), 60 * kSecond);
+    auto job = makeJob({source}, disk + "/title1.dvd", dvdFormat(true, true), &delegate);
+    job->startConvert();
+    ASSERT_TRUE(waitForFinish(delegate, nullptr, nullptr, 120000));
+    EXPECT_FALSE(job->succeeded());
+    EXPECT_TRUE(job->errorText().startsWith("the output could not be written completely"))
+        << qPrintable(job->errorText());
+    EXPECT_LT(job->convertedShare(), 0.5) << "the job went on past its writer's failure";
+    EXPECT_TRUE(QDir(disk).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // A job killed mid-way leaves its hidden part-file beside the destination;

@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
+#include <atomic>
 #include <functional>
 #include <optional>
 
 #include "BurnSheetRoadTest.h"
+#include "ChildTestRun.h"
 #include "DiscReadBack.h"
 #include "RecordingServices.h"
 #include "RoadRun.h"
@@ -463,6 +465,37 @@ TEST_F(BurnRoads, ANameTooLongForTheImageEndsTheRoadsBeforeAnythingIsRendered)
     }
     EXPECT_TRUE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     EXPECT_TRUE(tempDVDFolderGone());
+}
+
+// Under memory pressure a thread's stack is the first thing an address
+// space refuses. A road started when no thread can be had (in a child
+// process of its own: the limit stays) ends at once with its reason, and the
+// window with it, instead of waiting for good for a thread that never comes.
+TEST(ProductionWindowRoads, ARoadWithoutAThreadEndsAtOnceWithItsReason)
+{
+    constexpr char child[] = "BRISANE_TEST_ROAD_WITHOUT_THREAD";
+    if (!qEnvironmentVariableIsSet(child)) {
+        testsupport::rerunWithVariables(
+            "ProductionWindowRoads.ARoadWithoutAThreadEndsAtOnceWithItsReason", {{child, "1"}}, 60);
+        return;
+    }
+    testsupport::InstalledServices installed;
+    BurnDVDCtrl window;
+    ASSERT_TRUE(testsupport::refuseNewThreads(256LL << 20));
+    std::atomic<bool> ran{false};
+    const ProductionResult result = testsupport::runRoad(window, [&] {
+        window.burnDVDWithBlock([&ran](BurnDVDWorkflow&, BurnDVDCtrl::Weights&) {
+            ran = true;
+            return ProductionResult::succeeded();
+        });
+    });
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(result.isFailed());
+    EXPECT_TRUE(result.reason().startsWith("No thread could be started for the production"))
+        << qPrintable(result.reason());
+    EXPECT_FALSE(window.isRunning());
+    ASSERT_EQ(installed.alerts->alerts.size(), 1);
+    EXPECT_EQ(installed.alerts->alerts.first().content.message, "DVD Make Failed");
 }
 
 }  // namespace

@@ -11,10 +11,16 @@
 
 #include <sys/resource.h>
 
+#include <unistd.h>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+
+#include <QDir>
+#include <QSet>
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <thread>
 
 #include "DiscProjectFixture.h"
@@ -29,6 +35,9 @@ namespace {
 
 constexpr char roomVariable[] = "BRISANE_TEST_ADDRESS_ROOM_MIB";
 constexpr char coresVariable[] = "BRISANE_TEST_CORES";
+constexpr char hdrClipVariable[] = "BRISANE_TEST_HDR_CLIP";
+constexpr char cancelVariable[] = "BRISANE_TEST_CANCEL_ONCE_MOVING";
+constexpr int hdrSeconds = 2;
 
 // In a run that believes the machine has more cores (see the test below
 // that starts it), the program sees them.
@@ -57,15 +66,81 @@ qint64 statusField(const QByteArray& name)
     return -1;
 }
 
-// Samples the process's thread count while it lives (its own thread not
-// counted), every few milliseconds.
+// A phone's HDR clip of hdrSeconds at `path`: 1080p, PQ, HEVC of 10 bits.
+bool makeHdrClip(const QString& path)
+{
+    const QString length = QString::number(hdrSeconds);
+    return testsupport::generateMedia(
+        path,
+        {"-f",
+         "lavfi",
+         "-i",
+         "testsrc2=size=1920x1080:rate=25:duration=" + length,
+         "-f",
+         "lavfi",
+         "-i",
+         "sine=frequency=440:sample_rate=48000:duration=" + length,
+         "-vf",
+         "zscale=pin=709:tin=709:min=709:t=smpte2084:p=2020:m=2020_ncl:npl=203,format=yuv420p10le",
+         "-c:v",
+         "libx265",
+         "-preset",
+         "ultrafast",
+         "-x265-params",
+         "log-level=error",
+         "-color_primaries",
+         "bt2020",
+         "-color_trc",
+         "smpte2084",
+         "-colorspace",
+         "bt2020nc",
+         "-c:a",
+         "aac",
+         "-shortest"});
+}
+
+// The address space a process's own limit leaves room for, in MiB above what
+// it holds now (RLIMIT_AS).
+void limitAddressSpace(qint64 roomMiB)
+{
+    const rlim_t limit = static_cast<rlim_t>(statusField("VmSize") + roomMiB * 1024) * 1024;
+    const rlimit bounds{limit, limit};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &bounds), 0);
+}
+
+// The process's threads (their ids, from /proc/self/task), but the calling
+// one.
+QSet<QString> threadIds()
+{
+    QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ids.removeOne(QString::number(gettid()));
+    return QSet<QString>(ids.cbegin(), ids.cend());
+}
+
+// Samples the process's threads while it lives (its own thread not
+// counted), every few milliseconds. A thread counts at a moment when it runs
+// then and still runs a while after: one that has handed on its work and is
+// on its way out (a piece's job thread letting go of its converter while the
+// next piece starts its threads) is in passing, not one the program runs
+// beside the others, and a loaded machine only stretches its way out.
 class ThreadSampler {
 public:
+    static constexpr auto Settled = std::chrono::milliseconds(100);
+
     ThreadSampler()
         : m_thread([this] {
+              std::deque<std::pair<std::chrono::steady_clock::time_point, QSet<QString>>> recent;
               while (!m_stop.load()) {
-                  const qint64 threads = statusField("Threads") - 1;
-                  m_peak.store(std::max(m_peak.load(), threads));
+                  const auto now = std::chrono::steady_clock::now();
+                  const QSet<QString> ids = threadIds();
+                  while (!recent.empty() && now - recent.front().first >= Settled) {
+                      m_peak.store(std::max<qint64>(
+                          m_peak.load(),
+                          QSet<QString>(recent.front().second).intersect(ids).size()));
+                      recent.pop_front();
+                  }
+                  recent.emplace_back(now, ids);
                   std::this_thread::sleep_for(std::chrono::milliseconds(3));
               }
           })
@@ -90,7 +165,8 @@ private:
 // Runs the test `test` of this suite again in a process of its own with
 // `variables` added to the environment; the child must pass. Answers what
 // it printed.
-QString rerun(const char* test, const QList<std::pair<QString, QString>>& variables)
+QString rerun(const char* test, const QList<std::pair<QString, QString>>& variables,
+              int seconds = 180)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : variables) {
@@ -105,7 +181,7 @@ QString rerun(const char* test, const QList<std::pair<QString, QString>>& variab
         ADD_FAILURE() << "the test did not start again";
         return {};
     }
-    if (!child.waitForFinished(180000)) {
+    if (!child.waitForFinished(seconds * 1000)) {
         child.kill();
         child.waitForFinished();
         ADD_FAILURE() << "the production did not end";
@@ -232,9 +308,7 @@ TEST_F(ProductionResources, LimitedAddressSpaceEndsWithAResult)
     ASSERT_TRUE(PooledThreads::startAll());
     SafeMessageOutput::install();
     if (roomGiven) {
-        const rlim_t limit = static_cast<rlim_t>(statusField("VmSize") + roomMiB * 1024) * 1024;
-        const rlimit bounds{limit, limit};
-        ASSERT_EQ(setrlimit(RLIMIT_AS, &bounds), 0);
+        limitAddressSpace(roomMiB);
     }
     const ProductionResult made = produce(disc, folder);
     std::printf("result: %s\n", qPrintable(made.toString()));
@@ -267,6 +341,97 @@ TEST_F(ProductionResources, OutOfAddressSpaceFailsTheStepInsteadOfTheProgram)
     }
     // The limits reach both ends: some runs fail, the roomiest succeeds.
     EXPECT_GT(failed, 0);
+    EXPECT_GT(succeeded, 0);
+}
+
+// Run by the test below, in a process of its own: the HDR clip named in the
+// environment made into a disc under the limit, and cancelled once the bar
+// moves when asked. The production ends: made, cancelled, or failed with its
+// reason and no disc folder left.
+TEST_F(ProductionResources, LimitedAddressSpaceEndsAnHdrTitle)
+{
+    QTemporaryDir dir = testsupport::makeTempDir();
+    QString path = qEnvironmentVariable(hdrClipVariable);
+    if (path.isEmpty()) {
+        path = dir.filePath("pq.mkv");
+        ASSERT_TRUE(makeHdrClip(path));
+    }
+    auto media = std::make_shared<DataResource>();
+    auto list = std::make_shared<DVDPageData>();
+    media->addDvdPageToArray(list);
+    const auto source = SectionDataResource::resourceWithPath(path);
+    media->addSectionDataResourceToArray(source);
+    const auto whole = clip(source, 0.0, hdrSeconds);
+    ASSERT_TRUE(whole);
+    title(list, {whole});
+    DiscSideRebuild(media, services->disc).flushDVDResourceBeforeEdit();
+    services->disc->setUseNoMenu(true);
+    const auto disc = discModel();
+    ASSERT_TRUE(disc);
+    const QString folder = folders.home() + "/Movies/Hdr";
+    ASSERT_TRUE(PooledThreads::startAll());  // as at the program's start
+    SafeMessageOutput::install();
+    bool roomGiven = false;
+    const qint64 roomMiB = qEnvironmentVariableIntValue(roomVariable, &roomGiven);
+    if (roomGiven) {
+        limitAddressSpace(roomMiB);
+    }
+    const bool cancel = qEnvironmentVariableIsSet(cancelVariable);
+    BurnDVDWorkflow flow;
+    const ProductionResult made = runProduction(
+        flow, [&] { return flow.make(disc, folder); }, nullptr,
+        [&] {
+            if (cancel && flow.progress() > 0.0) {
+                flow.cancel();
+            }
+        });
+    std::printf("result: %s\n", qPrintable(made.toString()));
+    if (!roomGiven) {
+        EXPECT_TRUE(made.isSucceeded() || (cancel && made.isCancelled()))
+            << qPrintable(made.toString());
+    }
+    if (!made.isSucceeded()) {
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+    if (made.isFailed()) {
+        EXPECT_FALSE(made.reason().isEmpty());
+    }
+}
+
+// A phone's 1080p HDR clip made into a disc with the address space bounded
+// (from 96 to 192 MiB of room the writer's threads could still be had but
+// not the HDR conversion's, measured on an 8-core machine; 48 leaves no
+// thread for the writer, 1024 all it needs) ends every time,
+// made or failed with its reason; cancelled once its bar moves, it ends
+// cancelled. A production that waited for good is killed and fails.
+TEST_F(ProductionResources, HdrTitleOutOfAddressSpaceEndsAndCancels)
+{
+    QTemporaryDir dir = testsupport::makeTempDir();
+    const QString path = dir.filePath("pq.mkv");
+    ASSERT_TRUE(makeHdrClip(path));
+    const struct {
+        int roomMiB;
+        bool cancel;
+    } runs[] = {{48, false},   {96, false}, {144, false}, {192, false},
+                {1024, false}, {96, true},  {144, true}};
+    int succeeded = 0;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(testing::Message()
+                     << run.roomMiB << " MiB" << (run.cancel ? ", cancelled" : ""));
+        QList<std::pair<QString, QString>> variables{{hdrClipVariable, path},
+                                                     {roomVariable, QString::number(run.roomMiB)}};
+        if (run.cancel) {
+            variables.append({cancelVariable, QStringLiteral("1")});
+        }
+        const QString output = rerun("LimitedAddressSpaceEndsAnHdrTitle", variables, 90);
+        const QString result = output.section(QStringLiteral("result: "), 1).section('\n', 0, 0);
+        std::printf("%d MiB%s: %s\n", run.roomMiB, run.cancel ? ", cancelled" : "",
+                    qPrintable(result));
+        if (run.cancel) {
+            EXPECT_EQ(result, QStringLiteral("cancelled"));
+        }
+        succeeded += result.startsWith(QLatin1String("succeeded")) ? 1 : 0;
+    }
     EXPECT_GT(succeeded, 0);
 }
 

@@ -96,4 +96,78 @@ TEST(ProductionWindowTimeLeft, RoundedWordsThatFollowThePaceAndNoneWhileTheBarSt
     EXPECT_TRUE(ended->isSucceeded());
 }
 
+// A family's disc on a busy machine, twice: the encoding brings the bar to
+// 81 % in 140 s, dvdauthor crawls on to 86 % in 110 s and the image ends in
+// 10 s without moving it. The first road counts the tools by the stated
+// defaults (11 s where two minutes are left as the encoding ends); the
+// second counts them by the share of the encoding's time they took on the
+// first, and from the first minute on never shows less than half or more
+// than twice the time left.
+TEST(ProductionWindowTimeLeft, ASecondRoadCountsTheToolsByWhatTheyTookOnTheFirst)
+{
+    testsupport::InstalledServices installed;
+    BurnDVDCtrl window;
+    double now = 0.0;
+    window.setTimeLeftClock([&now] { return now; });
+    const QList<RemainingTimeEstimate::Stage> stages = {
+        {0.0, 0.81, 51.0}, {0.81, 0.9, 2.55}, {0.9, 0.99, 1.7}};
+    constexpr double total = 260.0;
+    const auto shownAt = [](double t) {
+        return t < 140.0 ? 0.81 * t / 140.0 : t < 250.0 ? 0.81 + 0.05 * (t - 140.0) / 110.0 : 0.86;
+    };
+    for (const int road : {1, 2}) {
+        SCOPED_TRACE(road);
+        std::atomic<BurnDVDCtrl::Weights*> bar{nullptr};
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::optional<ProductionResult> ended;
+        const QMetaObject::Connection told =
+            QObject::connect(&window, &BurnDVDCtrl::roadEnded,
+                             [&ended](const ProductionResult& result) { ended = result; });
+        now = 0.0;
+        window.burnDVDWithBlock(
+            [&bar, released](BurnDVDWorkflow&, BurnDVDCtrl::Weights& weights) {
+                bar = &weights;
+                released.wait();
+                return ProductionResult::succeeded();
+            },
+            {}, stages);
+        while (!bar) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        std::optional<double> leftAsTheEncodingEnds;
+        double worst = 1.0;
+        double worstAt = 0.0;
+        for (double t = 0.5; t < total - 0.25; t += 0.5) {
+            now = t;
+            bar.load()->setWeights(shownAt(t), 0.0);
+            window.updateBurnProgress();
+            const std::optional<double> left = window.shownTimeLeft();
+            if (t == 135.0) {
+                leftAsTheEncodingEnds = left;
+            }
+            const double truth = total - t;
+            if (t >= 60.0 && truth >= 10.0) {
+                const double ratio = left ? std::max(*left / truth, truth / *left) : 1e9;
+                if (ratio > worst) {
+                    worst = ratio;
+                    worstAt = t;
+                }
+            }
+        }
+        release.set_value();
+        testsupport::serveUntil(ended);
+        QObject::disconnect(told);
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(ended->isSucceeded());
+        ASSERT_TRUE(leftAsTheEncodingEnds);
+        if (road == 1) {
+            EXPECT_LT(*leftAsTheEncodingEnds, 60.0) << "the stated defaults";
+        } else {
+            EXPECT_LE(worst, 2.0) << "at " << worstAt;
+            EXPECT_NEAR(*leftAsTheEncodingEnds, total - 135.0, 0.5 * (total - 135.0));
+        }
+    }
+}
+
 }  // namespace

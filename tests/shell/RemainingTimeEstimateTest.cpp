@@ -76,7 +76,27 @@ struct Row {
     double quietTo = -1.0;
     // A time left is shown at each of these.
     QList<double> shownAt = {};
+    // A road of the same stages made before it, whose stages' measured
+    // shares predict its later stages.
+    Road previous = {};
 };
+
+// The stages of a family's ISO road of 12 minutes of video (0.85 GB),
+// predicted by the stated defaults.
+QList<Stage> familyIsoStages()
+{
+    return {{0.0, 0.81, 51.0}, {0.81, 0.9, 2.55}, {0.9, 1.0, 1.7}};
+}
+
+// `stages` predicted by what their stages took on `road`, driven to its end.
+QList<Stage> predictedAfter(const Road& road, const QList<Stage>& stages)
+{
+    RemainingTimeEstimate estimate(stages);
+    for (int tick = 1; tick < qRound(road.total() * 10.0); ++tick) {
+        estimate.addSample(tick / 10.0, road.shownAt(tick / 10.0));
+    }
+    return RemainingTimeEstimate::predictedByShares(stages, estimate.stageShares());
+}
 
 // The window's time left, sampled every 0.1 s on the test's own clock, as
 // each road goes: it never grows while the bar stands still, shows nothing
@@ -144,6 +164,29 @@ TEST(RemainingTimeEstimate, EachRoadStaysWithinItsAllowedError)
          -1,
          -1,
          {60, 130}},
+        // On a busy machine dvdauthor's bar crawls from 81 % to 86 % for two
+        // minutes and the image ends without moving it; the defaults
+        // counted 11 s for both. After a road like it, their share of the
+        // encoding's time is known.
+        {"a family's disc on a busy machine, after one like it",
+         {{{150.0, 0.81}, {115.0, 0.86}, {12.0, 0.86}}},
+         familyIsoStages(),
+         0.15,
+         -1,
+         -1,
+         {121, 200, 270},
+         {{{140.0, 0.81}, {110.0, 0.86}, {10.0, 0.86}}}},
+        // Its tools take 65 % of the encoding's time where they took 75 %
+        // on the road before: as they end it counts 16 s where 10 are left,
+        // never twice the truth.
+        {"a road of 98.7 s whose tools take 40 % of it, after one like it",
+         {{{60.0, 0.81}, {30.0, 0.9}, {8.7, 1.0}}},
+         {{0.0, 0.81, 20.0}, {0.81, 0.9, 1.0}, {0.9, 1.0, 0.7}},
+         1.0,
+         -1,
+         -1,
+         {6, 60, 95},
+         {{{55.0, 0.81}, {33.0, 0.9}, {8.0, 1.0}}}},
         // dvdauthor stands still, then writes its files at once: nothing is
         // shown until its pace is measured again, by when it has ended.
         {"dvdauthor stands still for 35 s, then runs in 1.5 s",
@@ -156,7 +199,8 @@ TEST(RemainingTimeEstimate, EachRoadStaysWithinItsAllowedError)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        RemainingTimeEstimate estimate(row.stages);
+        RemainingTimeEstimate estimate(
+            row.previous.legs.isEmpty() ? row.stages : predictedAfter(row.previous, row.stages));
         double worst = 0.0;
         double worstAt = 0.0;
         std::optional<double> before;

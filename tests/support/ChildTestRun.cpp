@@ -1,7 +1,9 @@
 #include "ChildTestRun.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -26,7 +28,7 @@ const char* const NoLocksVariable = "BRISANE_TEST_NO_LOCKS";
 // Runs `program arguments… <this executable> --gtest_filter=test` and
 // expects that one test to pass.
 void runChild(const QString& program, QStringList arguments, const QString& test,
-              const QProcessEnvironment& environment)
+              const QProcessEnvironment& environment, int seconds = 300)
 {
     arguments << QCoreApplication::applicationFilePath() << "--gtest_filter=" + test;
     QProcess child;
@@ -34,7 +36,12 @@ void runChild(const QString& program, QStringList arguments, const QString& test
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(program, arguments);
     ASSERT_TRUE(child.waitForStarted()) << qPrintable(program) << " (util-linux) is needed";
-    ASSERT_TRUE(child.waitForFinished(300000));
+    if (!child.waitForFinished(seconds * 1000)) {
+        child.kill();
+        child.waitForFinished();
+        FAIL() << qPrintable(test) << " did not end in " << seconds << " s:\n"
+               << child.readAll().toStdString();
+    }
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
@@ -65,13 +72,37 @@ void rerunUnprivileged(const QString& test, const QMap<QString, QString>& variab
     runChild("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups"}, test, environment);
 }
 
-void rerunWithVariables(const QString& test, const QMap<QString, QString>& variables)
+void rerunWithVariables(const QString& test, const QMap<QString, QString>& variables, int seconds)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
         environment.insert(it.key(), it.value());
     }
-    runChild("env", {}, test, environment);
+    runChild("env", {}, test, environment, seconds);
+}
+
+bool refuseNewThreads(qint64 roomBytes)
+{
+    QFile status("/proc/self/statm");
+    if (!status.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "the process's size cannot be read";
+        return false;
+    }
+    const qint64 held = status.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+    // Threads started without a size of their own (std::thread, QThread,
+    // FFmpeg's) take the default.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    const int sized = pthread_attr_setstacksize(&attributes, static_cast<size_t>(roomBytes) * 4);
+    const int set = sized == 0 ? pthread_setattr_default_np(&attributes) : sized;
+    pthread_attr_destroy(&attributes);
+    const rlim_t limit = static_cast<rlim_t>(held + roomBytes);
+    const rlimit bounds{limit, limit};
+    if (held <= 0 || set != 0 || ::setrlimit(RLIMIT_AS, &bounds) != 0) {
+        ADD_FAILURE() << "new threads cannot be refused: " << std::strerror(set ? set : errno);
+        return false;
+    }
+    return true;
 }
 
 void rerunWithOwnMounts(const QString& test)

@@ -17,8 +17,18 @@ namespace testsupport {
 void rerunUnprivileged(const QString& test, const QMap<QString, QString>& variables = {});
 
 // In a plain child process with the environment `variables` set, for a
-// test that must see what is left once its process has ended.
-void rerunWithVariables(const QString& test, const QMap<QString, QString>& variables);
+// test that must see what is left once its process has ended. A child that
+// has not ended after `seconds` is killed and fails the caller (a test that
+// would hang for good).
+void rerunWithVariables(const QString& test, const QMap<QString, QString>& variables,
+                        int seconds = 300);
+
+// From here on no thread can be started in this process: each new one asks
+// for a stack larger than the address space it has left (RLIMIT_AS, set
+// `roomBytes` above what it holds now), while memory up to that room can
+// still be had. The threads running go on. For a child process: the limit
+// cannot be raised again.
+bool refuseNewThreads(qint64 roomBytes);
 
 // In a mount namespace of its own (unshare, from util-linux; a user namespace
 // too when not run as the superuser), so that it may mount a small tmpfs

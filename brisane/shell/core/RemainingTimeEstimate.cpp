@@ -4,7 +4,7 @@
 #include <cmath>
 
 RemainingTimeEstimate::RemainingTimeEstimate(QList<Stage> stages, double settle)
-    : m_stages(std::move(stages)), m_settle(settle)
+    : m_stages(std::move(stages)), m_entered(m_stages.size(), -1.0), m_settle(settle)
 {
 }
 
@@ -44,6 +44,7 @@ void RemainingTimeEstimate::enterStage(qsizetype stage, double began)
         m_scale = std::clamp(began / predicted, MinimumScale, MaximumScale);
     }
     m_current = stage;
+    m_entered[stage] = began;
     m_base = {began, m_stages[stage].from};
     m_moves = {m_base};
     m_measuredAgain = false;
@@ -116,10 +117,16 @@ bool RemainingTimeEstimate::isPaceKnown() const
 
 std::optional<double> RemainingTimeEstimate::leftOfCurrent() const
 {
+    const Stage& stage = m_stages[m_current];
+    if (m_current > 0 && stage.measured && stage.predictedSeconds >= 0.0) {
+        const double left = stage.predictedSeconds * scale() - (m_now - m_entered[m_current]);
+        if (left > 0.0) {
+            return left;
+        }
+    }
     if (isStalled()) {
         return std::nullopt;
     }
-    const Stage& stage = m_stages[m_current];
     const Move& last = m_moves.last();
     const double rangeLeft = std::max(stage.to - last.shown, 0.0);
     if (!isPaceKnown()) {
@@ -159,6 +166,43 @@ std::optional<double> RemainingTimeEstimate::remainingSeconds() const
         left = predicted < 0.0 ? std::nullopt : std::optional(*left + predicted * factor);
     }
     return left;
+}
+
+QList<double> RemainingTimeEstimate::stageShares() const
+{
+    if (m_current < 1 || m_entered[0] < 0.0) {
+        return {};
+    }
+    QList<double> seconds(m_stages.size(), 0.0);
+    qsizetype entered = 0;
+    for (qsizetype next = 1; next <= m_current; ++next) {
+        if (m_entered[next] >= 0.0) {
+            seconds[entered] = m_entered[next] - m_entered[entered];
+            entered = next;
+        }
+    }
+    seconds[entered] = m_now - m_entered[entered];
+    const double first = seconds[0];
+    if (first <= 0.0) {
+        return {};
+    }
+    for (double& share : seconds) {
+        share /= first;
+    }
+    return seconds;
+}
+
+QList<RemainingTimeEstimate::Stage> RemainingTimeEstimate::predictedByShares(
+    QList<Stage> stages, const QList<double>& shares)
+{
+    if (shares.size() != stages.size() || stages.isEmpty() || stages[0].predictedSeconds <= 0.0) {
+        return stages;
+    }
+    for (qsizetype later = 1; later < stages.size(); ++later) {
+        stages[later].predictedSeconds = shares[later] * stages[0].predictedSeconds;
+        stages[later].measured = true;
+    }
+    return stages;
 }
 
 QString RemainingTimeEstimate::textFor(double seconds)

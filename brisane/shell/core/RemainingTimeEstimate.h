@@ -30,6 +30,13 @@
 // stage's time compares with its own prediction: while it runs, its time run
 // and left; once it has ended, the time it took (within MinimumScale to
 // MaximumScale). A later stage without a prediction leaves the time unknown.
+//
+// A road measures what its stages took as shares of the first's
+// (stageShares); a road like it after it may predict its later stages by
+// them (predictedByShares). Such a stage, once running, counts its scaled
+// prediction down from its start while any is left, however its bar moves
+// (a tool's bar need not follow its work: dvdauthor's may crawl, then jump),
+// and the pace of its bar after that.
 
 #include <QList>
 #include <QString>
@@ -42,6 +49,8 @@ public:
         double to = 1.0;
         // Seconds it is expected to take; negative when not known.
         double predictedSeconds = -1.0;
+        // The prediction is its measured share of the first stage's.
+        bool measured = false;
     };
     static constexpr double SettleSeconds = 2.0;
     static constexpr double KnownShare = 0.05;
@@ -57,6 +66,15 @@ public:
     void addSample(double seconds, double shown);
     // Seconds still needed after the last sample; none while not known.
     std::optional<double> remainingSeconds() const;
+    // The seconds each stage took up to the last sample (from the sample it
+    // was entered at to the next entered stage's), each as a share of the
+    // first's: 0 for a stage the bar went past. Empty until a later stage
+    // has been entered.
+    QList<double> stageShares() const;
+    // `stages` with each later stage predicted at its share of the first's
+    // prediction (measured); as they are when the shares do not fit them or
+    // the first has no prediction.
+    static QList<Stage> predictedByShares(QList<Stage> stages, const QList<double>& shares);
 
     // The words shown for a time left, rounded: "less than a minute left",
     // "about 4 minutes left", "about 1 hour 20 minutes left".
@@ -84,6 +102,8 @@ private:
     double scale() const;
 
     QList<Stage> m_stages;
+    // The sample each stage was entered at; negative for one not entered.
+    QList<double> m_entered;
     double m_settle = SettleSeconds;
     qsizetype m_current = -1;
     double m_now = 0.0;

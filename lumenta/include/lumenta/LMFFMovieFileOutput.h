@@ -117,6 +117,9 @@ public:
     bool stopOutput();
     // What failed first (a thread, memory, the encoder, the file), or empty.
     QString failureReason() const;
+    // Something has failed: the file will not be whole, whatever is written
+    // after. Any thread.
+    bool hasFailed() const;
 
 private:
     struct Impl;
