@@ -243,6 +243,15 @@ void LMFFMovie::setReadingSpan(LMMediaTime from, LMMediaTime to)
     d->state.readingSpan = std::make_pair(qMin(from, to), qMax(from, to));
 }
 
+bool LMFFMovie::keepsFieldsOnSurface(const QSize& surface) const
+{
+    const MovieState::Video video = d->state.video();
+    const LMStreamInfo& stream = video.stream;
+    return video.media && stream.fieldOrder != LMStreamInfo::FieldOrder::Progressive &&
+           VideoEditChain::keepsFields(stream.width, stream.height, stream.sampleAspect,
+                                       d->state.snapshot(), surface);
+}
+
 int LMFFMovie::displayRotation() const
 {
     std::lock_guard lock(d->state.mutex);
