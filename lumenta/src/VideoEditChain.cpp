@@ -213,6 +213,19 @@ Zoom zoomLayout(const Shape& shape, const EditSettings& edits)
     return zoom;
 }
 
+// Where the zoom's picture lies in its box: set in the middle (as the pad
+// below sets it), or all of the box where it fills it.
+QRect areaInBox(const Zoom& zoom)
+{
+    const QRect box(QPoint(0, 0), zoom.box);
+    if (zoom.fill) {
+        return box;
+    }
+    const QPoint corner((zoom.box.width() - zoom.scaled.width()) / 2,
+                        (zoom.box.height() - zoom.scaled.height()) / 2);
+    return QRect(corner, zoom.scaled) & box;
+}
+
 // The zoom at the output size, straight into BGRA.
 void addZoom(QStringList& chain, const Zoom& zoom, const PictureColours& colours)
 {
@@ -303,7 +316,7 @@ void addSubtitles(QStringList& chain, const QSize& output, const EditSettings& e
 QString VideoEditChain::describe(int width, int height, double sampleAspect,
                                  const EditSettings& edits, QSize* outputSize, const QSize& surface,
                                  SurfaceLayout* layout, const PictureColours& colours,
-                                 QString* afterToneMap, bool fields)
+                                 QString* afterToneMap, bool fields, QRect* pictureArea)
 {
     QStringList chain;
     Shape shape{static_cast<double>(width), static_cast<double>(height),
@@ -330,6 +343,9 @@ QString VideoEditChain::describe(int width, int height, double sampleAspect,
     addSubtitles(chain, output, edits, onSurface ? SurfaceYuv : QStringLiteral("format=bgra"));
     if (outputSize) {
         *outputSize = output;
+    }
+    if (pictureArea) {
+        *pictureArea = areaInBox(zoom);
     }
     if (layout) {
         *layout = placed;
@@ -389,11 +405,12 @@ bool VideoEditChain::rebuild(const AVFrame* frame, AVRational sampleAspect,
         return false;
     }
     QSize extent;
+    QRect area;
     SurfaceLayout layout;
     const PictureColours colours = PictureColours::of(frame);
     QString after;
     const QString description = describe(frame->width, frame->height, av_q2d(sampleAspect), edits,
-                                         &extent, surface, &layout, colours, &after, fields);
+                                         &extent, surface, &layout, colours, &after, fields, &area);
     ret = linkFilterChain(graph.get(), source, sink, description);
     if (ret < 0) {
         qWarning().noquote() << "Lumenta: edit chain" << description
@@ -434,6 +451,7 @@ bool VideoEditChain::rebuild(const AVFrame* frame, AVRational sampleAspect,
     m_fields = fields;
     m_colours = colours;
     m_extent = extent;
+    m_pictureArea = area;
     m_layout = layout;
     return true;
 }

@@ -22,6 +22,7 @@
 // marked interlaced.
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -67,11 +68,18 @@ public:
     // `afterToneMap` gives the steps after it, which take it once brought to
     // SDR. With `fields` the picture is scaled field by field and set on the
     // surface in the chain (for a picture that keepsFields()).
+    // `pictureArea` gets where the zoom puts the picture in the output size.
     static QString describe(int width, int height, double sampleAspect, const EditSettings& edits,
                             QSize* outputSize, const QSize& surface = QSize(),
                             SurfaceLayout* layout = nullptr,
                             const PictureColours& colours = PictureColours(),
-                            QString* afterToneMap = nullptr, bool fields = false);
+                            QString* afterToneMap = nullptr, bool fields = false,
+                            QRect* pictureArea = nullptr);
+
+    // Where the zoom put the picture in the extent of the chain's last
+    // picture: between the bars it was set between, all of the extent where
+    // it fills it. Empty before the first picture.
+    QRect pictureArea() const { return m_pictureArea; }
 
     // The frame converted to BGRA without edits.
     static QImage plainImage(const AVFrame* frame);
@@ -99,6 +107,7 @@ private:
     bool m_fields = false;            // the chain keeps the fields of its frames
     PictureColours m_colours;         // of the frames the chain was built for
     QSize m_extent;                   // the output size of the chain built
+    QRect m_pictureArea;              // the picture's part of the extent
     SurfaceLayout m_layout;           // where the chain's picture goes on the surface
     SurfacePicture m_surfacePicture;  // BGRA memory of the pictures for a surface
     // An HDR picture's chain: its function of each pixel, what it gives

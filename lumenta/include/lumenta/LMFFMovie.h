@@ -107,6 +107,8 @@ public:
     // zoom keeps their height; see IFrameProvider::takesSurfaceFields).
     bool keepsFieldsOnSurface(const QSize& surface) const;
     QSizeF outputVideoSize() const override;
+    // Where the zoom puts the video stream's picture (of its own shape).
+    QRectF effectPictureRect() const override;
     void setOutputVideoSize(const QSizeF& v) override;
     float volume() const override;
     void setVolume(float v) override;
