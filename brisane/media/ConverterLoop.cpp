@@ -138,6 +138,12 @@ bool ConverterLoop::takesSurfaceFrames(IMovie* movie) const
     return drawingSurfaceSize(movie).isValid();
 }
 
+bool ConverterLoop::takesSurfaceFields(IMovie* movie) const
+{
+    const auto output = writer();
+    return output && output->isInterlaced() && takesSurfaceFrames(movie);
+}
+
 void ConverterLoop::mediaEffectFrame(IMovie*, const std::shared_ptr<const AVFrame>& frame)
 {
     fillImageBufferWithBlock([&frame](LMDrawContext& context) { context.setSurfaceFrame(frame); });

@@ -101,6 +101,8 @@ public:
     // The edits' own frame of a picture that covers a context is written as
     // it is.
     bool takesSurfaceFrames(IMovie* movie) const override;
+    // They may keep fields when the writer codes fields.
+    bool takesSurfaceFields(IMovie* movie) const override;
     void mediaEffectFrame(IMovie* movie, const std::shared_ptr<const AVFrame>& frame) override;
     // Draws the picture stretched over the context; a picture less than one
     // pixel wide (or null) gives a black frame.

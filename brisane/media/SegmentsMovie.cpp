@@ -95,5 +95,12 @@ QImage SegmentsMovie::ciImageAtTime(LMMediaTime time)
     }
     SegmentsMovieImageDelegate delegate;
     movie->decodeImageAtTime(sourceTime, &delegate, true);
-    return delegate.image();
+    // The clip's own picture, as its thumbnail shows it: without the bars
+    // its edits set it between in the output size.
+    const QImage image = delegate.image();
+    const QRect area = movie->effectPictureRect().toRect();
+    if (image.isNull() || area.isEmpty() || area == image.rect() || !image.rect().contains(area)) {
+        return image;
+    }
+    return image.copy(area);
 }

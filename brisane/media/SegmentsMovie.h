@@ -44,8 +44,10 @@ public:
     // whole length) is written through `baseTime` when given.
     qsizetype getCurMovieAtTime(LMMediaTime time, LMMediaTime* baseTime) const;
 
-    // The edited picture at a timeline time; null past the end, for a piece
-    // without a movie, or when the decoder gives nothing.
+    // The edited picture at a timeline time, without the bars its edits set
+    // it between in the output size (see IMovie::effectPictureRect); null
+    // past the end, for a piece without a movie, or when the decoder gives
+    // nothing.
     QImage ciImageAtTime(LMMediaTime time);
 
     // Position state: the piece of the last frame (-1 at first), where it

@@ -330,17 +330,16 @@ bool VCVideoConverter::isCanCopyImageForMovie(const IMediaItem& piece) const
     return true;
 }
 
-bool VCVideoConverter::hasInterlacedDirectPiece() const
+bool VCVideoConverter::hasPieceKeepingFields(const QSize& frame) const
 {
-    if (!m_copyImage) {
-        return false;
-    }
     for (const auto& piece : validMovies()) {
         const auto movie = std::dynamic_pointer_cast<LMFFMovie>(piece->movie());
         const LMMedia::Ptr video = movie ? lastOf(movie->videos()) : nullptr;
-        if (video && !video->videos().isEmpty() &&
-            video->videos().first().fieldOrder != LMStreamInfo::FieldOrder::Progressive &&
-            isCanCopyImageForMovie(*piece)) {
+        if (!video || video->videos().isEmpty() ||
+            video->videos().first().fieldOrder == LMStreamInfo::FieldOrder::Progressive) {
+            continue;
+        }
+        if ((m_copyImage && isCanCopyImageForMovie(*piece)) || movie->keepsFieldsOnSurface(frame)) {
             return true;
         }
     }
@@ -565,7 +564,7 @@ bool VCVideoConverter::startMovieOutput()
         if (m_skipDecodeImage && lastMovie) {
             writer->copyVideoMedia(lastOf(lastMovie->videos()));
         } else {
-            writer->setInterlaced(hasInterlacedDirectPiece());
+            writer->setInterlaced(hasPieceKeepingFields(QSize(format.width, format.height)));
             writer->openVideo();
         }
         m_hasVideo = writer->isVideoOpen();

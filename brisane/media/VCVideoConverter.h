@@ -148,10 +148,12 @@ public:
     static bool isNoneEditWithMovie(const IMovie& movie);
     // True when the piece may go straight from its movie to the writer.
     bool isCanCopyImageForMovie(const IMediaItem& piece) const;
-    // Whether a piece on the direct road has an interlaced video stream: the
-    // output then codes fields, and that piece's frames keep theirs (brought
-    // to the disc's field rate when the source's frame rate is another).
-    bool hasInterlacedDirectPiece() const;
+    // Whether a piece keeps the fields of its interlaced video stream on
+    // frames of `frame` pixels: on the direct road (brought to the disc's
+    // field rate when the source's frame rate is another), or composed with
+    // its picture's height kept (a 4:3 tape between bars on a 16:9 disc).
+    // The output then codes fields.
+    bool hasPieceKeepingFields(const QSize& frame) const;
     void updateConverterSpeedMode();
     // The 50 keys "<extension>:<video|audio>:<codec>"; "#" marks one off.
     static const QStringList& copyCodecKeys();

@@ -10,6 +10,7 @@
 #include "corvane/DLBitmapImage.h"
 #include "corvane/DVDLibraryButtonResource.h"
 #include "corvane/DVDLibraryFrameResource.h"
+#include "corvane/DVDMenu.h"
 #include "model/DVDPageItem.h"
 #include "model/EffectTextImage.h"
 #include "model/MenuClip.h"
@@ -60,9 +61,13 @@ QImage DVDPageItem::titlePictureAtTime(qint64 time)
             picture = liveVideoPicture(time, clips);
         }
     }
+    // Fitted in the frame in its own shape: a 4:3 title's picture keeps it
+    // in a frame of another shape, the black of the frame around it.
     return menuFrameItem(time == stillTime, [&picture](QPainter& painter, const QRectF& rect) {
         if (!picture.isNull()) {
-            DLBitmapImage::drawImage(painter, picture, rect);
+            DLBitmapImage::drawImage(
+                painter, picture,
+                DVDMenu::scaleRectIn(QRectF(QPointF(0, 0), QSizeF(picture.size())), rect));
         }
     });
 }

@@ -102,6 +102,7 @@ void DecodeService::serve(LMMediaTime time, IFrameProvider* provider, bool mayPi
         FramePtr reference(frame ? av_frame_clone(frame) : nullptr);
         edits->submit(std::move(reference), m_reader.sampleAspect(frame), settings,
                       provider->drawingSurfaceSize(m_movie), provider->takesSurfaceFrames(m_movie),
+                      provider->takesSurfaceFields(m_movie),
                       [this, provider](const QImage& picture,
                                        const std::shared_ptr<const AVFrame>& surfaceFrame) {
                           if (surfaceFrame) {
@@ -181,7 +182,8 @@ void DecodeService::answerHere(const AVFrame* frame, IFrameProvider* provider,
     if (frame) {
         edited = m_chain.apply(frame, m_reader.sampleAspect(frame), settings,
                                provider->drawingSurfaceSize(m_movie),
-                               provider->takesSurfaceFrames(m_movie) ? &surfaceFrame : nullptr);
+                               provider->takesSurfaceFrames(m_movie) ? &surfaceFrame : nullptr,
+                               provider->takesSurfaceFields(m_movie));
     }
     if (surfaceFrame) {
         provider->mediaEffectFrame(m_movie, surfaceFrame);

@@ -38,7 +38,8 @@ EditPipeline::~EditPipeline()
 }
 
 void EditPipeline::submit(FramePtr frame, AVRational sampleAspect, const EditSettings& edits,
-                          const QSize& surface, bool surfaceFrame, Delivery delivery)
+                          const QSize& surface, bool surfaceFrame, bool surfaceFields,
+                          Delivery delivery)
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_jobs.size() < m_limit; });
@@ -49,6 +50,7 @@ void EditPipeline::submit(FramePtr frame, AVRational sampleAspect, const EditSet
     job.edits = edits;
     job.surface = surface;
     job.surfaceFrame = surfaceFrame;
+    job.surfaceFields = surfaceFields;
     job.delivery = std::move(delivery);
     m_jobs.push_back(std::move(job));
     lock.unlock();
@@ -82,8 +84,9 @@ void EditPipeline::run()
         std::shared_ptr<const AVFrame> surfaceFrame;
         if (job.frame) {
             try {
-                picture = chain.apply(job.frame.get(), job.sampleAspect, job.edits, job.surface,
-                                      job.surfaceFrame ? &surfaceFrame : nullptr);
+                picture =
+                    chain.apply(job.frame.get(), job.sampleAspect, job.edits, job.surface,
+                                job.surfaceFrame ? &surfaceFrame : nullptr, job.surfaceFields);
             } catch (const std::bad_alloc&) {
                 // Out of memory: the frame goes on without a picture, as a
                 // failed decode does, and the chain starts afresh. (No

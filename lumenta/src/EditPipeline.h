@@ -39,9 +39,10 @@ public:
     EditPipeline& operator=(const EditPipeline&) = delete;
 
     // Queues the frame (null for none: delivers a null picture) with the edits
-    // to apply to it and the surface to sample it for (see VideoEditChain).
+    // to apply to it and the surface to sample it for (see VideoEditChain),
+    // whose frames may keep fields with `surfaceFields`.
     void submit(FramePtr frame, AVRational sampleAspect, const EditSettings& edits,
-                const QSize& surface, bool surfaceFrame, Delivery delivery);
+                const QSize& surface, bool surfaceFrame, bool surfaceFields, Delivery delivery);
     // Returns once everything submitted has been delivered.
     void drain();
     // False when not one thread could be started: submit() must not be used.
@@ -55,6 +56,7 @@ private:
         EditSettings edits;
         QSize surface;
         bool surfaceFrame = false;
+        bool surfaceFields = false;
         Delivery delivery;
     };
 

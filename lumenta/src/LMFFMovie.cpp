@@ -243,6 +243,32 @@ void LMFFMovie::setReadingSpan(LMMediaTime from, LMMediaTime to)
     d->state.readingSpan = std::make_pair(qMin(from, to), qMax(from, to));
 }
 
+bool LMFFMovie::keepsFieldsOnSurface(const QSize& surface) const
+{
+    const MovieState::Video video = d->state.video();
+    const LMStreamInfo& stream = video.stream;
+    return video.media && stream.fieldOrder != LMStreamInfo::FieldOrder::Progressive &&
+           VideoEditChain::keepsFields(stream.width, stream.height, stream.sampleAspect,
+                                       d->state.snapshot(), surface);
+}
+
+QRectF LMFFMovie::effectPictureRect() const
+{
+    const MovieState::Video video = d->state.video();
+    const LMStreamInfo& stream = video.stream;
+    if (!video.media || stream.width < 1 || stream.height < 1) {
+        return IMovie::effectPictureRect();
+    }
+    // The chain takes frames as they are stored, before their display turn.
+    const bool quarter = stream.rotation == 90 || stream.rotation == 270;
+    QRect area;
+    VideoEditChain::describe(quarter ? stream.height : stream.width,
+                             quarter ? stream.width : stream.height, stream.sampleAspect,
+                             d->state.snapshot(), nullptr, QSize(), nullptr, PictureColours(),
+                             nullptr, false, &area);
+    return area;
+}
+
 int LMFFMovie::displayRotation() const
 {
     std::lock_guard lock(d->state.mutex);

@@ -124,12 +124,15 @@ const int* PictureColours::coefficients() const
     return sws_getCoefficients(swsMatrix());
 }
 
-QString PictureColours::scaled(const QSize& size, Target target, const QString& flags,
-                               bool alpha) const
+QString PictureColours::scaled(const QSize& size, Target target, const QString& flags, bool alpha,
+                               bool fields) const
 {
     QString scale = QStringLiteral("scale=%1:%2").arg(size.width()).arg(size.height());
     if (!flags.isEmpty()) {
         scale += QStringLiteral(":flags=") + flags;
+    }
+    if (fields) {
+        scale += QStringLiteral(":interl=1");
     }
     if (m_hdr) {
         // Scaled in its own signal into what toneMap() takes, in its own

@@ -60,9 +60,11 @@ public:
     // `target`: BGRA for the screen; for the disc 8-bit 4:2:0 (with alpha
     // when `alpha`), still in the picture's own matrix (see toDiscMatrix).
     // An HDR picture is only scaled, in its own signal and range, into
-    // 16-bit 4:4:4: toneMap() brings that to `target`.
+    // 16-bit 4:4:4: toneMap() brings that to `target`. With `fields` the
+    // two fields of an interlaced picture are scaled each on its own, so
+    // that no line of one reaches the other (its chroma neither).
     QString scaled(const QSize& size, Target target, const QString& flags = QString(),
-                   bool alpha = false) const;
+                   bool alpha = false, bool fields = false) const;
     // An HDR picture's function of each pixel, made once a process (null
     // for SDR): it brings a picture scaled() to the disc's 4:2:0 or to BGRA
     // in one pass (see HdrToneMap).

@@ -1,8 +1,24 @@
 #include "ThumbnailReader.h"
 
+#include <cstdlib>
+
 #include "OpenThumbnailReaders.h"
 
 namespace lumenta {
+
+namespace {
+
+// The size a picture of `picture` pixels is scaled to in `box` in its own
+// shape: the box itself where that is its shape to within a pixel.
+QSize shapedWithin(const QSize& picture, const QSize& box)
+{
+    const QSize fitted = picture.scaled(box, Qt::KeepAspectRatio);
+    const bool boxShape = std::abs(fitted.width() - box.width()) <= 1 &&
+                          std::abs(fitted.height() - box.height()) <= 1;
+    return boxShape ? box : fitted.expandedTo(QSize(1, 1));
+}
+
+}  // namespace
 
 ThumbnailReader::~ThumbnailReader()
 {
@@ -28,8 +44,18 @@ QImage ThumbnailReader::at(const MovieState::Video& video, LMMediaTime time, con
         return {};
     }
     QImage image = m_chain.apply(frame, m_reader.sampleAspect(frame), state.snapshot());
-    if (!image.isNull() && size.width() > 0 && size.height() > 0 && size != image.size()) {
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull() || size.width() < 1 || size.height() < 1) {
+        return image;
+    }
+    // Asked at a size, the clip's own picture: without the bars the zoom set
+    // it between in the output size (a 4:3 clip on a 16:9 disc).
+    const QRect area = m_chain.pictureArea();
+    if (!area.isEmpty() && area != image.rect() && image.rect().contains(area)) {
+        image = image.copy(area);
+    }
+    if (size != image.size()) {
+        image = image.scaled(shapedWithin(image.size(), size), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
     }
     return image;
 }

@@ -28,7 +28,9 @@ public:
     ThumbnailReader& operator=(const ThumbnailReader&) = delete;
 
     // The picture of `video` at `time` (held within its duration) with the
-    // edits of `state`, scaled to `size` unless that is empty.
+    // edits of `state`, in the output size; asked at a `size`, without the
+    // bars the zoom set it between there, scaled to that size (to fit in it,
+    // in its own shape, where that is not the size's).
     QImage at(const MovieState::Video& video, LMMediaTime time, const QSize& size,
               const MovieState& state);
     // Closes the reader and its decoder.

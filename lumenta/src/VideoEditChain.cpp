@@ -213,6 +213,19 @@ Zoom zoomLayout(const Shape& shape, const EditSettings& edits)
     return zoom;
 }
 
+// Where the zoom's picture lies in its box: set in the middle (as the pad
+// below sets it), or all of the box where it fills it.
+QRect areaInBox(const Zoom& zoom)
+{
+    const QRect box(QPoint(0, 0), zoom.box);
+    if (zoom.fill) {
+        return box;
+    }
+    const QPoint corner((zoom.box.width() - zoom.scaled.width()) / 2,
+                        (zoom.box.height() - zoom.scaled.height()) / 2);
+    return QRect(corner, zoom.scaled) & box;
+}
+
 // The zoom at the output size, straight into BGRA.
 void addZoom(QStringList& chain, const Zoom& zoom, const PictureColours& colours)
 {
@@ -238,17 +251,18 @@ const QString SurfaceYuv = QStringLiteral("format=pix_fmts=yuv420p|yuva420p");
 
 // The zoom laid out in the output size and sampled at the surface's pixels:
 // the picture is scaled once, in YUV of limited range, to its size on the
-// surface. It is set on black or cut on the surface after the chain, at
-// its exact place, unless the chain goes on (subtitles are laid out in the
-// whole frame): then a pad or a crop does it here.
+// surface (field by field with `fields`). It is set on black or cut on the
+// surface after the chain, at its exact place, unless the chain goes on
+// (subtitles are laid out in the whole frame) or keeps fields, which only
+// the surface's frame carries: then a pad or a crop does it here.
 SurfaceLayout addZoomOnSurface(QStringList& chain, const Zoom& zoom, const QSize& surface,
-                               bool whole, const PictureColours& colours)
+                               bool whole, bool fields, const PictureColours& colours)
 {
     const SurfaceLayout layout = SurfaceLayout::of(zoom.box, zoom.scaled, surface);
     chain << colours.scaled(layout.scaled, PictureColours::Target::Disc, QStringLiteral("bicubic"),
-                            true)
+                            true, fields)
           << QStringLiteral("setsar=1");
-    if (!whole || layout.covers()) {
+    if (!(whole || fields) || layout.covers()) {
         return layout;
     }
     if (layout.offset.x() < 0 || layout.offset.y() < 0) {
@@ -302,7 +316,7 @@ void addSubtitles(QStringList& chain, const QSize& output, const EditSettings& e
 QString VideoEditChain::describe(int width, int height, double sampleAspect,
                                  const EditSettings& edits, QSize* outputSize, const QSize& surface,
                                  SurfaceLayout* layout, const PictureColours& colours,
-                                 QString* afterToneMap)
+                                 QString* afterToneMap, bool fields, QRect* pictureArea)
 {
     QStringList chain;
     Shape shape{static_cast<double>(width), static_cast<double>(height),
@@ -320,7 +334,8 @@ QString VideoEditChain::describe(int width, int height, double sampleAspect,
     // The zoom's first step scales the picture.
     const qsizetype zoomEnd = chain.size() + 1;
     if (onSurface) {
-        placed = addZoomOnSurface(chain, zoom, surface, !edits.subtitleFile.isEmpty(), colours);
+        placed =
+            addZoomOnSurface(chain, zoom, surface, !edits.subtitleFile.isEmpty(), fields, colours);
     } else {
         addZoom(chain, zoom, colours);
     }
@@ -328,6 +343,9 @@ QString VideoEditChain::describe(int width, int height, double sampleAspect,
     addSubtitles(chain, output, edits, onSurface ? SurfaceYuv : QStringLiteral("format=bgra"));
     if (outputSize) {
         *outputSize = output;
+    }
+    if (pictureArea) {
+        *pictureArea = areaInBox(zoom);
     }
     if (layout) {
         *layout = placed;
@@ -339,8 +357,33 @@ QString VideoEditChain::describe(int width, int height, double sampleAspect,
     return chain.join(',');
 }
 
+bool VideoEditChain::keepsFields(int width, int height, double sampleAspect,
+                                 const EditSettings& edits, const QSize& surface)
+{
+    // Rows in fours: each field keeps whole rows of its 4:2:0 chroma.
+    if (surface.width() < 2 || surface.height() != height || height % 4 != 0 ||
+        edits.displayRotation != 0 || edits.vflip || !edits.effectName.isEmpty() ||
+        !edits.watermark.isNull()) {
+        return false;
+    }
+    const double turn = std::fmod(std::fabs(static_cast<double>(edits.rotate)), 360.0);
+    if (turn > 0.01 && turn < 359.99) {
+        return false;
+    }
+    QStringList steps;
+    Shape shape{static_cast<double>(width), static_cast<double>(height),
+                sampleAspect > 0 ? sampleAspect : 1.0};
+    addCrop(steps, shape, edits);
+    if (!near(shape.height, height)) {
+        return false;
+    }
+    const Zoom zoom = zoomLayout(shape, edits);
+    const SurfaceLayout layout = SurfaceLayout::of(zoom.box, zoom.scaled, surface);
+    return layout.scaled.height() == height && layout.offset.y() == 0;
+}
+
 bool VideoEditChain::rebuild(const AVFrame* frame, AVRational sampleAspect,
-                             const EditSettings& edits, const QSize& surface)
+                             const EditSettings& edits, const QSize& surface, bool fields)
 {
     m_graph.reset();
     m_source = nullptr;
@@ -362,11 +405,12 @@ bool VideoEditChain::rebuild(const AVFrame* frame, AVRational sampleAspect,
         return false;
     }
     QSize extent;
+    QRect area;
     SurfaceLayout layout;
     const PictureColours colours = PictureColours::of(frame);
     QString after;
     const QString description = describe(frame->width, frame->height, av_q2d(sampleAspect), edits,
-                                         &extent, surface, &layout, colours, &after);
+                                         &extent, surface, &layout, colours, &after, fields, &area);
     ret = linkFilterChain(graph.get(), source, sink, description);
     if (ret < 0) {
         qWarning().noquote() << "Lumenta: edit chain" << description
@@ -404,8 +448,10 @@ bool VideoEditChain::rebuild(const AVFrame* frame, AVRational sampleAspect,
     m_format = frame->format;
     m_sar = sampleAspect;
     m_surface = surface;
+    m_fields = fields;
     m_colours = colours;
     m_extent = extent;
+    m_pictureArea = area;
     m_layout = layout;
     return true;
 }
@@ -447,16 +493,24 @@ static QImage imageOfFrame(FramePtr frame)
 
 QImage VideoEditChain::apply(const AVFrame* frame, AVRational sampleAspect,
                              const EditSettings& edits, const QSize& surface,
-                             std::shared_ptr<const AVFrame>* surfaceFrame)
+                             std::shared_ptr<const AVFrame>* surfaceFrame, bool surfaceFields)
 {
     if (!frame) {
         return {};
     }
+    const PictureColours colours = PictureColours::of(frame);
+    const AVPixFmtDescriptor* format =
+        av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    // Only the surface's own 4:2:0 frame carries fields on.
+    const bool fields =
+        surfaceFields && surfaceFrame && frame->interlaced_frame && format &&
+        !(format->flags & AV_PIX_FMT_FLAG_ALPHA) && !colours.isHdr() &&
+        keepsFields(frame->width, frame->height, av_q2d(sampleAspect), edits, surface);
     if (!m_graph || m_version != edits.chainVersion || m_width != frame->width ||
         m_height != frame->height || m_format != frame->format ||
-        av_cmp_q(m_sar, sampleAspect) != 0 || m_surface != surface ||
-        !(m_colours == PictureColours::of(frame))) {
-        if (!rebuild(frame, sampleAspect, edits, surface)) {
+        av_cmp_q(m_sar, sampleAspect) != 0 || m_surface != surface || m_fields != fields ||
+        !(m_colours == colours)) {
+        if (!rebuild(frame, sampleAspect, edits, surface, fields)) {
             if (edits.subtitleFile.isEmpty()) {
                 return {};
             }
@@ -464,16 +518,17 @@ QImage VideoEditChain::apply(const AVFrame* frame, AVRational sampleAspect,
             qWarning() << "Lumenta: the picture is shown without its subtitles";
             EditSettings withoutSubtitles = edits;
             withoutSubtitles.subtitleFile.clear();
-            if (!rebuild(frame, sampleAspect, withoutSubtitles, surface)) {
+            if (!rebuild(frame, sampleAspect, withoutSubtitles, surface, fields)) {
                 return {};
             }
         }
     }
     // A frame of two fields taken at different instants is made one picture
-    // of the field shown first: scaled or edited whole, the fields would show
-    // every moving thing twice.
-    FramePtr input(frame->interlaced_frame ? fieldPicture(frame, frame->top_field_first ? 0 : 1)
-                                           : nullptr);
+    // of the field shown first, unless its fields are kept: scaled or edited
+    // whole, the fields would show every moving thing twice.
+    FramePtr input(frame->interlaced_frame && !m_fields
+                       ? fieldPicture(frame, frame->top_field_first ? 0 : 1)
+                       : nullptr);
     if (!input) {
         input.reset(av_frame_clone(frame));
     }
@@ -497,6 +552,10 @@ QImage VideoEditChain::apply(const AVFrame* frame, AVRational sampleAspect,
     }
     if (output && m_toneMap) {
         output = afterToneMap(std::move(output));
+    }
+    if (output) {
+        output->interlaced_frame = m_fields ? 1 : 0;
+        output->top_field_first = m_fields && frame->top_field_first ? 1 : 0;
     }
     const bool discYuv =
         output && (output->format == AV_PIX_FMT_YUV420P || output->format == AV_PIX_FMT_YUVA420P);

@@ -276,10 +276,13 @@ FramePtr VideoEncoder::convert(Conversion& job)
         return frame;
     }
     if (job.context && isEncoderShape(job.source.get())) {
-        // A picture already in the encoder's shape needs no conversion.
+        // A picture already in the encoder's shape needs no conversion; one
+        // whose fields the edits kept is coded in fields, in their order,
+        // where the stream codes fields.
         frame = std::move(job.source);
-        frame->interlaced_frame = 0;
-        frame->top_field_first = 1;
+        const bool keepFields = m_fields && frame->interlaced_frame;
+        frame->interlaced_frame = keepFields ? 1 : 0;
+        frame->top_field_first = keepFields ? frame->top_field_first : 1;
         frame->sample_aspect_ratio = m_encoder->sample_aspect_ratio;
         return frame;
     }

@@ -187,6 +187,63 @@ TEST_F(InterlacedDiscTest, MiniDvTitleKeepsItsBottomFieldFirst)
     testsupport::writeArtifact(pictures[45], "minidv-disc-frame45.png");
 }
 
+// A 4:3 tape on a 16:9 disc of its own height, taken as it is: its picture
+// is set between bars, scaled across only, so both fields of each frame
+// reach the disc, in the tape's order (a PAL DV capture's bottom field
+// first, a VHS capture's top field first): 50 moments a second.
+struct PillarboxedTape {
+    const char* name;
+    bool dv;  // a DV capture, else a VHS capture
+};
+
+void PrintTo(const PillarboxedTape& tape, std::ostream* out)
+{
+    *out << tape.name;
+}
+
+class InterlacedPillarboxTest : public InterlacedDiscTest,
+                                public ::testing::WithParamInterface<PillarboxedTape> {};
+
+TEST_P(InterlacedPillarboxTest, KeepsBothFieldsInTheTapesOrder)
+{
+    const PillarboxedTape tape = GetParam();
+    services->disc->setDvdFormat(1);
+    services->disc->setAspectType(1);
+    constexpr double length = 2.0;
+    const QString clip = folders.root() + (tape.dv ? "/capture.avi" : "/capture.mpg");
+    ASSERT_TRUE(tape.dv ? testsupport::makePalDvClip(clip, length)
+                        : testsupport::makeVhsCapture(clip, length));
+    const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
+    ASSERT_EQ(clips.size(), 1);
+
+    const QString disc = produce();
+    ASSERT_FALSE(disc.isEmpty());
+    const QList<QImage> frames = titlePictures(disc, 1);
+    ASSERT_GE(frames.size(), 45);
+    // The tape's picture: the middle three quarters of the frame's width,
+    // black bars on either side.
+    QList<QImage> pictures;
+    for (const QImage& frame : frames) {
+        pictures << frame.copy(frame.width() / 8, 0, frame.width() * 3 / 4, frame.height());
+    }
+    const QImage& first = frames[0];
+    EXPECT_LT(qGray(first.pixel(first.width() / 16, first.height() / 2)), 24);
+    EXPECT_LT(qGray(first.pixel(first.width() * 15 / 16, first.height() / 2)), 24);
+    const int shown = testsupport::frameNumber(pictures[0]);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(fieldFaults(pictures, shown, tape.dv ? 1 : 0, 45).join("; ").toStdString(), "");
+    EXPECT_EQ(testsupport::fieldOrderOf(titleStreams.last()).toStdString(), tape.dv ? "bb" : "tt");
+    testsupport::writeArtifact(frames[0], QString("pillarboxed-%1-first.png").arg(tape.name));
+    testsupport::writeArtifact(frames[20], QString("pillarboxed-%1-frame20.png").arg(tape.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tapes, InterlacedPillarboxTest,
+                         ::testing::Values(PillarboxedTape{"dv", true},
+                                           PillarboxedTape{"vhs", false}),
+                         [](const ::testing::TestParamInfo<PillarboxedTape>& info) {
+                             return info.param.name;
+                         });
+
 // A source on a disc of the other television standard: a camcorder's 50
 // fields a second onto NTSC, a tape's 60000/1001 onto PAL, taken as it is
 // (the direct road) or mirrored (an edit: the composed road).

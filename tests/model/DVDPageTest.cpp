@@ -29,7 +29,9 @@ protected:
         item->setUseFrame(false);
         item->setItemRoundValue(0);
         item->setHasShadow(false);
-        item->setTitleVideoImage(solid(20, 20, colour));
+        // A still of the frame's shape, which it fills.
+        item->setTitleVideoImage(
+            solid(qRound(frame.width() / 10), qRound(frame.height() / 10), colour));
         item->setTitleUseImageFrom(1);
         return item;
     }

@@ -93,6 +93,46 @@ bool makeMiniDvClip(const QString& path, double seconds)
                "dvvideo", "-pix_fmt", "yuv411p", "-c:a", "pcm_s16le", "-ac", "2", "-f", "avi"});
 }
 
+bool makePalDvClip(const QString& path, double seconds)
+{
+    const QString d = QString::number(seconds);
+    return generateMedia(
+        path,
+        {"-f", "lavfi", "-i",
+         fieldPictures(720, 576, "50", seconds) + ",interlace=scan=bff,setfield=bff,setsar=16/15",
+         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=" + d, "-c:v",
+         "dvvideo", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le", "-ac", "2", "-f", "avi"});
+}
+
+bool makeVhsCapture(const QString& path, double seconds)
+{
+    const QString d = QString::number(seconds);
+    return generateMedia(
+        path,
+        {"-f",
+         "lavfi",
+         "-i",
+         fieldPictures(720, 576, "50", seconds) + ",interlace=scan=tff,setfield=tff,setsar=16/15",
+         "-f",
+         "lavfi",
+         "-i",
+         "sine=frequency=440:sample_rate=48000:duration=" + d,
+         "-c:v",
+         "mpeg2video",
+         "-q:v",
+         "2",
+         "-flags",
+         "+ilme+ildct",
+         "-top",
+         "1",
+         "-c:a",
+         "mp2",
+         "-b:a",
+         "192k",
+         "-f",
+         "vob"});
+}
+
 namespace {
 
 // The band digits of the rows of one parity (-1: all rows), as steps of the

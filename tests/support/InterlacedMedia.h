@@ -24,6 +24,16 @@ bool makeCamcorderStream(const QString& path, double seconds, double keySeconds)
 // first at 60000/1001 fields a second, with 48 kHz PCM sound.
 bool makeMiniDvClip(const QString& path, double seconds);
 
+// A PAL DV capture of a 4:3 tape, as a camera's FireWire capture saves it:
+// an AVI of 720x576 (sample aspect 16:15), interlaced bottom field first at
+// 50 fields a second, with 48 kHz PCM sound.
+bool makePalDvClip(const QString& path, double seconds);
+
+// A VHS capture as a capture card or a DVD recorder saves it: an MPEG-2
+// program stream of 720x576 (sample aspect 16:15, 4:3), interlaced top
+// field first at 50 fields a second, with MPEG audio.
+bool makeVhsCapture(const QString& path, double seconds);
+
 // The number shown by the rows of one field of a picture (0: the even rows,
 // the top field; 1: the odd rows), or -1 when a band shows no clean digit
 // (a blend of fields, or no field picture at all). Reads Grayscale8 pictures

@@ -54,6 +54,10 @@ public:
     // (mediaEffectFrame) instead of an image: it then never goes through
     // 8-bit RGB and back.
     virtual bool takesSurfaceFrames(IMovie* /*movie*/) const { return false; }
+    // Whether the frames it writes code fields: such a frame of an
+    // interlaced picture may then keep both its fields, in their order,
+    // marked interlaced (where the picture's height is kept on the surface).
+    virtual bool takesSurfaceFields(IMovie* /*movie*/) const { return false; }
     // movie:mediaEffectFrame: the answer to a request in that form, a
     // yuv420p frame (limited range) of the surface's size, in place of
     // mediaEffectImage().

@@ -102,6 +102,10 @@ public:
     // Size of the pictures handed out by mediaEffectImage().
     virtual QSizeF outputVideoSize() const { return {}; }
     virtual void setOutputVideoSize(const QSizeF&) {}
+    // Where the movie's own picture lies in those pictures: between the bars
+    // the edits set it between (a 4:3 clip in a 16:9 output size), all of
+    // them by default.
+    virtual QRectF effectPictureRect() const { return QRectF(QPointF(0, 0), outputVideoSize()); }
     // Audio gain factor, 0 to 3.
     virtual float volume() const { return 1.0f; }
     virtual void setVolume(float) {}

@@ -60,7 +60,9 @@ public:
     // brought to its field rate instead: each output field shows the
     // source's field nearest its time, so that the motion only goes forward.
     // A frame of fields repeated (a gap, a held end) shows its field shown
-    // last in both. Composed frames stay whole pictures.
+    // last in both. Composed frames stay whole pictures, except a frame of
+    // the output's size and format marked interlaced (an edited frame that
+    // kept its fields), which is coded in fields in its own order.
     void setInterlaced(bool interlaced);
     bool isInterlaced() const;
     // Output times at which a new group of pictures starts (each on the frame
