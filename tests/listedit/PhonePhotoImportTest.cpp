@@ -1,13 +1,16 @@
 // Phone photos on the title list's Add Picture road, and on its Add Video
 // road by mistake: a 48-megapixel HEIC as phones write it (a turned grid of
 // 512 × 512 tiles) is added whole and upright, several of them side by side
-// within the picture reader's decode budget; an animated AVIF is added as its
+// within the picture reader's decode budget, while the window goes on
+// answering however many are added at once; an animated AVIF is added as its
 // first picture; photos whose headers claim more than the bound are refused
 // as too large, with the bound said, before anything large is decoded, and a
 // picture picked as a video is sent to Add Picture.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include "HeifGrid.h"
 #include "ListEditTestFixture.h"
@@ -129,6 +132,49 @@ TEST_F(PhonePhotoImportTest, FortyEightMegapixelPhotosAreAddedWholeAndUpright)
     testsupport::writeArtifact(QImage(added.value(0)->strImagePath()),
                                "phone-48-megapixel-working-copy.png");
     EXPECT_LE(peak, BoundedImage::WholeDecodeBytes);
+}
+
+// Twenty 12-megapixel phone photos (4032 × 3024 in 512 × 512 tiles) added at
+// once keep the photo readers busy for seconds, while the window goes on
+// painting its list and sheet: Qt hands parts of that painting to its shared
+// thread pool and waits for them, so a photo read there would hold the window
+// for as long as the reads queued before it. The event loop's longest pause
+// stays a small part of the import, where waiting on the reads took most of it.
+TEST_F(PhonePhotoImportTest, TheWindowAnswersWhileManyPhotosAreAdded)
+{
+    makeController();
+    QImage grey(512, 512, QImage::Format_RGB32);
+    grey.fill(QColor(140, 140, 140));
+    const QList<testsupport::HeifTile> tiles{testsupport::codedTile(grey, dir.path())};
+    ASSERT_FALSE(tiles.first().data.isEmpty());
+    testsupport::HeifGridShape shape;
+    shape.columns = 8;
+    shape.rows = 6;
+    shape.tileSize = QSize(512, 512);
+    shape.output = QSize(4032, 3024);
+    const QByteArray photo = testsupport::heifGrid(tiles, shape, [](int, int) { return 0; });
+    QStringList photos;
+    for (int i = 1; i <= 20; ++i) {
+        photos << path(QString("IMG_%1.HEIC").arg(i));
+        ASSERT_TRUE(writeBytes(photos.last(), photo));
+    }
+    QElapsedTimer clock;
+    QElapsedTimer sinceTurn;
+    qint64 longestPause = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout,
+                     [&] { longestPause = std::max(longestPause, sinceTurn.restart()); });
+    clock.start();
+    sinceTurn.start();
+    turns.start(5);
+    import(&ListEditViewController::addPictureToListAction, photos);
+    turns.stop();
+    const qint64 whole = clock.elapsed();
+    std::printf("20 photos added in %lld ms; the event loop's longest pause %lld ms\n", whole,
+                longestPause);
+    EXPECT_TRUE(alertTexts().isEmpty()) << qPrintable(alertTexts().join('|'));
+    EXPECT_EQ(addedPhotos().size(), photos.size());
+    EXPECT_LT(longestPause * 4, whole) << longestPause << " ms of " << whole << " ms";
 }
 
 // An animated AVIF (an image sequence) is added as its first picture; the
