@@ -103,16 +103,15 @@ QImage inProgramColours(QImage picture)
     return picture;
 }
 
-const HeifPicture::Bounds heifBounds{BoundedImage::MaximumWholePixels,
-                                     BoundedImage::MaximumWholeSide};
+// One bound for every picture decoded whole, whatever its format.
+const PictureBounds wholeBounds{BoundedImage::MaximumWholePixels, BoundedImage::MaximumWholeSide};
 
 // The size of the picture in `bytes`, which Qt has no reader for here, from
 // its header: the HEIF family through libheif, JPEG XL through its header.
 QSize headerSize(const QByteArray& bytes, QString* error)
 {
-    return HeifPicture::isHeif(bytes)
-               ? HeifPicture::size(bytes, heifBounds, error)
-               : CodecPicture::size(bytes, BoundedImage::MaximumWholePixels, error);
+    return HeifPicture::isHeif(bytes) ? HeifPicture::size(bytes, wholeBounds, error)
+                                      : CodecPicture::size(bytes, wholeBounds, error);
 }
 
 // The picture in `bytes`, which Qt has no reader for here, decoded whole
@@ -129,8 +128,8 @@ QImage readWithLibraries(const QByteArray& bytes, const BoundedImage::Preparatio
     const DecodeBudget::Reservation room(
         budget, qint64(size.width()) * size.height() * BoundedImage::BytesPerWholePixel);
     const QImage decoded = HeifPicture::isHeif(bytes)
-                               ? HeifPicture::read(bytes, heifBounds, error)
-                               : CodecPicture::read(bytes, BoundedImage::MaximumWholePixels, error);
+                               ? HeifPicture::read(bytes, wholeBounds, error)
+                               : CodecPicture::read(bytes, wholeBounds, error);
     return decoded.isNull() ? QImage() : prepared(decoded, prepare, error);
 }
 

@@ -103,15 +103,18 @@ QString messageOf(const heif_error& error)
     return QString::fromUtf8(error.message ? error.message : "");
 }
 
-// Why libheif refused the file: over the bounds it was told, a file whose
-// boxes or coded data it stumbled on, or one it cannot read at all.
+// Why libheif refused the file: a side over the bound it was told, a file
+// whose boxes or coded data it stumbled on (past its other limits on a
+// file's structure too), or one it cannot read at all.
 QString reasonOf(const heif_error& error, const HeifPicture::Bounds& bounds)
 {
-    if (error.subcode == heif_suberror_Security_limit_exceeded) {
-        return PictureMessages::tooLarge(bounds.pixels, bounds.side);
-    }
     if (error.code == heif_error_Ok) {
         return PictureMessages::unreadable();
+    }
+    if (error.subcode == heif_suberror_Security_limit_exceeded) {
+        return messageOf(error).contains(QLatin1String("maximum image size"))
+                   ? PictureMessages::sideTooLong(bounds.side)
+                   : PictureMessages::damaged(messageOf(error));
     }
     switch (error.code) {
         case heif_error_Invalid_input:
@@ -120,11 +123,6 @@ QString reasonOf(const heif_error& error, const HeifPicture::Bounds& bounds)
         default:
             return PictureMessages::unreadable(messageOf(error));
     }
-}
-
-bool exceeds(const QSize& size, qint64 maximumPixels)
-{
-    return qint64(size.width()) * size.height() > maximumPixels;
 }
 
 // A file read as far as its primary picture's handle, every size it states
@@ -141,8 +139,9 @@ std::optional<Primary> primaryOf(const QByteArray& bytes, const HeifPicture::Bou
 {
     Primary primary{std::unique_ptr<heif_context, ContextFree>(heif_context_alloc()), nullptr, {}};
     // libheif refuses a picture, a tile or a grid with a longer side, from
-    // its header, before anything is allocated for it.
-    heif_context_set_maximum_image_size_limit(primary.context.get(), bounds.side);
+    // its header, before anything is allocated for it. It refuses a side of
+    // its limit too: the limit is one past the bound.
+    heif_context_set_maximum_image_size_limit(primary.context.get(), bounds.side + 1);
     heif_error result = heif_context_read_from_memory_without_copy(
         primary.context.get(), bytes.constData(), size_t(bytes.size()), nullptr);
     heif_image_handle* handle = nullptr;
@@ -163,10 +162,11 @@ std::optional<Primary> primaryOf(const QByteArray& bytes, const HeifPicture::Bou
         setError(error, PictureMessages::unreadable());
         return std::nullopt;
     }
-    if (exceeds(primary.shown, bounds.pixels) || exceeds(coded, bounds.pixels) ||
-        exceeds(grid, bounds.pixels)) {
-        setError(error, PictureMessages::tooLarge(bounds.pixels));
-        return std::nullopt;
+    for (const QSize& stated : {primary.shown, coded, grid}) {
+        if (const QString refusal = bounds.refusal(stated); !refusal.isEmpty()) {
+            setError(error, refusal);
+            return std::nullopt;
+        }
     }
     return primary;
 }

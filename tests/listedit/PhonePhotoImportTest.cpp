@@ -201,7 +201,7 @@ TEST_F(PhonePhotoImportTest, AnAnimatedAvifIsAddedAsItsFirstPicture)
 // Small files that claim huge pictures: a HEIC grid of 20480 × 20480 cropped
 // to 64 × 64 by its clean aperture, one of 10240 × 10240 whose size box says
 // 64 × 64, a JPEG XL of 12000 × 12000 and one a column over the bound. Add
-// Picture refuses each as too large, saying the bound; Add Video refuses the
+// Picture refuses each as too large, saying the bound it passes; Add Video refuses the
 // JPEG XL as a picture; neither decodes them.
 TEST_F(PhonePhotoImportTest, OversizedPhotosAreRefusedFromTheirHeaders)
 {
@@ -229,10 +229,12 @@ TEST_F(PhonePhotoImportTest, OversizedPhotosAreRefusedFromTheirHeaders)
     const qint64 before = testsupport::resetPeakMemory();
     import(&ListEditViewController::addPictureToListAction, {cropBomb, gridBomb, huge, columnOver});
     ASSERT_EQ(alertTexts().size(), 1);
-    for (const QString& refused : {cropBomb, gridBomb, huge, columnOver}) {
-        EXPECT_TRUE(
-            alertTexts().first().contains(QFileInfo(refused).fileName() +
-                                          ": the picture is too large (more than 67.1 megapixels"))
+    const QString tooLarge = "the picture is too large (more than 64 megapixels)";
+    const QString tooLong = "the picture is too large (a side longer than 16384 pixels)";
+    const QList<std::pair<QString, QString>> refusals{
+        {cropBomb, tooLong}, {gridBomb, tooLarge}, {huge, tooLarge}, {columnOver, tooLarge}};
+    for (const auto& [refused, why] : refusals) {
+        EXPECT_TRUE(alertTexts().first().contains(QFileInfo(refused).fileName() + ": " + why))
             << qPrintable(alertTexts().first());
     }
     alertServices.alerts->alerts.clear();

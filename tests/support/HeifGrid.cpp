@@ -61,23 +61,30 @@ QByteArray association(int property, bool essential)
 
 }  // namespace
 
-HeifTile heifTileOf(const QByteArray& heic)
+HeifTile heifTileOf(const QByteArray& heif)
 {
-    const QByteArray meta = childBox(heic, "meta").mid(4);  // after its version and flags
-    return {childBox(childBox(childBox(meta, "iprp"), "ipco"), "hvcC", true),
-            childBox(heic, "mdat")};
+    const QByteArray meta = childBox(heif, "meta").mid(4);  // after its version and flags
+    const QByteArray properties = childBox(childBox(meta, "iprp"), "ipco");
+    const QByteArray hevc = childBox(properties, "hvcC", true);
+    if (!hevc.isEmpty()) {
+        return {hevc, childBox(heif, "mdat"), "hvc1"};
+    }
+    return {childBox(properties, "av1C", true), childBox(heif, "mdat"), "av01"};
 }
 
-HeifTile codedTile(const QImage& picture, const QString& scratch)
+HeifTile codedTile(const QImage& picture, const QString& scratch, bool av1)
 {
     static int count = 0;
-    const QString path = QDir(scratch).filePath(QString("tile-%1.heic").arg(++count));
-    if (!writePhonePhoto(picture, PhoneFormat::Heic, path)) {
+    const QString path =
+        QDir(scratch).filePath(QString("tile-%1.%2")
+                                   .arg(++count)
+                                   .arg(av1 ? QStringLiteral("avif") : QStringLiteral("heic")));
+    if (!writePhonePhoto(picture, av1 ? PhoneFormat::Avif : PhoneFormat::Heic, path)) {
         return {};
     }
     QFile file(path);
     const HeifTile tile = file.open(QIODevice::ReadOnly) ? heifTileOf(file.readAll()) : HeifTile();
-    if (tile.hvcC.isEmpty() || tile.data.isEmpty()) {
+    if (tile.configuration.isEmpty() || tile.data.isEmpty()) {
         ADD_FAILURE() << "heif-enc wrote no tile that can be taken: " << qPrintable(path);
     }
     return tile;
@@ -86,6 +93,7 @@ HeifTile codedTile(const QImage& picture, const QString& scratch)
 QByteArray heifGrid(const QList<HeifTile>& tiles, const HeifGridShape& shape,
                     const std::function<int(int column, int row)>& tileAt)
 {
+    const QByteArray itemType = tiles.value(0).itemType;
     const int cells = shape.columns * shape.rows;
     const quint32 grid = quint32(cells + 1);
     const QSize output = shape.output.isValid() ? shape.output
@@ -100,7 +108,7 @@ QByteArray heifGrid(const QList<HeifTile>& tiles, const HeifGridShape& shape,
     // grid's claimed size, then its clean aperture and rotation when it has them.
     QByteArray properties;
     for (const HeifTile& tile : tiles) {
-        properties += tile.hvcC;
+        properties += tile.configuration;
     }
     const int n = int(tiles.size());
     properties += fullBox(
@@ -128,7 +136,7 @@ QByteArray heifGrid(const QList<HeifTile>& tiles, const HeifGridShape& shape,
         const quint32 item = quint32(cell + 1);
         const int tile = tileAt(cell % shape.columns, cell / shape.columns);
         tileOfCell << tile;
-        infos += fullBox("infe", 2, 1, u16(item) + u16(0) + "hvc1" + QByteArray(1, '\0'));
+        infos += fullBox("infe", 2, 1, u16(item) + u16(0) + itemType + QByteArray(1, '\0'));
         references += u16(item);
         associations +=
             u16(item) + char(2) + association(tile + 1, true) + association(n + 1, false);
@@ -136,7 +144,8 @@ QByteArray heifGrid(const QList<HeifTile>& tiles, const HeifGridShape& shape,
     infos += fullBox("infe", 2, 0, u16(grid) + u16(0) + "grid" + QByteArray(1, '\0'));
     associations += u16(grid) + char(gridProperties.size() / 2) + gridProperties;
 
-    const QByteArray ftyp = box("ftyp", QByteArray("heic") + u32(0) + "mif1heic");
+    const QByteArray brand = itemType == "av01" ? "avif" : "heic";
+    const QByteArray ftyp = box("ftyp", brand + u32(0) + "mif1" + brand);
     // The item locations, once where the media data begins is known: each
     // tile's bytes once, then the grid's.
     const auto meta = [&](quint32 dataStart) {

@@ -24,9 +24,10 @@
 // Any thread. A refused or undecodable file gives a null picture and, in
 // `error`, the reason on one line: BoundedFile's ("no such file", "not a
 // regular file", "the file is too large"), "the file is not a picture that
-// can be read", "the file is damaged or cut short (the decoder's words)" or
-// "the picture is too large (more than N megapixels)" (a HEIF picture: "...,
-// or a side longer than 16384 pixels)").
+// can be read", "the file is damaged or cut short (the decoder's words)" or,
+// naming the bound the picture passes, "the picture is too large (more than
+// N megapixels)" or "the picture is too large (a side longer than N
+// pixels)" (megapixels of 2^20 pixels, as the README counts them).
 
 #include <QImage>
 #include <QString>
@@ -47,7 +48,8 @@ public:
     static constexpr qint64 MaximumPixels = qint64(8192) * 4096;
     // The bound of a picture decoded whole (HEIF, JPEG XL): 64 megapixels,
     // room for the 48- and 50-megapixel photos phones take (8064 × 6048,
-    // 8160 × 6120), and no side, tile or grid longer than MaximumWholeSide.
+    // 8160 × 6120), and no side, tile or grid longer than MaximumWholeSide;
+    // a picture on the bounds is read.
     static constexpr qint64 MaximumWholePixels = qint64(8192) * 8192;
     static constexpr int MaximumWholeSide = 16384;
     // What a whole decode takes at most, a pixel: the decoder's planes and
