@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
+#include <algorithm>
 
 #include "CodecPicture.h"
 #include "DecodeBudget.h"
@@ -19,8 +20,9 @@ void setError(QString* error, const QString& message)
     }
 }
 
-// The size the reader is about to decode.
-QSize decodedSize(const QImageReader& reader)
+// The size `prepare` asked of the reader: its scaled size, else its clip,
+// else the whole picture.
+QSize requestedSize(const QImageReader& reader)
 {
     if (reader.scaledSize().isValid()) {
         return reader.scaledSize();
@@ -31,9 +33,56 @@ QSize decodedSize(const QImageReader& reader)
     return reader.size();
 }
 
+// The size the reader is about to decode at: its scaled size or clip where
+// the format decodes straight at them (JPEG, PNG), else the whole picture,
+// which Qt then clips and scales (TIFF).
+QSize decodedSize(const QImageReader& reader)
+{
+    const bool scaled = reader.scaledSize().isValid();
+    const bool clipped = reader.clipRect().isValid();
+    if ((!scaled || reader.supportsOption(QImageIOHandler::ScaledSize)) &&
+        (!clipped || reader.supportsOption(QImageIOHandler::ClipRect))) {
+        return requestedSize(reader);
+    }
+    return reader.size();
+}
+
+// The bytes Qt's reader may allocate for one picture: MaximumPixels at 16
+// bits a channel (a scanner's 48-bit RGB), above Qt's own default, which
+// refuses such a picture far inside the bound of pixels.
+constexpr qint64 QtDecodeBytes = BoundedImage::MaximumPixels * 8;
+
+void allowQtDecodes()
+{
+    static const bool allowed = [] {
+        QImageReader::setAllocationLimit(int(QtDecodeBytes >> 20));
+        return true;
+    }();
+    Q_UNUSED(allowed);
+}
+
+// Why Qt's reader cannot decode a picture of `size` in `format` within its
+// bounds; empty when it can. The bytes are those of Qt's own limit, said as
+// the megapixels they hold at the picture's depth.
+QString qtRefusal(const QSize& size, QImage::Format format)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > BoundedImage::MaximumPixels) {
+        return PictureMessages::tooLarge(BoundedImage::MaximumPixels);
+    }
+    const int bits =
+        format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerPixel = std::max(1, bits / 8);
+    if (pixels * bytesPerPixel > QtDecodeBytes) {
+        return PictureMessages::tooLarge(QtDecodeBytes / bytesPerPixel);
+    }
+    return {};
+}
+
 // The picture in `bytes` read by Qt's reader, once `prepare` readied it.
 QImage readWithQt(QByteArray& bytes, const BoundedImage::Preparation& prepare, QString* error)
 {
+    allowQtDecodes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -45,8 +94,8 @@ QImage readWithQt(QByteArray& bytes, const BoundedImage::Preparation& prepare, Q
         setError(error, PictureMessages::unreadable());
         return {};
     }
-    if (qint64(size.width()) * size.height() > BoundedImage::MaximumPixels) {
-        setError(error, PictureMessages::tooLarge(BoundedImage::MaximumPixels));
+    if (const QString refusal = qtRefusal(size, reader.imageFormat()); !refusal.isEmpty()) {
+        setError(error, refusal);
         return {};
     }
     QImage image = reader.read();
@@ -72,7 +121,7 @@ QImage prepared(const QImage& picture, const BoundedImage::Preparation& prepare,
     if (!prepare(reader, error)) {
         return {};
     }
-    const QSize size = decodedSize(reader);
+    const QSize size = requestedSize(reader);
     if (qint64(size.width()) * size.height() > BoundedImage::MaximumWholePixels) {
         setError(error, PictureMessages::tooLarge(BoundedImage::MaximumWholePixels));
         return {};

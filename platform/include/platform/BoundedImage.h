@@ -42,9 +42,11 @@ public:
 
     // More than any photo or menu picture the program reads.
     static constexpr qint64 MaximumFileBytes = qint64(256) << 20;
-    // 128 MB as 32-bit pixels (8192 × 4096): the bound Qt's reader keeps
-    // to by default, here on the size Qt's reader decodes at (a photo's
-    // scaled size), known before decoding.
+    // 32 megapixels (8192 × 4096) on the size Qt's reader decodes at (a
+    // photo's scaled size where its format decodes straight at it, as JPEG
+    // and PNG do, else the whole picture), known before decoding, at up to
+    // 16 bits a channel (a scanner's 48-bit TIFF): Qt's reader is allowed
+    // the bytes for that, twice its own default.
     static constexpr qint64 MaximumPixels = qint64(8192) * 4096;
     // The bound of a picture decoded whole (HEIF, JPEG XL): 64 megapixels,
     // room for the 48- and 50-megapixel photos phones take (8064 × 6048,
