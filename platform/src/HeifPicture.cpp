@@ -162,6 +162,11 @@ std::optional<Primary> primaryOf(const QByteArray& bytes, const HeifPicture::Bou
         setError(error, PictureMessages::unreadable());
         return std::nullopt;
     }
+    if (HeifGridHeader::primaryDerivesFromItself(bytes)) {
+        setError(error,
+                 PictureMessages::damaged(QStringLiteral("its grid of tiles refers to itself")));
+        return std::nullopt;
+    }
     for (const QSize& stated : {primary.shown, coded, grid}) {
         if (const QString refusal = bounds.refusal(stated); !refusal.isEmpty()) {
             setError(error, refusal);

@@ -7,6 +7,7 @@
 // as too large, with the bound said, before anything large is decoded, and a
 // picture picked as a video is sent to Add Picture.
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -245,6 +246,50 @@ TEST_F(PhonePhotoImportTest, OversizedPhotosAreRefusedFromTheirHeaders)
         << qPrintable(alertTexts().first());
     const qint64 peak = testsupport::peakMemoryBytes() - before;
     EXPECT_LT(peak, 64 * MiB) << peak / MiB << " MiB";
+    EXPECT_TRUE(project()->dvdPageArray().value(0)->titleDataArray().isEmpty());
+}
+
+// What a refusal says of files named as photos that are not what they seem:
+// a named pipe and a link to an endless device, both named .avif and picked
+// as videos, are there but are no regular files; a HEIC grid whose tiles
+// include the grid itself is damaged, whatever libheif makes of it.
+TEST_F(PhonePhotoImportTest, MisleadingPhotoFilesAreRefusedForWhatTheyAre)
+{
+    makeController();
+    const QString pipe = path("pipe.avif");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString endless = path("endless.avif");
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    testsupport::HeifGridShape looping;
+    looping.columns = 2;
+    looping.tileSize = QSize(256, 256);
+    looping.referencesItself = true;
+    const QString grid = path("looping-grid.heic");
+    ASSERT_TRUE(writeBytes(
+        grid,
+        testsupport::heifGrid(
+            {testsupport::codedTile(testsupport::cornerMarkedPicture(QSize(256, 256)), dir.path())},
+            looping, [](int, int) { return 0; })));
+    struct Case {
+        void (ListEditViewController::*action)();
+        QString path;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {&ListEditViewController::addVideoToListAction, pipe, "not a regular file"},
+        {&ListEditViewController::addVideoToListAction, endless, "not a regular file"},
+        {&ListEditViewController::addPictureToListAction, pipe, "not a regular file"},
+        {&ListEditViewController::addPictureToListAction, grid,
+         "the file is damaged or cut short (its grid of tiles refers to itself)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.path));
+        alertServices.alerts->alerts.clear();
+        import(c.action, {c.path});
+        ASSERT_EQ(alertTexts().size(), 1);
+        EXPECT_TRUE(alertTexts().first().endsWith(QFileInfo(c.path).fileName() + ": " + c.refusal))
+            << qPrintable(alertTexts().first());
+    }
     EXPECT_TRUE(project()->dvdPageArray().value(0)->titleDataArray().isEmpty());
 }
 

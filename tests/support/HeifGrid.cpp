@@ -137,7 +137,7 @@ QByteArray heifGrid(const QList<HeifTile>& tiles, const HeifGridShape& shape,
         const int tile = tileAt(cell % shape.columns, cell / shape.columns);
         tileOfCell << tile;
         infos += fullBox("infe", 2, 1, u16(item) + u16(0) + itemType + QByteArray(1, '\0'));
-        references += u16(item);
+        references += u16(cell == 0 && shape.referencesItself ? grid : item);
         associations +=
             u16(item) + char(2) + association(tile + 1, true) + association(n + 1, false);
     }

@@ -44,6 +44,9 @@ struct HeifGridShape {
     QSize crop;
     // Turned a quarter anticlockwise by its own rotation (irot).
     bool quarterTurn = false;
+    // Its first cell refers to the grid itself instead of a tile (a damaged
+    // file that would loop a reader).
+    bool referencesItself = false;
 };
 
 // A HEIC (an AVIF, for tiles coded in AV1) whose primary picture is a grid
