@@ -10,6 +10,7 @@
 #include "HeifPicture.h"
 #include "PictureMessages.h"
 #include "platform/BoundedFile.h"
+#include "platform/ThreadBudget.h"
 
 namespace {
 
@@ -105,36 +106,44 @@ QImage readWithQt(QByteArray& bytes, const BoundedImage::Preparation& prepare, Q
     return image;
 }
 
-// What `prepare` asks of a picture another library decoded (already upright):
-// it readies a reader of a bare header stating the picture's size, and its
-// clip rectangle and scaled size are then done to the decoded picture.
-QImage prepared(const QImage& picture, const BoundedImage::Preparation& prepare, QString* error)
+// What `prepare` asks of a picture another library decodes (upright, of
+// `size`): it readies a reader of a bare header stating that size, and the
+// clip rectangle and scaled size it sets are what is made of the picture.
+// Nullopt, with the reason in `error`, when it refuses the picture or asks
+// for more than the bound.
+std::optional<HeifPicture::Output> requested(const QSize& size,
+                                             const BoundedImage::Preparation& prepare,
+                                             QString* error)
 {
     if (!prepare) {
-        return picture;
+        return HeifPicture::Output{};
     }
     QByteArray header =
-        QStringLiteral("P6\n%1 %2\n255\n").arg(picture.width()).arg(picture.height()).toLatin1();
+        QStringLiteral("P6\n%1 %2\n255\n").arg(size.width()).arg(size.height()).toLatin1();
     QBuffer buffer(&header);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "ppm");
     if (!prepare(reader, error)) {
-        return {};
+        return std::nullopt;
     }
-    const QSize size = requestedSize(reader);
-    if (qint64(size.width()) * size.height() > BoundedImage::MaximumWholePixels) {
+    const QSize asked = requestedSize(reader);
+    if (qint64(asked.width()) * asked.height() > BoundedImage::MaximumWholePixels) {
         setError(error, PictureMessages::tooLarge(BoundedImage::MaximumWholePixels));
-        return {};
+        return std::nullopt;
     }
-    QImage result = picture;
-    if (reader.clipRect().isValid()) {
-        result = result.copy(reader.clipRect());
+    return HeifPicture::Output{reader.clipRect(), reader.scaledSize()};
+}
+
+// `output` made of a picture decoded whole.
+QImage applied(QImage picture, const HeifPicture::Output& output)
+{
+    if (output.clip.isValid()) {
+        picture = picture.copy(output.clip);
     }
-    if (reader.scaledSize().isValid() && reader.scaledSize() != result.size()) {
-        result =
-            result.scaled(reader.scaledSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (output.size.isValid() && output.size != picture.size()) {
+        picture = picture.scaled(output.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    return result;
+    return picture;
 }
 
 // The picture in the program's colours (sRGB), from those its file states.
@@ -165,21 +174,31 @@ QSize headerSize(const QByteArray& bytes, QString* error)
 
 // The picture in `bytes`, which Qt has no reader for here, decoded whole
 // once the decodes under way leave room for it, and made what `prepare`
-// asks before that room is given back.
+// asks before that room is given back: a HEIF picture's planes straight to
+// the size asked, another's whole picture then clipped and scaled.
 QImage readWithLibraries(const QByteArray& bytes, const BoundedImage::Preparation& prepare,
-                         QString* error)
+                         BoundedImage::Decoding decoding, QString* error)
 {
     const QSize size = headerSize(bytes, error);
     if (!size.isValid()) {
         return {};
     }
+    const std::optional<HeifPicture::Output> output = requested(size, prepare, error);
+    if (!output) {
+        return {};
+    }
     static DecodeBudget budget(BoundedImage::WholeDecodeBytes);
     const DecodeBudget::Reservation room(
         budget, qint64(size.width()) * size.height() * BoundedImage::BytesPerWholePixel);
-    const QImage decoded = HeifPicture::isHeif(bytes)
-                               ? HeifPicture::read(bytes, wholeBounds, error)
-                               : CodecPicture::read(bytes, wholeBounds, error);
-    return decoded.isNull() ? QImage() : prepared(decoded, prepare, error);
+    if (HeifPicture::isHeif(bytes)) {
+        // A picture decoded beside others keeps to its own thread; one
+        // decoded alone spreads a grid's tiles over the cores.
+        const int tileThreads =
+            decoding == BoundedImage::Decoding::SideBySide ? 0 : ThreadBudget::cores();
+        return HeifPicture::read(bytes, wholeBounds, *output, tileThreads, error);
+    }
+    const QImage decoded = CodecPicture::read(bytes, wholeBounds, error);
+    return decoded.isNull() ? QImage() : applied(decoded, *output);
 }
 
 }  // namespace
@@ -200,7 +219,8 @@ QImage BoundedImage::readUpright(const QString& path, QString* error)
         error);
 }
 
-QImage BoundedImage::read(const QString& path, const Preparation& prepare, QString* error)
+QImage BoundedImage::read(const QString& path, const Preparation& prepare, QString* error,
+                          Decoding decoding)
 {
     std::optional<QByteArray> bytes = BoundedFile::read(path, MaximumFileBytes, error);
     if (!bytes) {
@@ -213,7 +233,7 @@ QImage BoundedImage::read(const QString& path, const Preparation& prepare, QStri
             return inProgramColours(readWithQt(*bytes, prepare, error));
         }
     }
-    return inProgramColours(readWithLibraries(*bytes, prepare, error));
+    return inProgramColours(readWithLibraries(*bytes, prepare, decoding, error));
 }
 
 bool BoundedImage::isReadable(const QString& path, QString* error)

@@ -91,7 +91,8 @@ ListMediaFactory::MadeClip ListMediaFactory::makeMediaDataWithImagePaths(const Q
     const QList<Read> reads =
         QtConcurrent::blockingMapped<QList<Read>>(&photoReaders(), paths, [](const QString& path) {
             Read read{path, nullptr, {}};
-            read.photo = PhotoItem::itemWithPhotoPath(path, &read.reason);
+            read.photo = PhotoItem::itemWithPhotoPath(path, &read.reason,
+                                                      BoundedImage::Decoding::SideBySide);
             return read;
         });
     QList<ImportRefusal> refused;

@@ -69,12 +69,20 @@ public:
     static QImage read(const QString& path, QString* error = nullptr);
     // The same, turned upright as its orientation tag says in any format.
     static QImage readUpright(const QString& path, QString* error = nullptr);
+    // Whether a picture is read alone (a button picture, a watermark) or
+    // beside others on threads of their own (Add Picture's photos): a
+    // decoder of whole pictures spreads one alone over the cores, and keeps
+    // one read side by side to its own thread.
+    enum class Decoding { Alone, SideBySide };
+
     // The picture decoded by a reader that `prepare` readied; the bound
     // applies to the size the reader will decode (its scaled size when set).
     // For a picture Qt has no reader for, `prepare` readies a reader that
-    // knows only the decoded picture's size; its clip rectangle and scaled
-    // size are then done to the decoded picture.
-    static QImage read(const QString& path, const Preparation& prepare, QString* error = nullptr);
+    // knows only the picture's size before it is decoded; its clip rectangle
+    // and scaled size are then made of the decoded picture (a HEIF
+    // picture's colour planes are converted straight at that size).
+    static QImage read(const QString& path, const Preparation& prepare, QString* error = nullptr,
+                       Decoding decoding = Decoding::Alone);
 
     // Whether the file at `path` is a picture read here, from its header
     // alone (nothing is decoded): its format is known and every size it
