@@ -27,6 +27,10 @@ struct HeifTile {
 // thumbnail).
 HeifTile heifTileOf(const QByteArray& heif);
 
+// The pictures of a HEIC or AVIF that heif-enc wrote of several pictures, in
+// the order it was given them.
+QList<HeifTile> heifTilesOf(const QByteArray& heif);
+
 // `picture` coded by heif-enc as one tile, HEVC or with `av1` AV1; fails the
 // current test (and answers an empty tile) when heif-enc is missing or
 // fails. `scratch` is a folder for its files.
