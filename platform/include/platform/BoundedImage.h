@@ -14,9 +14,10 @@
 // turn and mirror applied once, and cannot decode at a smaller size: they
 // decode the whole picture, within MaximumWholePixels, each told the bound
 // before it decodes (libheif also checks the size a grid of tiles is joined
-// at, and this reader the coded size beside the one shown). A whole decode
-// takes up to about BytesPerWholePixel a pixel (a 48-megapixel phone photo
-// some 350 MB at its peak), and whole decodes side by side wait for each
+// at, and this reader the coded size beside the one shown). A HEIF
+// picture's colour planes are then converted straight at the size asked; a
+// JPEG XL's whole picture is made first. A whole decode takes up to about
+// BytesPerWholePixel a pixel, and whole decodes side by side wait for each
 // other so that together they stay within WholeDecodeBytes. Every picture
 // comes back in sRGB, converted from the colours its file states (a phone's
 // Display P3).
@@ -54,8 +55,9 @@ public:
     // a picture on the bounds is read.
     static constexpr qint64 MaximumWholePixels = qint64(8192) * 8192;
     static constexpr int MaximumWholeSide = 16384;
-    // What a whole decode takes at most, a pixel: the decoder's planes and
-    // the picture of four bytes a pixel made from them.
+    // What a whole decode takes at most, a pixel: the decoder's planes (up
+    // to 16 bits a sample, four of them, and libheif's turned copy) or the
+    // picture of four bytes a pixel made from them.
     static constexpr qint64 BytesPerWholePixel = 8;
     // Whole decodes side by side: two at the bound (1 GiB).
     static constexpr qint64 WholeDecodeBytes = 2 * MaximumWholePixels * BytesPerWholePixel;
