@@ -50,7 +50,8 @@ void setReason(QString* reason, const QString& text)
 // receives its size upright: a panorama of hundreds of megapixels never
 // needs its whole size in memory.
 QImage readPicture(const QString& path, QString* reason = nullptr, bool working = false,
-                   QSizeF* original = nullptr)
+                   QSizeF* original = nullptr,
+                   BoundedImage::Decoding decoding = BoundedImage::Decoding::Alone)
 {
     const auto prepare = [working, original](QImageReader& reader, QString* error) {
         reader.setAutoTransform(true);
@@ -76,7 +77,7 @@ QImage readPicture(const QString& path, QString* reason = nullptr, bool working 
         return true;
     };
     QString error;
-    const QImage image = BoundedImage::read(path, prepare, &error);
+    const QImage image = BoundedImage::read(path, prepare, &error, decoding);
     if (image.isNull()) {
         qWarning().noquote() << "Cannot read the picture" << path << ":" << error;
         setReason(reason, error);
@@ -166,10 +167,11 @@ QSizeF PhotoItem::workingSizeOf(const QSizeF& original)
     return sizeWithinSide(working, MaximumWorkingSide);
 }
 
-std::shared_ptr<PhotoItem> PhotoItem::itemWithPhotoPath(const QString& path, QString* reason)
+std::shared_ptr<PhotoItem> PhotoItem::itemWithPhotoPath(const QString& path, QString* reason,
+                                                        BoundedImage::Decoding decoding)
 {
     QSizeF original;
-    const QImage picture = readPicture(path, reason, true, &original);
+    const QImage picture = readPicture(path, reason, true, &original, decoding);
     if (picture.isNull()) {
         qWarning().noquote() << "Not a readable picture:" << path;
         return nullptr;

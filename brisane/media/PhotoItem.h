@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "media/CropItem.h"
+#include "platform/BoundedImage.h"
 #include "platform/Object.h"
 
 class PhotoItem : public Object {
@@ -36,9 +37,11 @@ public:
     // A photo of the picture at `path`, or null when it cannot be read as a
     // picture or its working copy cannot be written (both logged, and told in
     // `reason`). The picture is decoded at its working size, so pictures of
-    // hundreds of megapixels are read without holding them whole.
-    static std::shared_ptr<PhotoItem> itemWithPhotoPath(const QString& path,
-                                                        QString* reason = nullptr);
+    // hundreds of megapixels are read without holding them whole. `decoding`
+    // says whether it is read alone or beside others (BoundedImage).
+    static std::shared_ptr<PhotoItem> itemWithPhotoPath(
+        const QString& path, QString* reason = nullptr,
+        BoundedImage::Decoding decoding = BoundedImage::Decoding::Alone);
     // The size of the working copy of a picture of `original` size, its
     // longer side at most MaximumWorkingSide.
     static QSizeF workingSizeOf(const QSizeF& original);

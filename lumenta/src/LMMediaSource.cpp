@@ -12,6 +12,7 @@
 #include "TransportClockJoin.h"
 #include "lumenta/LMDVD.h"
 #include "lumenta/LMFunctions.h"
+#include "platform/BoundedFile.h"
 
 extern "C" {
 #include <dvdread/dvd_reader.h>
@@ -300,9 +301,13 @@ QList<LMMedia::Ptr> LMMediaSource::createMedias()
 QList<LMMedia::Ptr> LMMediaSource::probeFile(const QString& url, const QString& aspect)
 {
     if (!url.startsWith(QLatin1String("concat:")) && !QFileInfo(url).isFile()) {
-        m_error = url.contains(QChar::ReplacementCharacter)
-                      ? QStringLiteral("the file name is not valid UTF-8; rename the file")
-                      : QStringLiteral("there is no file at this path");
+        // Something that is there, once links are followed, but no regular
+        // file (a named pipe, a device, a folder) is said to be one.
+        QString why;
+        BoundedFile::isRegularFile(url, &why);
+        m_error = why == QLatin1String("no such file")
+                      ? QStringLiteral("there is no file at this path")
+                      : why;
         qWarning().noquote() << "Lumenta:" << m_error << ":" << url;
         return {};
     }

@@ -3,12 +3,14 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
+#include <algorithm>
 
 #include "CodecPicture.h"
 #include "DecodeBudget.h"
 #include "HeifPicture.h"
 #include "PictureMessages.h"
 #include "platform/BoundedFile.h"
+#include "platform/ThreadBudget.h"
 
 namespace {
 
@@ -19,8 +21,9 @@ void setError(QString* error, const QString& message)
     }
 }
 
-// The size the reader is about to decode.
-QSize decodedSize(const QImageReader& reader)
+// The size `prepare` asked of the reader: its scaled size, else its clip,
+// else the whole picture.
+QSize requestedSize(const QImageReader& reader)
 {
     if (reader.scaledSize().isValid()) {
         return reader.scaledSize();
@@ -31,9 +34,56 @@ QSize decodedSize(const QImageReader& reader)
     return reader.size();
 }
 
+// The size the reader is about to decode at: its scaled size or clip where
+// the format decodes straight at them (JPEG, PNG), else the whole picture,
+// which Qt then clips and scales (TIFF).
+QSize decodedSize(const QImageReader& reader)
+{
+    const bool scaled = reader.scaledSize().isValid();
+    const bool clipped = reader.clipRect().isValid();
+    if ((!scaled || reader.supportsOption(QImageIOHandler::ScaledSize)) &&
+        (!clipped || reader.supportsOption(QImageIOHandler::ClipRect))) {
+        return requestedSize(reader);
+    }
+    return reader.size();
+}
+
+// The bytes Qt's reader may allocate for one picture: MaximumPixels at 16
+// bits a channel (a scanner's 48-bit RGB), above Qt's own default, which
+// refuses such a picture far inside the bound of pixels.
+constexpr qint64 QtDecodeBytes = BoundedImage::MaximumPixels * 8;
+
+void allowQtDecodes()
+{
+    static const bool allowed = [] {
+        QImageReader::setAllocationLimit(int(QtDecodeBytes >> 20));
+        return true;
+    }();
+    Q_UNUSED(allowed);
+}
+
+// Why Qt's reader cannot decode a picture of `size` in `format` within its
+// bounds; empty when it can. The bytes are those of Qt's own limit, said as
+// the megapixels they hold at the picture's depth.
+QString qtRefusal(const QSize& size, QImage::Format format)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > BoundedImage::MaximumPixels) {
+        return PictureMessages::tooLarge(BoundedImage::MaximumPixels);
+    }
+    const int bits =
+        format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerPixel = std::max(1, bits / 8);
+    if (pixels * bytesPerPixel > QtDecodeBytes) {
+        return PictureMessages::tooLarge(QtDecodeBytes / bytesPerPixel);
+    }
+    return {};
+}
+
 // The picture in `bytes` read by Qt's reader, once `prepare` readied it.
 QImage readWithQt(QByteArray& bytes, const BoundedImage::Preparation& prepare, QString* error)
 {
+    allowQtDecodes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -45,8 +95,8 @@ QImage readWithQt(QByteArray& bytes, const BoundedImage::Preparation& prepare, Q
         setError(error, PictureMessages::unreadable());
         return {};
     }
-    if (qint64(size.width()) * size.height() > BoundedImage::MaximumPixels) {
-        setError(error, PictureMessages::tooLarge(BoundedImage::MaximumPixels));
+    if (const QString refusal = qtRefusal(size, reader.imageFormat()); !refusal.isEmpty()) {
+        setError(error, refusal);
         return {};
     }
     QImage image = reader.read();
@@ -56,36 +106,44 @@ QImage readWithQt(QByteArray& bytes, const BoundedImage::Preparation& prepare, Q
     return image;
 }
 
-// What `prepare` asks of a picture another library decoded (already upright):
-// it readies a reader of a bare header stating the picture's size, and its
-// clip rectangle and scaled size are then done to the decoded picture.
-QImage prepared(const QImage& picture, const BoundedImage::Preparation& prepare, QString* error)
+// What `prepare` asks of a picture another library decodes (upright, of
+// `size`): it readies a reader of a bare header stating that size, and the
+// clip rectangle and scaled size it sets are what is made of the picture.
+// Nullopt, with the reason in `error`, when it refuses the picture or asks
+// for more than the bound.
+std::optional<HeifPicture::Output> requested(const QSize& size,
+                                             const BoundedImage::Preparation& prepare,
+                                             QString* error)
 {
     if (!prepare) {
-        return picture;
+        return HeifPicture::Output{};
     }
     QByteArray header =
-        QStringLiteral("P6\n%1 %2\n255\n").arg(picture.width()).arg(picture.height()).toLatin1();
+        QStringLiteral("P6\n%1 %2\n255\n").arg(size.width()).arg(size.height()).toLatin1();
     QBuffer buffer(&header);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "ppm");
     if (!prepare(reader, error)) {
-        return {};
+        return std::nullopt;
     }
-    const QSize size = decodedSize(reader);
-    if (qint64(size.width()) * size.height() > BoundedImage::MaximumWholePixels) {
+    const QSize asked = requestedSize(reader);
+    if (qint64(asked.width()) * asked.height() > BoundedImage::MaximumWholePixels) {
         setError(error, PictureMessages::tooLarge(BoundedImage::MaximumWholePixels));
-        return {};
+        return std::nullopt;
     }
-    QImage result = picture;
-    if (reader.clipRect().isValid()) {
-        result = result.copy(reader.clipRect());
+    return HeifPicture::Output{reader.clipRect(), reader.scaledSize()};
+}
+
+// `output` made of a picture decoded whole.
+QImage applied(QImage picture, const HeifPicture::Output& output)
+{
+    if (output.clip.isValid()) {
+        picture = picture.copy(output.clip);
     }
-    if (reader.scaledSize().isValid() && reader.scaledSize() != result.size()) {
-        result =
-            result.scaled(reader.scaledSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (output.size.isValid() && output.size != picture.size()) {
+        picture = picture.scaled(output.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    return result;
+    return picture;
 }
 
 // The picture in the program's colours (sRGB), from those its file states.
@@ -103,35 +161,44 @@ QImage inProgramColours(QImage picture)
     return picture;
 }
 
-const HeifPicture::Bounds heifBounds{BoundedImage::MaximumWholePixels,
-                                     BoundedImage::MaximumWholeSide};
+// One bound for every picture decoded whole, whatever its format.
+const PictureBounds wholeBounds{BoundedImage::MaximumWholePixels, BoundedImage::MaximumWholeSide};
 
 // The size of the picture in `bytes`, which Qt has no reader for here, from
 // its header: the HEIF family through libheif, JPEG XL through its header.
 QSize headerSize(const QByteArray& bytes, QString* error)
 {
-    return HeifPicture::isHeif(bytes)
-               ? HeifPicture::size(bytes, heifBounds, error)
-               : CodecPicture::size(bytes, BoundedImage::MaximumWholePixels, error);
+    return HeifPicture::isHeif(bytes) ? HeifPicture::size(bytes, wholeBounds, error)
+                                      : CodecPicture::size(bytes, wholeBounds, error);
 }
 
 // The picture in `bytes`, which Qt has no reader for here, decoded whole
 // once the decodes under way leave room for it, and made what `prepare`
-// asks before that room is given back.
+// asks before that room is given back: a HEIF picture's planes straight to
+// the size asked, another's whole picture then clipped and scaled.
 QImage readWithLibraries(const QByteArray& bytes, const BoundedImage::Preparation& prepare,
-                         QString* error)
+                         BoundedImage::Decoding decoding, QString* error)
 {
     const QSize size = headerSize(bytes, error);
     if (!size.isValid()) {
         return {};
     }
+    const std::optional<HeifPicture::Output> output = requested(size, prepare, error);
+    if (!output) {
+        return {};
+    }
     static DecodeBudget budget(BoundedImage::WholeDecodeBytes);
     const DecodeBudget::Reservation room(
         budget, qint64(size.width()) * size.height() * BoundedImage::BytesPerWholePixel);
-    const QImage decoded = HeifPicture::isHeif(bytes)
-                               ? HeifPicture::read(bytes, heifBounds, error)
-                               : CodecPicture::read(bytes, BoundedImage::MaximumWholePixels, error);
-    return decoded.isNull() ? QImage() : prepared(decoded, prepare, error);
+    if (HeifPicture::isHeif(bytes)) {
+        // A picture decoded beside others keeps to its own thread; one
+        // decoded alone spreads a grid's tiles over the cores.
+        const int tileThreads =
+            decoding == BoundedImage::Decoding::SideBySide ? 0 : ThreadBudget::cores();
+        return HeifPicture::read(bytes, wholeBounds, *output, tileThreads, error);
+    }
+    const QImage decoded = CodecPicture::read(bytes, wholeBounds, error);
+    return decoded.isNull() ? QImage() : applied(decoded, *output);
 }
 
 }  // namespace
@@ -152,7 +219,8 @@ QImage BoundedImage::readUpright(const QString& path, QString* error)
         error);
 }
 
-QImage BoundedImage::read(const QString& path, const Preparation& prepare, QString* error)
+QImage BoundedImage::read(const QString& path, const Preparation& prepare, QString* error,
+                          Decoding decoding)
 {
     std::optional<QByteArray> bytes = BoundedFile::read(path, MaximumFileBytes, error);
     if (!bytes) {
@@ -165,7 +233,7 @@ QImage BoundedImage::read(const QString& path, const Preparation& prepare, QStri
             return inProgramColours(readWithQt(*bytes, prepare, error));
         }
     }
-    return inProgramColours(readWithLibraries(*bytes, prepare, error));
+    return inProgramColours(readWithLibraries(*bytes, prepare, decoding, error));
 }
 
 bool BoundedImage::isReadable(const QString& path, QString* error)

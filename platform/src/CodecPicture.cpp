@@ -163,7 +163,7 @@ QImage imageOf(const AVFrame* frame)
 
 }  // namespace
 
-QSize CodecPicture::size(const QByteArray& bytes, qint64 maximumPixels, QString* error)
+QSize CodecPicture::size(const QByteArray& bytes, const PictureBounds& bounds, QString* error)
 {
     if (!JpegXlHeader::isJpegXl(bytes)) {
         setError(error, PictureMessages::unreadable());
@@ -174,16 +174,16 @@ QSize CodecPicture::size(const QByteArray& bytes, qint64 maximumPixels, QString*
         setError(error, PictureMessages::damaged(QStringLiteral("no size header")));
         return {};
     }
-    if (qint64(size.width()) * size.height() > maximumPixels) {
-        setError(error, PictureMessages::tooLarge(maximumPixels));
+    if (const QString refusal = bounds.refusal(size); !refusal.isEmpty()) {
+        setError(error, refusal);
         return {};
     }
     return size;
 }
 
-QImage CodecPicture::read(const QByteArray& bytes, qint64 maximumPixels, QString* error)
+QImage CodecPicture::read(const QByteArray& bytes, const PictureBounds& bounds, QString* error)
 {
-    if (!size(bytes, maximumPixels, error).isValid()) {
+    if (!size(bytes, bounds, error).isValid()) {
         return {};
     }
     constexpr int BufferSize = 1 << 16;
@@ -226,7 +226,7 @@ QImage CodecPicture::read(const QByteArray& bytes, qint64 maximumPixels, QString
     }
     // The decoder is told the bound too: it refuses a larger picture from its
     // own reading of the header, before its pixels.
-    codec->max_pixels = maximumPixels;
+    codec->max_pixels = bounds.pixels;
     if (const int result = avcodec_open2(codec.get(), decoder, nullptr); result < 0) {
         setError(error, PictureMessages::unreadable(messageOf(result)));
         return {};

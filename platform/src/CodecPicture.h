@@ -9,17 +9,19 @@
 #include <QImage>
 #include <QString>
 
+#include "PictureBounds.h"
+
 class CodecPicture {
 public:
     CodecPicture() = delete;
 
     // The picture's size, from its header alone; invalid, with the reason in
-    // `error`, when `bytes` are no JPEG XL or it has more than
-    // `maximumPixels` pixels ("the picture is too large (...)").
-    static QSize size(const QByteArray& bytes, qint64 maximumPixels, QString* error);
+    // `error`, when `bytes` are no JPEG XL or it is over `bounds` ("the
+    // picture is too large (...)", naming the bound it passes).
+    static QSize size(const QByteArray& bytes, const PictureBounds& bounds, QString* error);
 
     // The picture in `bytes`, refused from its header as `size` refuses it
-    // (the decoder is told the bound as well). Null, with the reason in
-    // `error`, when it cannot be read.
-    static QImage read(const QByteArray& bytes, qint64 maximumPixels, QString* error);
+    // (the decoder is told the bound of pixels as well). Null, with the
+    // reason in `error`, when it cannot be read.
+    static QImage read(const QByteArray& bytes, const PictureBounds& bounds, QString* error);
 };

@@ -1,6 +1,9 @@
 #include "HeifGridHeader.h"
 
 #include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <climits>
 
 namespace {
@@ -146,29 +149,76 @@ std::optional<Extent> itemExtent(QByteArrayView iloc, quint32 item)
     return std::nullopt;
 }
 
+// The boxes inside the meta box, after its version and flags; empty when
+// there is none.
+QByteArrayView metaBoxes(const QByteArray& bytes)
+{
+    const auto meta = childBox(bytes, "meta");
+    return meta && meta->size() >= 4 ? meta->sliced(4) : QByteArrayView();
+}
+
+// The primary item's id, from the primary item box; nullopt without one.
+std::optional<quint32> primaryItem(QByteArrayView boxes)
+{
+    const auto pitm = childBox(boxes, "pitm");
+    if (!pitm) {
+        return std::nullopt;
+    }
+    FieldReader reader(*pitm);
+    const int version = int(reader.read(1));
+    reader.read(3);
+    const auto primary = quint32(reader.read(version == 0 ? 2 : 4));
+    return reader.ok() ? std::optional<quint32>(primary) : std::nullopt;
+}
+
+// The items each item is derived from ("dimg" references: a grid's tiles),
+// from the item reference box; what cannot be read is left out.
+QHash<quint32, QList<quint32>> derivations(QByteArrayView iref)
+{
+    QHash<quint32, QList<quint32>> from;
+    FieldReader header(iref);
+    const int idSize = header.read(1) == 0 ? 2 : 4;
+    header.read(3);
+    if (!header.ok()) {
+        return from;
+    }
+    QByteArrayView rest = iref.sliced(4);
+    while (rest.size() >= 8) {
+        FieldReader box(rest);
+        const quint64 size = box.read(4);
+        const QByteArrayView type = box.take(4);
+        if (!box.ok() || size < 8 || size > quint64(rest.size())) {
+            break;
+        }
+        FieldReader entry(rest.sliced(8, qsizetype(size) - 8));
+        rest = rest.sliced(qsizetype(size));
+        if (type != QByteArrayView("dimg", 4)) {
+            continue;
+        }
+        const auto item = quint32(entry.read(idSize));
+        const quint64 count = entry.read(2);
+        for (quint64 i = 0; i < count && entry.ok(); ++i) {
+            const auto to = quint32(entry.read(idSize));
+            if (entry.ok()) {
+                from[item].append(to);
+            }
+        }
+    }
+    return from;
+}
+
 }  // namespace
 
 std::optional<QSize> HeifGridHeader::primaryGridSize(const QByteArray& bytes)
 {
-    const auto meta = childBox(bytes, "meta");
-    if (!meta || meta->size() < 4) {
-        return std::nullopt;
-    }
-    const QByteArrayView boxes = meta->sliced(4);  // after its version and flags
-    const auto pitm = childBox(boxes, "pitm");
+    const QByteArrayView boxes = metaBoxes(bytes);
+    const auto primary = primaryItem(boxes);
     const auto iinf = childBox(boxes, "iinf");
     const auto iloc = childBox(boxes, "iloc");
-    if (!pitm || !iinf || !iloc) {
+    if (!primary || !iinf || !iloc || itemType(*iinf, *primary) != QByteArrayView("grid", 4)) {
         return std::nullopt;
     }
-    FieldReader primaryReader(*pitm);
-    const int version = int(primaryReader.read(1));
-    primaryReader.read(3);
-    const auto primary = quint32(primaryReader.read(version == 0 ? 2 : 4));
-    if (!primaryReader.ok() || itemType(*iinf, primary) != QByteArrayView("grid", 4)) {
-        return std::nullopt;
-    }
-    const auto extent = itemExtent(*iloc, primary);
+    const auto extent = itemExtent(*iloc, *primary);
     if (!extent || extent->method > 1) {
         return std::nullopt;
     }
@@ -188,4 +238,40 @@ std::optional<QSize> HeifGridHeader::primaryGridSize(const QByteArray& bytes)
         return std::nullopt;
     }
     return QSize(int(width), int(height));
+}
+
+bool HeifGridHeader::primaryDerivesFromItself(const QByteArray& bytes)
+{
+    const QByteArrayView boxes = metaBoxes(bytes);
+    const auto primary = primaryItem(boxes);
+    const auto iref = childBox(boxes, "iref");
+    if (!primary || !iref) {
+        return false;
+    }
+    const QHash<quint32, QList<quint32>> from = derivations(*iref);
+    // Depth first along the references, each item on the path once: an item
+    // met again on its own path is a loop.
+    QSet<quint32> onPath;
+    QSet<quint32> done;
+    QList<std::pair<quint32, qsizetype>> path{{*primary, 0}};
+    onPath.insert(*primary);
+    while (!path.isEmpty()) {
+        auto& [item, next] = path.last();
+        const QList<quint32> sources = from.value(item);
+        if (next >= sources.size()) {
+            onPath.remove(item);
+            done.insert(item);
+            path.removeLast();
+            continue;
+        }
+        const quint32 source = sources[next++];
+        if (onPath.contains(source)) {
+            return true;
+        }
+        if (!done.contains(source)) {
+            onPath.insert(source);
+            path.append({source, 0});
+        }
+    }
+    return false;
 }

@@ -28,11 +28,16 @@ inline QString damaged(const QString& detail)
     return words.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, words);
 }
 
-// The bound of `maximumPixels` in megapixels, rounded down so that the
+// The bound of `maximumPixels` in megapixels of 2^20 pixels (8192 × 8192
+// is 64), whole when it is whole, else rounded down to a tenth so that the
 // words never claim more.
 inline QString megapixels(qint64 maximumPixels)
 {
-    return QString::number(std::floor(double(maximumPixels) / 100000.0) / 10.0, 'f', 1);
+    constexpr qint64 Megapixel = qint64(1) << 20;
+    if (maximumPixels % Megapixel == 0) {
+        return QString::number(maximumPixels / Megapixel);
+    }
+    return QString::number(std::floor(double(maximumPixels) * 10.0 / Megapixel) / 10.0, 'f', 1);
 }
 
 // A picture of more pixels than `maximumPixels`, the bound said.
@@ -42,14 +47,10 @@ inline QString tooLarge(qint64 maximumPixels)
         .arg(megapixels(maximumPixels));
 }
 
-// The same for a decoder told both bounds, which did not say which one the
-// picture is over.
-inline QString tooLarge(qint64 maximumPixels, int maximumSide)
+// A picture with a side longer than `maximumSide` pixels, the bound said.
+inline QString sideTooLong(int maximumSide)
 {
-    return QStringLiteral(
-               "the picture is too large (more than %1 megapixels, or a side longer "
-               "than %2 pixels)")
-        .arg(megapixels(maximumPixels))
+    return QStringLiteral("the picture is too large (a side longer than %1 pixels)")
         .arg(maximumSide);
 }
 

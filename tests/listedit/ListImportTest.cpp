@@ -240,6 +240,31 @@ TEST_F(ListImportTest, RefusedFilesAreNamedAndPanoramasImport)
     EXPECT_TRUE(calls().contains("setDocumentEdited:YES"));
 }
 
+// A flatbed scanner's archive scan, a 48-bit RGB TIFF of 5000 × 3500, is
+// added as a photo like its 8-bit twin: its 140 MB decoded are within the
+// bound of pixels, past the size Qt's reader allows by default.
+TEST_F(ListImportTest, ADeepScanImports)
+{
+    makeController();
+    const QString scan = path("scan.tif");
+    ASSERT_TRUE(testsupport::generateMedia(
+        scan, {"-f", "lavfi", "-i", "color=c=0x3050c0:s=5000x3500", "-frames:v", "1", "-pix_fmt",
+               "rgb48le", "-compression_algo", "deflate"}));
+    import(&ListEditViewController::addPictureToListAction, {scan});
+    EXPECT_TRUE(alertTexts().isEmpty()) << qPrintable(alertTexts().join('|'));
+    ASSERT_EQ(page()->titleDataArray().size(), 1);
+    const auto photos =
+        project()->sectionDataResourceArray().value(0)->imageSource()->mtAryPhotoItems();
+    ASSERT_EQ(photos.size(), 1);
+    EXPECT_EQ(photos.first()->szOriginalSize(), QSizeF(5000, 3500));
+    const QImage working(photos.first()->strImagePath());
+    ASSERT_FALSE(working.isNull());
+    const QColor middle = working.pixelColor(working.width() / 2, working.height() / 2);
+    EXPECT_NEAR(middle.red(), 0x30, 12);
+    EXPECT_NEAR(middle.green(), 0x50, 12);
+    EXPECT_NEAR(middle.blue(), 0xc0, 12);
+}
+
 TEST_F(ListImportTest, CancelledPanelChangesNothing)
 {
     makeController();

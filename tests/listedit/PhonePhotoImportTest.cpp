@@ -1,13 +1,17 @@
 // Phone photos on the title list's Add Picture road, and on its Add Video
 // road by mistake: a 48-megapixel HEIC as phones write it (a turned grid of
 // 512 × 512 tiles) is added whole and upright, several of them side by side
-// within the picture reader's decode budget; an animated AVIF is added as its
+// within the picture reader's decode budget, while the window goes on
+// answering however many are added at once; an animated AVIF is added as its
 // first picture; photos whose headers claim more than the bound are refused
 // as too large, with the bound said, before anything large is decoded, and a
 // picture picked as a video is sent to Add Picture.
 
+#include <sys/stat.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include "HeifGrid.h"
 #include "ListEditTestFixture.h"
@@ -131,6 +135,49 @@ TEST_F(PhonePhotoImportTest, FortyEightMegapixelPhotosAreAddedWholeAndUpright)
     EXPECT_LE(peak, BoundedImage::WholeDecodeBytes);
 }
 
+// Twenty 12-megapixel phone photos (4032 × 3024 in 512 × 512 tiles) added at
+// once keep the photo readers busy for seconds, while the window goes on
+// painting its list and sheet: Qt hands parts of that painting to its shared
+// thread pool and waits for them, so a photo read there would hold the window
+// for as long as the reads queued before it. The event loop's longest pause
+// stays a small part of the import, where waiting on the reads took most of it.
+TEST_F(PhonePhotoImportTest, TheWindowAnswersWhileManyPhotosAreAdded)
+{
+    makeController();
+    QImage grey(512, 512, QImage::Format_RGB32);
+    grey.fill(QColor(140, 140, 140));
+    const QList<testsupport::HeifTile> tiles{testsupport::codedTile(grey, dir.path())};
+    ASSERT_FALSE(tiles.first().data.isEmpty());
+    testsupport::HeifGridShape shape;
+    shape.columns = 8;
+    shape.rows = 6;
+    shape.tileSize = QSize(512, 512);
+    shape.output = QSize(4032, 3024);
+    const QByteArray photo = testsupport::heifGrid(tiles, shape, [](int, int) { return 0; });
+    QStringList photos;
+    for (int i = 1; i <= 20; ++i) {
+        photos << path(QString("IMG_%1.HEIC").arg(i));
+        ASSERT_TRUE(writeBytes(photos.last(), photo));
+    }
+    QElapsedTimer clock;
+    QElapsedTimer sinceTurn;
+    qint64 longestPause = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout,
+                     [&] { longestPause = std::max(longestPause, sinceTurn.restart()); });
+    clock.start();
+    sinceTurn.start();
+    turns.start(5);
+    import(&ListEditViewController::addPictureToListAction, photos);
+    turns.stop();
+    const qint64 whole = clock.elapsed();
+    std::printf("20 photos added in %lld ms; the event loop's longest pause %lld ms\n", whole,
+                longestPause);
+    EXPECT_TRUE(alertTexts().isEmpty()) << qPrintable(alertTexts().join('|'));
+    EXPECT_EQ(addedPhotos().size(), photos.size());
+    EXPECT_LT(longestPause * 4, whole) << longestPause << " ms of " << whole << " ms";
+}
+
 // An animated AVIF (an image sequence) is added as its first picture; the
 // pictures after it are in negative.
 TEST_F(PhonePhotoImportTest, AnAnimatedAvifIsAddedAsItsFirstPicture)
@@ -155,7 +202,7 @@ TEST_F(PhonePhotoImportTest, AnAnimatedAvifIsAddedAsItsFirstPicture)
 // Small files that claim huge pictures: a HEIC grid of 20480 × 20480 cropped
 // to 64 × 64 by its clean aperture, one of 10240 × 10240 whose size box says
 // 64 × 64, a JPEG XL of 12000 × 12000 and one a column over the bound. Add
-// Picture refuses each as too large, saying the bound; Add Video refuses the
+// Picture refuses each as too large, saying the bound it passes; Add Video refuses the
 // JPEG XL as a picture; neither decodes them.
 TEST_F(PhonePhotoImportTest, OversizedPhotosAreRefusedFromTheirHeaders)
 {
@@ -183,10 +230,12 @@ TEST_F(PhonePhotoImportTest, OversizedPhotosAreRefusedFromTheirHeaders)
     const qint64 before = testsupport::resetPeakMemory();
     import(&ListEditViewController::addPictureToListAction, {cropBomb, gridBomb, huge, columnOver});
     ASSERT_EQ(alertTexts().size(), 1);
-    for (const QString& refused : {cropBomb, gridBomb, huge, columnOver}) {
-        EXPECT_TRUE(
-            alertTexts().first().contains(QFileInfo(refused).fileName() +
-                                          ": the picture is too large (more than 67.1 megapixels"))
+    const QString tooLarge = "the picture is too large (more than 64 megapixels)";
+    const QString tooLong = "the picture is too large (a side longer than 16384 pixels)";
+    const QList<std::pair<QString, QString>> refusals{
+        {cropBomb, tooLong}, {gridBomb, tooLarge}, {huge, tooLarge}, {columnOver, tooLarge}};
+    for (const auto& [refused, why] : refusals) {
+        EXPECT_TRUE(alertTexts().first().contains(QFileInfo(refused).fileName() + ": " + why))
             << qPrintable(alertTexts().first());
     }
     alertServices.alerts->alerts.clear();
@@ -197,6 +246,50 @@ TEST_F(PhonePhotoImportTest, OversizedPhotosAreRefusedFromTheirHeaders)
         << qPrintable(alertTexts().first());
     const qint64 peak = testsupport::peakMemoryBytes() - before;
     EXPECT_LT(peak, 64 * MiB) << peak / MiB << " MiB";
+    EXPECT_TRUE(project()->dvdPageArray().value(0)->titleDataArray().isEmpty());
+}
+
+// What a refusal says of files named as photos that are not what they seem:
+// a named pipe and a link to an endless device, both named .avif and picked
+// as videos, are there but are no regular files; a HEIC grid whose tiles
+// include the grid itself is damaged, whatever libheif makes of it.
+TEST_F(PhonePhotoImportTest, MisleadingPhotoFilesAreRefusedForWhatTheyAre)
+{
+    makeController();
+    const QString pipe = path("pipe.avif");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString endless = path("endless.avif");
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    testsupport::HeifGridShape looping;
+    looping.columns = 2;
+    looping.tileSize = QSize(256, 256);
+    looping.referencesItself = true;
+    const QString grid = path("looping-grid.heic");
+    ASSERT_TRUE(writeBytes(
+        grid,
+        testsupport::heifGrid(
+            {testsupport::codedTile(testsupport::cornerMarkedPicture(QSize(256, 256)), dir.path())},
+            looping, [](int, int) { return 0; })));
+    struct Case {
+        void (ListEditViewController::*action)();
+        QString path;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {&ListEditViewController::addVideoToListAction, pipe, "not a regular file"},
+        {&ListEditViewController::addVideoToListAction, endless, "not a regular file"},
+        {&ListEditViewController::addPictureToListAction, pipe, "not a regular file"},
+        {&ListEditViewController::addPictureToListAction, grid,
+         "the file is damaged or cut short (its grid of tiles refers to itself)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.path));
+        alertServices.alerts->alerts.clear();
+        import(c.action, {c.path});
+        ASSERT_EQ(alertTexts().size(), 1);
+        EXPECT_TRUE(alertTexts().first().endsWith(QFileInfo(c.path).fileName() + ": " + c.refusal))
+            << qPrintable(alertTexts().first());
+    }
     EXPECT_TRUE(project()->dvdPageArray().value(0)->titleDataArray().isEmpty());
 }
 

@@ -130,9 +130,7 @@ TEST_F(CustomButtonTest, ButtonPicturesAreCheckedFromTheirHeaders)
     ASSERT_EQ(missing.size(), 1) << qPrintable(ProjectSourceCheck::describe(missing));
     EXPECT_EQ(missing.first().kind, "button picture");
     EXPECT_EQ(QFileInfo(missing.first().path).fileName(), "crop-bomb.heic");
-    EXPECT_TRUE(
-        missing.first().reason.startsWith("the picture is too large (more than 67.1 megapixels"))
-        << qPrintable(missing.first().reason);
+    EXPECT_EQ(missing.first().reason, "the picture is too large (a side longer than 16384 pixels)");
 }
 
 }  // namespace

@@ -145,3 +145,57 @@ TEST(BoundedImage, ReadsPicturesWithinBothBounds)
         EXPECT_TRUE(error.startsWith(c.error)) << qPrintable(error);
     }
 }
+
+// A flatbed scanner's archive scan, 48-bit RGB TIFF, is read within the bound
+// of pixels, read whole or at a smaller size as Add Picture asks (TIFF is
+// decoded whole, then scaled); one a row past the bound is refused as too
+// large from its header, not as unreadable, whatever its depth.
+TEST(BoundedImage, DeepScansAreReadWithinTheBound)
+{
+    auto dir = testsupport::makeTempDir();
+    const auto quarter = [](QImageReader& reader, QString*) {
+        reader.setScaledSize(reader.size() / 4);
+        return true;
+    };
+    const QString tooLarge = "the picture is too large (more than 32 megapixels)";
+    struct Case {
+        QSize size;
+        const char* pixelFormat;
+        QString error;  // empty: read
+    };
+    const Case cases[] = {
+        {QSize(5000, 3500), "rgb48le", {}},
+        {QSize(5000, 3500), "rgb24", {}},
+        {QSize(8192, 4098), "rgb48le", tooLarge},
+        {QSize(8192, 4098), "rgb24", tooLarge},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString("scan-%1x%2-%3.tif")
+                                              .arg(c.size.width())
+                                              .arg(c.size.height())
+                                              .arg(c.pixelFormat));
+        SCOPED_TRACE(qPrintable(path));
+        const QString source = QString("color=c=0x3050c0:s=%1x%2,format=%3")
+                                   .arg(c.size.width())
+                                   .arg(c.size.height())
+                                   .arg(c.pixelFormat);
+        ASSERT_TRUE(testsupport::generateMedia(
+            path, {"-f", "lavfi", "-i", source, "-frames:v", "1", "-compression_algo", "deflate"}));
+        QString error;
+        const QImage whole = BoundedImage::read(path, &error);
+        EXPECT_EQ(error.toStdString(), c.error.toStdString());
+        error.clear();
+        const QImage scaled = BoundedImage::read(path, quarter, &error);
+        EXPECT_EQ(error.toStdString(), c.error.toStdString());
+        EXPECT_EQ(whole.isNull(), !c.error.isEmpty());
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(whole.size(), c.size);
+            ASSERT_EQ(scaled.size(), c.size / 4);
+            const QColor middle = scaled.pixelColor(scaled.width() / 2, scaled.height() / 2);
+            EXPECT_NEAR(middle.red(), 0x30, 4);
+            EXPECT_NEAR(middle.green(), 0x50, 4);
+            EXPECT_NEAR(middle.blue(), 0xc0, 4);
+        }
+        QFile::remove(path);
+    }
+}

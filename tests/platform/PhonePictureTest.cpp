@@ -272,7 +272,7 @@ TEST(PhonePictures, GridHeicIsReadWhole)
                 QRect(QPoint(column * tileSize.width(), row * tileSize.height()), tileSize));
             ASSERT_TRUE(writeHeif(path, heif_compression_HEVC, part, {}));
             tiles << testsupport::heifTileOf(fileBytes(path));
-            ASSERT_FALSE(tiles.last().hvcC.isEmpty() || tiles.last().data.isEmpty());
+            ASSERT_FALSE(tiles.last().configuration.isEmpty() || tiles.last().data.isEmpty());
         }
     }
     const QString phone = dir.filePath("phone-grid.heic");
@@ -381,14 +381,15 @@ TEST(PhonePictures, WhatCannotBeReadIsRefusedWithTheReason)
     ASSERT_TRUE(testsupport::generateMedia(
         pcx, {"-f", "lavfi", "-i", "color=c=red:s=64x48", "-frames:v", "1"}));
 
-    const QString tooLarge = "the picture is too large (more than 67.1 megapixels";
+    const QString tooLarge = "the picture is too large (more than 64 megapixels)";
+    const QString tooLong = "the picture is too large (a side longer than 16384 pixels)";
     const QString unreadable = "the file is not a picture that can be read";
     struct Case {
         QString path;
         QString error;
     };
     const Case cases[] = {
-        {bomb, tooLarge},     {cropBomb, tooLarge},
+        {bomb, tooLarge},     {cropBomb, tooLong},
         {gridBomb, tooLarge}, {columnOver, tooLarge},
         {huge, tooLarge},     {truncated, "the file is damaged or cut short ("},
         {text, unreadable},   {pcx, unreadable},

@@ -1,11 +1,6 @@
 #include "HeifGrid.h"
 
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-
-#include "PhonePictures.h"
+#include <QHash>
 
 namespace testsupport {
 
@@ -59,33 +54,114 @@ QByteArray association(int property, bool essential)
     return u16(quint32(property) | (essential ? 0x8000u : 0u));
 }
 
-}  // namespace
-
-HeifTile heifTileOf(const QByteArray& heic)
+// The byte at `at`, 0 past the end.
+quint8 byteAt(const QByteArray& data, qsizetype at)
 {
-    const QByteArray meta = childBox(heic, "meta").mid(4);  // after its version and flags
-    return {childBox(childBox(childBox(meta, "iprp"), "ipco"), "hvcC", true),
-            childBox(heic, "mdat")};
+    return at >= 0 && at < data.size() ? quint8(data[at]) : 0;
 }
 
-HeifTile codedTile(const QImage& picture, const QString& scratch)
+quint32 readU16(const QByteArray& data, qsizetype at)
 {
-    static int count = 0;
-    const QString path = QDir(scratch).filePath(QString("tile-%1.heic").arg(++count));
-    if (!writePhonePhoto(picture, PhoneFormat::Heic, path)) {
-        return {};
+    return (quint32(byteAt(data, at)) << 8) | quint32(byteAt(data, at + 1));
+}
+
+quint32 readU32(const QByteArray& data, qsizetype at)
+{
+    return (readU16(data, at) << 16) | readU16(data, at + 2);
+}
+
+}  // namespace
+
+HeifTile heifTileOf(const QByteArray& heif)
+{
+    const QByteArray meta = childBox(heif, "meta").mid(4);  // after its version and flags
+    const QByteArray properties = childBox(childBox(meta, "iprp"), "ipco");
+    const QByteArray hevc = childBox(properties, "hvcC", true);
+    if (!hevc.isEmpty()) {
+        return {hevc, childBox(heif, "mdat"), "hvc1"};
     }
-    QFile file(path);
-    const HeifTile tile = file.open(QIODevice::ReadOnly) ? heifTileOf(file.readAll()) : HeifTile();
-    if (tile.hvcC.isEmpty() || tile.data.isEmpty()) {
-        ADD_FAILURE() << "heif-enc wrote no tile that can be taken: " << qPrintable(path);
+    return {childBox(properties, "av1C", true), childBox(heif, "mdat"), "av01"};
+}
+
+QList<HeifTile> heifTilesOf(const QByteArray& heif)
+{
+    const QByteArray meta = childBox(heif, "meta").mid(4);  // after its version and flags
+    const QByteArray iprp = childBox(meta, "iprp");
+    // The properties in order (their index in ipma is one more).
+    QList<QByteArray> properties;
+    const QByteArray ipco = childBox(iprp, "ipco");
+    for (qsizetype at = 0; at + 8 <= ipco.size();) {
+        const quint32 size = readU32(ipco, at);
+        if (size < 8 || at + size > ipco.size()) {
+            break;
+        }
+        properties << ipco.mid(at, size);
+        at += size;
     }
-    return tile;
+    // Each item's configuration, through its associations.
+    QHash<quint32, QByteArray> configurations;
+    const QByteArray ipma = childBox(iprp, "ipma");
+    const bool wideIds = ipma.size() > 0 && ipma[0] != 0;
+    const bool wideIndexes = ipma.size() > 3 && (ipma[3] & 1);
+    qsizetype at = 8;
+    for (quint32 entry = 0, count = ipma.size() >= 8 ? readU32(ipma, 4) : 0;
+         entry < count && at < ipma.size(); ++entry) {
+        const quint32 item = wideIds ? readU32(ipma, at) : readU16(ipma, at);
+        at += wideIds ? 4 : 2;
+        const int associations = quint8(ipma[at++]);
+        for (int k = 0; k < associations; ++k) {
+            const quint32 index =
+                (wideIndexes ? readU16(ipma, at) & 0x7fff : quint8(ipma[at]) & 0x7f);
+            at += wideIndexes ? 2 : 1;
+            const QByteArray property = properties.value(qsizetype(index) - 1);
+            if (property.mid(4, 4) == "hvcC" || property.mid(4, 4) == "av1C") {
+                configurations[item] = property;
+            }
+        }
+    }
+    // Each item's bytes, in the order the item locations list them (version
+    // 0 or 1, one extent each, from the file's start).
+    QList<HeifTile> tiles;
+    const QByteArray iloc = childBox(meta, "iloc");
+    const int version = iloc.isEmpty() ? 0 : quint8(iloc[0]);
+    const int offsetSize = byteAt(iloc, 4) >> 4;
+    const int lengthSize = byteAt(iloc, 4) & 0xf;
+    const int baseSize = byteAt(iloc, 5) >> 4;
+    at = 8;
+    const auto field = [&](int size) {
+        quint64 value = 0;
+        for (int k = 0; k < size; ++k) {
+            value = (value << 8) | byteAt(iloc, at++);
+        }
+        return value;
+    };
+    for (quint32 item = 0, count = iloc.size() >= 8 ? readU16(iloc, 6) : 0; item < count; ++item) {
+        const quint32 id = quint32(field(2));
+        if (version == 1) {
+            field(2);  // construction method
+        }
+        field(2);  // data reference index
+        const quint64 base = field(baseSize);
+        const quint64 extents = field(2);
+        quint64 offset = 0;
+        quint64 length = 0;
+        for (quint64 e = 0; e < extents; ++e) {
+            offset = base + field(offsetSize);
+            length = field(lengthSize);
+        }
+        if (configurations.contains(id)) {
+            const QByteArray type = configurations[id].mid(4, 4) == "hvcC" ? "hvc1" : "av01";
+            tiles << HeifTile{configurations[id], heif.mid(qsizetype(offset), qsizetype(length)),
+                              type};
+        }
+    }
+    return tiles;
 }
 
 QByteArray heifGrid(const QList<HeifTile>& tiles, const HeifGridShape& shape,
                     const std::function<int(int column, int row)>& tileAt)
 {
+    const QByteArray itemType = tiles.value(0).itemType;
     const int cells = shape.columns * shape.rows;
     const quint32 grid = quint32(cells + 1);
     const QSize output = shape.output.isValid() ? shape.output
@@ -100,7 +176,7 @@ QByteArray heifGrid(const QList<HeifTile>& tiles, const HeifGridShape& shape,
     // grid's claimed size, then its clean aperture and rotation when it has them.
     QByteArray properties;
     for (const HeifTile& tile : tiles) {
-        properties += tile.hvcC;
+        properties += tile.configuration;
     }
     const int n = int(tiles.size());
     properties += fullBox(
@@ -128,15 +204,16 @@ QByteArray heifGrid(const QList<HeifTile>& tiles, const HeifGridShape& shape,
         const quint32 item = quint32(cell + 1);
         const int tile = tileAt(cell % shape.columns, cell / shape.columns);
         tileOfCell << tile;
-        infos += fullBox("infe", 2, 1, u16(item) + u16(0) + "hvc1" + QByteArray(1, '\0'));
-        references += u16(item);
+        infos += fullBox("infe", 2, 1, u16(item) + u16(0) + itemType + QByteArray(1, '\0'));
+        references += u16(cell == 0 && shape.referencesItself ? grid : item);
         associations +=
             u16(item) + char(2) + association(tile + 1, true) + association(n + 1, false);
     }
     infos += fullBox("infe", 2, 0, u16(grid) + u16(0) + "grid" + QByteArray(1, '\0'));
     associations += u16(grid) + char(gridProperties.size() / 2) + gridProperties;
 
-    const QByteArray ftyp = box("ftyp", QByteArray("heic") + u32(0) + "mif1heic");
+    const QByteArray brand = itemType == "av01" ? "avif" : "heic";
+    const QByteArray ftyp = box("ftyp", brand + u32(0) + "mif1" + brand);
     // The item locations, once where the media data begins is known: each
     // tile's bytes once, then the grid's.
     const auto meta = [&](quint32 dataStart) {

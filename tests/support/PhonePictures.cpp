@@ -1,9 +1,12 @@
 #include "PhonePictures.h"
 
+#include "HeifGrid.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -240,6 +243,24 @@ QByteArray jpegXlClaiming(const QSize& size, const QString& scratch)
     frames[0] = char(quint8(frames[0]) | 0x80);  // upsampling 8: choice 3
     frames[1] = char(quint8(frames[1]) | 0x01);
     return header.bytes() + frames;
+}
+
+HeifTile codedTile(const QImage& picture, const QString& scratch, bool av1)
+{
+    static int count = 0;
+    const QString path =
+        QDir(scratch).filePath(QString("tile-%1.%2")
+                                   .arg(++count)
+                                   .arg(av1 ? QStringLiteral("avif") : QStringLiteral("heic")));
+    if (!writePhonePhoto(picture, av1 ? PhoneFormat::Avif : PhoneFormat::Heic, path)) {
+        return {};
+    }
+    QFile file(path);
+    const HeifTile tile = file.open(QIODevice::ReadOnly) ? heifTileOf(file.readAll()) : HeifTile();
+    if (tile.configuration.isEmpty() || tile.data.isEmpty()) {
+        ADD_FAILURE() << "heif-enc wrote no tile that can be taken: " << qPrintable(path);
+    }
+    return tile;
 }
 
 }  // namespace testsupport

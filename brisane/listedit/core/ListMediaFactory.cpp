@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 
@@ -15,6 +16,7 @@
 #include "model/DataResource.h"
 #include "model/MediaSectionItem.h"
 #include "model/SectionDataResource.h"
+#include "platform/ThreadBudget.h"
 
 namespace {
 
@@ -36,6 +38,21 @@ QString authoredDiscRefusal(const QString& path)
         info.isDir() || inDiscFolder ? QStringLiteral("folder") : QStringLiteral("image");
     return QStringLiteral("a DVD %1 cannot be added: add the videos the disc was made from")
         .arg(what);
+}
+
+// The threads photos are read on, apart from Qt's shared pool: Qt's own
+// painting and image conversion on the main thread hand parts of their work
+// to the shared pool and wait for them, and a photo read there would hold
+// a thread for as long as it waits on the decode budget and decodes.
+QThreadPool& photoReaders()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(ThreadBudget::cores());
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
 }
 
 // The clip of a section over the whole source; null with why in `reason`.
@@ -92,18 +109,19 @@ ListMediaFactory::MadeClip ListMediaFactory::makeMediaDataWithPath(const QString
 ListMediaFactory::MadeClip ListMediaFactory::makeMediaDataWithImagePaths(const QStringList& paths,
                                                                          const QSizeF& canvas)
 {
-    // Each picture is read once, on the shared pool's threads side by side
-    // (the picture reader keeps large photos decoded at once within its
-    // memory bound), and taken in pick order.
+    // Each picture is read once, on the photo readers side by side (the
+    // picture reader keeps large photos decoded at once within its memory
+    // bound), and taken in pick order.
     struct Read {
         QString path;
         std::shared_ptr<PhotoItem> photo;
         QString reason;
     };
     const QList<Read> reads =
-        QtConcurrent::blockingMapped<QList<Read>>(paths, [](const QString& path) {
+        QtConcurrent::blockingMapped<QList<Read>>(&photoReaders(), paths, [](const QString& path) {
             Read read{path, nullptr, {}};
-            read.photo = PhotoItem::itemWithPhotoPath(path, &read.reason);
+            read.photo = PhotoItem::itemWithPhotoPath(path, &read.reason,
+                                                      BoundedImage::Decoding::SideBySide);
             return read;
         });
     QList<ImportRefusal> refused;

@@ -60,7 +60,8 @@ public:
     static MadeClip makeMediaDataWithPath(const QString& path, const QSizeF& canvas);
     // The same over a new photo slideshow of the readable pictures, in the
     // given order; the others are refused. The pictures are read side by side
-    // on the shared thread pool.
+    // on threads of their own, never on Qt's shared pool, which the main
+    // thread's painting waits on.
     static MadeClip makeMediaDataWithImagePaths(const QStringList& paths, const QSizeF& canvas);
 
     // "<file name>: <reason>", one line per refused file.

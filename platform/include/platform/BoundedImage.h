@@ -14,9 +14,10 @@
 // turn and mirror applied once, and cannot decode at a smaller size: they
 // decode the whole picture, within MaximumWholePixels, each told the bound
 // before it decodes (libheif also checks the size a grid of tiles is joined
-// at, and this reader the coded size beside the one shown). A whole decode
-// takes up to about BytesPerWholePixel a pixel (a 48-megapixel phone photo
-// some 350 MB at its peak), and whole decodes side by side wait for each
+// at, and this reader the coded size beside the one shown). A HEIF
+// picture's colour planes are then converted straight at the size asked; a
+// JPEG XL's whole picture is made first. A whole decode takes up to about
+// BytesPerWholePixel a pixel, and whole decodes side by side wait for each
 // other so that together they stay within WholeDecodeBytes. Every picture
 // comes back in sRGB, converted from the colours its file states (a phone's
 // Display P3).
@@ -24,9 +25,10 @@
 // Any thread. A refused or undecodable file gives a null picture and, in
 // `error`, the reason on one line: BoundedFile's ("no such file", "not a
 // regular file", "the file is too large"), "the file is not a picture that
-// can be read", "the file is damaged or cut short (the decoder's words)" or
-// "the picture is too large (more than N megapixels)" (a HEIF picture: "...,
-// or a side longer than 16384 pixels)").
+// can be read", "the file is damaged or cut short (the decoder's words)" or,
+// naming the bound the picture passes, "the picture is too large (more than
+// N megapixels)" or "the picture is too large (a side longer than N
+// pixels)" (megapixels of 2^20 pixels, as the README counts them).
 
 #include <QImage>
 #include <QString>
@@ -41,17 +43,21 @@ public:
 
     // More than any photo or menu picture the program reads.
     static constexpr qint64 MaximumFileBytes = qint64(256) << 20;
-    // 128 MB as 32-bit pixels (8192 × 4096): the bound Qt's reader keeps
-    // to by default, here on the size Qt's reader decodes at (a photo's
-    // scaled size), known before decoding.
+    // 32 megapixels (8192 × 4096) on the size Qt's reader decodes at (a
+    // photo's scaled size where its format decodes straight at it, as JPEG
+    // and PNG do, else the whole picture), known before decoding, at up to
+    // 16 bits a channel (a scanner's 48-bit TIFF): Qt's reader is allowed
+    // the bytes for that, twice its own default.
     static constexpr qint64 MaximumPixels = qint64(8192) * 4096;
     // The bound of a picture decoded whole (HEIF, JPEG XL): 64 megapixels,
     // room for the 48- and 50-megapixel photos phones take (8064 × 6048,
-    // 8160 × 6120), and no side, tile or grid longer than MaximumWholeSide.
+    // 8160 × 6120), and no side, tile or grid longer than MaximumWholeSide;
+    // a picture on the bounds is read.
     static constexpr qint64 MaximumWholePixels = qint64(8192) * 8192;
     static constexpr int MaximumWholeSide = 16384;
-    // What a whole decode takes at most, a pixel: the decoder's planes and
-    // the picture of four bytes a pixel made from them.
+    // What a whole decode takes at most, a pixel: the decoder's planes (up
+    // to 16 bits a sample, four of them, and libheif's turned copy) or the
+    // picture of four bytes a pixel made from them.
     static constexpr qint64 BytesPerWholePixel = 8;
     // Whole decodes side by side: two at the bound (1 GiB).
     static constexpr qint64 WholeDecodeBytes = 2 * MaximumWholePixels * BytesPerWholePixel;
@@ -65,12 +71,20 @@ public:
     static QImage read(const QString& path, QString* error = nullptr);
     // The same, turned upright as its orientation tag says in any format.
     static QImage readUpright(const QString& path, QString* error = nullptr);
+    // Whether a picture is read alone (a button picture, a watermark) or
+    // beside others on threads of their own (Add Picture's photos): a
+    // decoder of whole pictures spreads one alone over the cores, and keeps
+    // one read side by side to its own thread.
+    enum class Decoding { Alone, SideBySide };
+
     // The picture decoded by a reader that `prepare` readied; the bound
     // applies to the size the reader will decode (its scaled size when set).
     // For a picture Qt has no reader for, `prepare` readies a reader that
-    // knows only the decoded picture's size; its clip rectangle and scaled
-    // size are then done to the decoded picture.
-    static QImage read(const QString& path, const Preparation& prepare, QString* error = nullptr);
+    // knows only the picture's size before it is decoded; its clip rectangle
+    // and scaled size are then made of the decoded picture (a HEIF
+    // picture's colour planes are converted straight at that size).
+    static QImage read(const QString& path, const Preparation& prepare, QString* error = nullptr,
+                       Decoding decoding = Decoding::Alone);
 
     // Whether the file at `path` is a picture read here, from its header
     // alone (nothing is decoded): its format is known and every size it
