@@ -5,14 +5,20 @@
 // file is done once and not again at each start.
 //
 // A record is named after the file's canonical path and holds, after a line
-// naming its format (with its version), that path and the file's identity
-// (ProbeCache::fileIdentity: device, inode, size, modification time to the
-// nanosecond); it serves only the same path with the same identity, so a
-// file changed in any of those is read again. A record is written whole or
-// not at all (QSaveFile) and read as a file the program did not write: no
-// more than maxBytes(), and anything of another format, path or identity is
-// no record. After each record written, the least recently used beyond the
-// folder's capacity go (a record recalled counts as used).
+// naming its format (with its version), that path and what the file holds
+// (identityOf: device, inode, size, modification and change times, and a
+// digest of its first and last mebibyte); it serves only the same path with
+// the same identity, so a file changed in any of those (its bytes rewritten
+// in place with its modification time set back too) is read again. A record
+// is read as a file the program did not write: no more than maxBytes(), and
+// anything of another format, path or identity is no record. After each
+// record written, the least recently used beyond the folder's capacity go (a
+// record recalled counts as used).
+//
+// Nothing in the folder is opened through a link, and nothing is written
+// outside it: the folder itself is no link, a record is opened only where it
+// is no link, and one is written whole into a new file beside its name and
+// renamed over that name (a link there is replaced, never what it leads to).
 //
 // Nothing here fails a reading: a record that cannot be written is a line in
 // the log, and the file is read again next time. Thread-safe (no state of
@@ -30,6 +36,10 @@ public:
     // format `format` (one line, no line break: a name and a version).
     FileRecords(QString folder, QByteArray format, int capacity);
 
+    // What a record of the regular file open at `fd` is kept for (see
+    // above); empty when the file cannot be read.
+    static QString identityOf(int fd);
+
     // The body recorded for the file at `path`, whose identity now is
     // `identity`; nothing when no record holds for it as it is.
     std::optional<QByteArray> recalled(const QString& path, const QString& identity) const;
@@ -45,12 +55,20 @@ public:
     static constexpr qint64 maxBytes() { return 1024 * 1024; }
 
 private:
-    // The record file of `path`, empty when it has no canonical path.
-    QString recordOf(const QString& path, QByteArray* canonical) const;
+    // The name of the record file of `path` in the folder, empty when it has
+    // no canonical path.
+    static QByteArray recordOf(const QString& path, QByteArray* canonical);
     // The head a record of the file `canonical` as it is (`identity`) starts with.
     QByteArray headOf(const QByteArray& canonical, const QString& identity) const;
-    // Removes the least recently used records beyond the capacity.
-    void prune() const;
+    // The folder opened (made first when `make`), no link followed in its
+    // own name; -1 with the reason in `error` otherwise.
+    int openFolder(bool make, QString* error) const;
+    // Writes `content` to a new file in the folder `dir` and renames it over
+    // `name`; the reason when it cannot.
+    static QString writeOver(int dir, const QByteArray& name, const QByteArray& content);
+    // Removes the least recently used records of the folder `dir` beyond the
+    // capacity.
+    void prune(int dir) const;
 
     QString m_folder;
     QByteArray m_format;

@@ -9,6 +9,7 @@
 
 #include "FFmpeg.h"
 #include "PacketReach.h"
+#include "TransportClockJoin.h"
 #include "lumenta/LMDVD.h"
 #include "lumenta/LMFunctions.h"
 
@@ -361,6 +362,11 @@ QList<LMMedia::Ptr> LMMediaSource::probeFile(const QString& url, const QString& 
         for (const LMStreamInfo& s : streams) {
             duration = qMax(duration, s.duration);
         }
+    }
+    if (const QString refusal = lumenta::TransportClockJoin::refusalOf(url); !refusal.isEmpty()) {
+        m_error = refusal;
+        qWarning().noquote() << "Lumenta:" << m_error << ":" << url;
+        return {};
     }
     // A DVD's title set may start its clock again in each of its programmes;
     // a file of its own may not.

@@ -1,6 +1,7 @@
 #include "TransportClockJoin.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDebug>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "FFmpeg.h"
 #include "FileRecords.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr int kPacketBytes = 188;
 constexpr int64_t kClockModulo = int64_t(1) << 33;  // of the 90 kHz times
 constexpr AVRational kClock{1, 90000};
+// Longer than any pause of a recording's own (see the header): a second.
+constexpr int64_t kOwnPause = 90000;
 
 KeptByFile<TransportClockJoin>& keptJoins()
 {
@@ -130,6 +134,41 @@ bool hasTimes(uint8_t streamId)
     }
 }
 
+// The header of the PES packet that starts in the transport packet
+// `packet` (188 bytes from its sync byte) with its times whole in it; null
+// when none does.
+uint8_t* timesHeaderOf(uint8_t* packet)
+{
+    const bool unitStart = packet[1] & 0x40;
+    const int control = (packet[3] >> 4) & 3;
+    const int payload = (control & 2) ? 5 + packet[4] : 4;
+    uint8_t* p = packet + payload;
+    if (!(control & 1) || !unitStart || payload + 19 > kPacketBytes || p[0] != 0 || p[1] != 0 ||
+        p[2] != 1 || !hasTimes(p[3]) || (p[6] & 0xc0) != 0x80) {
+        return nullptr;
+    }
+    return p;
+}
+
+// The decoding time (the presentation time where it has none) of the PES
+// header `header`; nothing when it holds neither.
+std::optional<int64_t> decodingTimeOf(const uint8_t* header)
+{
+    const int times = header[7] >> 6;
+    if (times == 3) {
+        return timeAt(header + 14);
+    }
+    if (times == 2) {
+        return timeAt(header + 9);
+    }
+    return std::nullopt;
+}
+
+int pidOf(const uint8_t* packet)
+{
+    return (packet[1] & 0x1f) << 8 | packet[2];
+}
+
 // A pause of one stream: from where its packets ended to where the next
 // one starts (90 kHz), and that packet's place in the file (-1: not known).
 struct Pause {
@@ -171,8 +210,11 @@ const Pause* pauseOver(const Track& track, const Pause& pause)
 }
 
 // The jump over `pause` of one of the tracks, when every track that goes
-// on both sides of it paused too.
-std::optional<Jump> jumpOver(const QList<Track>& tracks, const Pause& pause)
+// on both sides of it paused too; by as much as the least each of those
+// pauses has left once `given` (what each gave the jumps found before) is
+// taken from it.
+std::optional<Jump> jumpOver(const QList<Track>& tracks, const Pause& pause,
+                             const QHash<const Pause*, int64_t>& given)
 {
     Jump jump;
     jump.over = pause;
@@ -184,7 +226,7 @@ std::optional<Jump> jumpOver(const QList<Track>& tracks, const Pause& pause)
             return std::nullopt;
         }
         if (own) {
-            jump.shift = std::min(jump.shift, own->to - own->from);
+            jump.shift = std::min(jump.shift, own->to - own->from - given.value(own));
         }
         if (own && own->position >= 0) {
             jump.positions.insert(track.pid, own->position);
@@ -193,30 +235,50 @@ std::optional<Jump> jumpOver(const QList<Track>& tracks, const Pause& pause)
     }
     // Where no stream tells its place in the file, the jump cannot be found
     // in it.
-    if (jump.positions.isEmpty()) {
+    if (jump.positions.isEmpty() || jump.shift <= 0) {
         return std::nullopt;
     }
     return jump;
 }
 
 // The jumps of the clock the tracks' pauses tell, in the order of the file.
+// The shortest pauses are taken first: a stream whose packets lie farther
+// apart than the jumps (sound of several frames to a PES packet) pauses
+// once over several of them, which the other streams' pauses tell apart;
+// its one pause then goes to each of those jumps, as far as it lasts.
 QList<Jump> jumpsOf(const QList<Track>& tracks)
 {
-    QList<Jump> jumps;
+    QList<const Pause*> pauses;
     for (const Track& track : tracks) {
         for (const Pause& pause : track.pauses) {
-            const bool known = std::any_of(jumps.cbegin(), jumps.cend(), [&](const Jump& jump) {
-                return overlap(jump.over, pause);
-            });
-            if (!known) {
-                if (const std::optional<Jump> jump = jumpOver(tracks, pause)) {
-                    jumps << *jump;
-                }
-            }
+            pauses << &pause;
         }
     }
-    std::sort(jumps.begin(), jumps.end(),
-              [](const Jump& a, const Jump& b) { return a.firstPosition < b.firstPosition; });
+    std::stable_sort(pauses.begin(), pauses.end(), [](const Pause* a, const Pause* b) {
+        return a->to - a->from < b->to - b->from;
+    });
+    QList<Jump> jumps;
+    QHash<const Pause*, int64_t> given;
+    for (const Pause* pause : pauses) {
+        const bool known = std::any_of(jumps.cbegin(), jumps.cend(), [&](const Jump& jump) {
+            return overlap(jump.over, *pause);
+        });
+        const std::optional<Jump> jump = known ? std::nullopt : jumpOver(tracks, *pause, given);
+        if (!jump) {
+            continue;
+        }
+        for (const Track& track : tracks) {
+            if (const Pause* own = pauseOver(track, jump->over)) {
+                given[own] += jump->shift;
+            }
+        }
+        jumps << *jump;
+    }
+    // Jumps that a stream's one pause spans start at the same place in the
+    // file: in the order of their times.
+    std::sort(jumps.begin(), jumps.end(), [](const Jump& a, const Jump& b) {
+        return std::pair(a.firstPosition, a.over.from) < std::pair(b.firstPosition, b.over.from);
+    });
     return jumps;
 }
 
@@ -225,14 +287,23 @@ struct Reading {
     QList<Track> tracks;
     bool backwards = false;  // one of them goes back by more than a second
     bool whole = false;      // read to the file's end, or to where it goes back
+    int64_t offGrid = -1;    // the first of their packets off the file's grid
 };
 
-// The audio and video streams of `input` read to its end (the others are
-// discarded), or to where one of them goes back.
-Reading readTracks(AVFormatContext* input)
+// Whether the packet the demuxer names by `position` (its sync byte, or the
+// time code before it) lies on `grid`.
+bool onGrid(const Grid& grid, int64_t position)
 {
-    // Longer than any pause of a recording's own (see the header).
-    constexpr int64_t kTolerance = 90000;  // a second
+    const int64_t offset = ((position - grid.firstSync) % grid.stride + grid.stride) % grid.stride;
+    constexpr int kTimeCodeBytes = 4;
+    return offset == 0 ||
+           (grid.stride == kPacketBytes + kTimeCodeBytes && offset == grid.stride - kTimeCodeBytes);
+}
+
+// The audio and video streams of `input`, whose packets lie on `grid`, read
+// to its end (the others are discarded), or to where one of them goes back.
+Reading readTracks(AVFormatContext* input, const Grid& grid)
+{
     QHash<int, Track> tracks;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         AVStream* stream = input->streams[i];
@@ -247,6 +318,7 @@ Reading readTracks(AVFormatContext* input)
     }
     PacketPtr packet = makePacket();
     bool backwards = false;
+    int64_t offGrid = -1;
     int status = 0;
     while (!backwards && (status = av_read_frame(input, packet.get())) >= 0) {
         const auto track = tracks.find(packet->stream_index);
@@ -256,19 +328,23 @@ Reading readTracks(AVFormatContext* input)
             const int64_t start = av_rescale_q(at, stream->time_base, kClock);
             const int64_t end =
                 start + av_rescale_q(qMax<int64_t>(packet->duration, 0), stream->time_base, kClock);
+            if (packet->pos >= 0 && offGrid < 0 && !onGrid(grid, packet->pos)) {
+                offGrid = packet->pos;
+            }
             if (track->end == AV_NOPTS_VALUE) {
                 track->first = start;
-            } else if (start > track->end + kTolerance) {
+            } else if (start > track->end + kOwnPause) {
                 track->pauses << Pause{track->end, start, packet->pos};
             }
-            backwards = track->end != AV_NOPTS_VALUE && start < track->end - kTolerance;
+            backwards = track->end != AV_NOPTS_VALUE && start < track->end - kOwnPause;
             track->end = track->end == AV_NOPTS_VALUE ? end : qMax(track->end, end);
         }
         av_packet_unref(packet.get());
     }
     VideoFrameReader::countBytesRead(input->pb ? input->pb->bytes_read : 0);
     const bool failed = input->pb && input->pb->error < 0;
-    return Reading{tracks.values(), backwards, backwards || (status == AVERROR_EOF && !failed)};
+    return Reading{tracks.values(), backwards, backwards || (status == AVERROR_EOF && !failed),
+                   offGrid};
 }
 
 // The steps of a record's line from its word `from` on (pairs of a packet
@@ -293,45 +369,139 @@ std::optional<QList<std::pair<int64_t, int64_t>>> recordedSteps(const QList<QByt
     return steps;
 }
 
+// What the join of the file at `url` is kept under for the process: its
+// identity, and its change time, which moves with every write whatever its
+// modification time is set to after.
+QString keyOf(const QString& url)
+{
+    const QString identity = ProbeCache::fileIdentity(url);
+    struct stat status {};
+    if (identity.isEmpty() || ::stat(QFile::encodeName(url).constData(), &status) != 0) {
+        return {};
+    }
+    return QStringLiteral("%1:%2.%3")
+        .arg(identity)
+        .arg(status.st_ctim.tv_sec)
+        .arg(status.st_ctim.tv_nsec, 9, 10, QLatin1Char('0'));
+}
+
+// What a record of the file at `url` is kept for, as it is now.
+QString identityAt(const QString& url)
+{
+    const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    const QString identity = FileRecords::identityOf(fd);
+    ::close(fd);
+    return identity;
+}
+
+// How far the times of the stream `pid` move on at the transport packet `n`
+// of `grid` (90 kHz), from the last PES packet of the stream before it:
+// nothing when the packet is another stream's; -1 when it starts no PES
+// packet of the stream with its times, is off the grid, or no packet of the
+// stream is found before it.
+std::optional<int64_t> movedOnAt(int fd, const Grid& grid, int pid, int64_t n)
+{
+    uint8_t packet[kPacketBytes];
+    if (readAt(fd, packet, kPacketBytes, grid.firstSync + n * grid.stride) != kPacketBytes ||
+        packet[0] != 0x47) {
+        return -1;
+    }
+    if (pidOf(packet) != pid) {
+        return std::nullopt;
+    }
+    const uint8_t* header = timesHeaderOf(packet);
+    const std::optional<int64_t> at = header ? decodingTimeOf(header) : std::nullopt;
+    if (!at) {
+        return -1;
+    }
+    // Back packet by packet, in pieces growing from a few packets, as far as
+    // a stream's packets are ever apart in a recording.
+    constexpr int64_t kLargestPiece = 256;
+    constexpr int64_t kFarthest = int64_t(1) << 16;
+    std::vector<uint8_t> piece(static_cast<size_t>(kLargestPiece * grid.stride));
+    for (int64_t last = n - 1, count = 8; last >= 0 && last >= n - kFarthest;
+         last -= count, count = std::min(count * 2, kLargestPiece)) {
+        const int64_t first = std::max<int64_t>(0, last - count + 1);
+        const int64_t bytes = (last - first) * grid.stride + kPacketBytes;
+        if (readAt(fd, piece.data(), bytes, grid.firstSync + first * grid.stride) != bytes) {
+            return -1;
+        }
+        for (int64_t k = last; k >= first; --k) {
+            uint8_t* before = piece.data() + (k - first) * grid.stride;
+            if (before[0] != 0x47) {
+                return -1;
+            }
+            const uint8_t* own = pidOf(before) == pid ? timesHeaderOf(before) : nullptr;
+            if (const std::optional<int64_t> time = own ? decodingTimeOf(own) : std::nullopt) {
+                return movedBack(*at, *time);
+            }
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::shared_ptr<const TransportClockJoin> TransportClockJoin::of(const QString& url)
 {
-    const QString key = ProbeCache::fileIdentity(url);
+    const std::shared_ptr<const TransportClockJoin> join = kept(url);
+    return join && join->m_refusal.isEmpty() ? join : nullptr;
+}
+
+QString TransportClockJoin::refusalOf(const QString& url)
+{
+    const std::shared_ptr<const TransportClockJoin> join = kept(url);
+    return join ? join->m_refusal : QString();
+}
+
+std::shared_ptr<const TransportClockJoin> TransportClockJoin::kept(const QString& url)
+{
+    const QString key = keyOf(url);
     if (key.isEmpty()) {
         return nullptr;
     }
-    return keptJoins().of(key, [&] { return find(url, key); });
+    return keptJoins().of(key, [&]() -> std::shared_ptr<const TransportClockJoin> {
+        const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return nullptr;
+        }
+        std::shared_ptr<const TransportClockJoin> join = find(url, fd);
+        ::close(fd);
+        return join;
+    });
 }
 
-std::shared_ptr<const TransportClockJoin> TransportClockJoin::find(const QString& url,
-                                                                   const QString& identity)
+std::shared_ptr<const TransportClockJoin> TransportClockJoin::find(const QString& url, int fd)
 {
-    const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
     const std::optional<Grid> grid = gridOf(fd);
-    ::close(fd);
     if (!grid) {
         return nullptr;
     }
+    const QString identity = FileRecords::identityOf(fd);
     const FileRecords records = joinRecords();
     if (const std::optional<QByteArray> record = records.recalled(url, identity)) {
         std::shared_ptr<TransportClockJoin> join;
-        if (readRecord(*record, &join)) {
-            if (join) {
-                join->m_firstSync = grid->firstSync;
-                join->m_stride = grid->stride;
-                qInfo().noquote() << "Lumenta: the clock of" << url
-                                  << "jumps forward; joined across as recorded";
-            }
+        if (readRecord(*record, &join) && !join) {
+            return nullptr;
+        }
+        if (join) {
+            join->m_firstSync = grid->firstSync;
+            join->m_stride = grid->stride;
+        }
+        if (join && join->fits(fd)) {
+            qInfo().noquote() << "Lumenta: the clock of" << url
+                              << "jumps forward; joined across as recorded";
             return join;
         }
+        qInfo().noquote() << "Lumenta: the record of the clock of" << url
+                          << "does not fit the file; it is read again";
     }
     const Scan found = scan(url, grid->firstSync, grid->stride);
     // A file that changed while it was read may not be as found.
-    if (found.settled && ProbeCache::fileIdentity(url) == identity) {
+    if (found.settled && identityAt(url) == identity) {
         records.record(url, identity, recordOf(found.join.get()));
     }
     return found.join;
@@ -350,7 +520,7 @@ TransportClockJoin::Scan TransportClockJoin::scan(const QString& url, int64_t fi
         avformat_find_stream_info(context, nullptr) < 0) {
         return {};
     }
-    const Reading reading = readTracks(context);
+    const Reading reading = readTracks(context, Grid{firstSync, stride});
     if (reading.backwards) {
         return {nullptr, reading.whole};  // the clock starts again: not a jump forward
     }
@@ -359,6 +529,18 @@ TransportClockJoin::Scan TransportClockJoin::scan(const QString& url, int64_t fi
         return {nullptr, reading.whole};
     }
     auto join = std::make_shared<TransportClockJoin>();
+    // Where the packets leave the grid, the times after it cannot be found
+    // in place: joined only in part, the streams would run out of step.
+    if (reading.offGrid >= 0) {
+        join->m_refusal = QStringLiteral(
+                              "the file's clock jumps forward, and its transport packets are "
+                              "damaged before byte %1 (they leave their grid): it cannot be "
+                              "joined across in step")
+                              .arg(reading.offGrid);
+        qWarning().noquote() << "Lumenta: the clock of" << url
+                             << "is not joined:" << join->m_refusal;
+        return {join, false};
+    }
     join->m_firstSync = firstSync;
     join->m_stride = stride;
     // A place in the file as the number of the packet it falls in, whether
@@ -454,34 +636,54 @@ int64_t TransportClockJoin::shiftOf(int pid, int64_t packet) const
 
 void TransportClockJoin::joinPacket(uint8_t* packet, int64_t shift) const
 {
-    const int pid = (packet[1] & 0x1f) << 8 | packet[2];
-    const bool unitStart = packet[1] & 0x40;
-    const int control = (packet[3] >> 4) & 3;
-    int payload = 4;
-    if (control & 2) {
-        const int length = packet[4];
-        // The programme clock: after the adaptation field's flags.
-        if (length >= 7 && (packet[5] & 0x10)) {
-            setClockAt(packet + 6, movedBack(clockAt(packet + 6), shift));
-        }
-        payload = 5 + length;
+    // The programme clock: after the adaptation field's flags.
+    if (((packet[3] >> 4) & 2) && packet[4] >= 7 && (packet[5] & 0x10)) {
+        setClockAt(packet + 6, movedBack(clockAt(packet + 6), shift));
     }
     // A PES packet's times, where its header starts in this packet and
     // holds them whole; only the streams the demuxer found carry them.
-    const uint8_t* p = packet + payload;
-    if (!(control & 1) || !unitStart || payload + 19 > kPacketBytes ||
-        !m_streamSteps.contains(pid) || p[0] != 0 || p[1] != 0 || p[2] != 1 || !hasTimes(p[3]) ||
-        (p[6] & 0xc0) != 0x80) {
+    uint8_t* header = timesHeaderOf(packet);
+    if (!header || !m_streamSteps.contains(pidOf(packet))) {
         return;
     }
-    const int times = p[7] >> 6;
-    uint8_t* header = packet + payload;
+    const int times = header[7] >> 6;
     if (times & 2) {
         setTimeAt(header + 9, movedBack(timeAt(header + 9), shift));
     }
     if (times == 3) {
         setTimeAt(header + 14, movedBack(timeAt(header + 14), shift));
     }
+}
+
+bool TransportClockJoin::fits(int fd) const
+{
+    // Each jump as found: the same shift for every stream, the other PIDs
+    // moved from the first of the streams' places.
+    const Grid grid{m_firstSync, m_stride};
+    for (qsizetype k = 0; k < m_otherSteps.size(); ++k) {
+        const Step& other = m_otherSteps[k];
+        const int64_t shift = other.shift - (k > 0 ? m_otherSteps[k - 1].shift : 0);
+        int64_t firstPacket = INT64_MAX;
+        // How far past the shift the closest of the streams moves on.
+        int64_t closest = INT64_MAX;
+        for (auto it = m_streamSteps.cbegin(); it != m_streamSteps.cend(); ++it) {
+            if (it->size() != m_otherSteps.size() || (*it)[k].shift != other.shift) {
+                return false;
+            }
+            firstPacket = std::min(firstPacket, (*it)[k].packet);
+            const std::optional<int64_t> movedOn = movedOnAt(fd, grid, it.key(), (*it)[k].packet);
+            if (movedOn && *movedOn < shift) {
+                return false;  // no packet of its own, or not moved on by the shift
+            }
+            closest = movedOn ? std::min(closest, *movedOn - shift) : closest;
+        }
+        // The shift is the shortest of the streams' pauses, each ending a
+        // frame or a PES packet after its last packet's time.
+        if (shift <= 0 || other.packet != firstPacket || closest >= kOwnPause) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int64_t TransportClockJoin::read(int fd, int64_t position, uint8_t* buffer, int size) const
@@ -507,8 +709,7 @@ int64_t TransportClockJoin::read(int fd, int64_t position, uint8_t* buffer, int 
         if (!inside && readAt(fd, own, kPacketBytes, at) != kPacketBytes) {
             continue;
         }
-        const int pid = (packet[1] & 0x1f) << 8 | packet[2];
-        const int64_t shift = packet[0] == 0x47 ? shiftOf(pid, n) : 0;
+        const int64_t shift = packet[0] == 0x47 ? shiftOf(pidOf(packet), n) : 0;
         if (shift == 0) {
             continue;
         }

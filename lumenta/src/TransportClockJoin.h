@@ -15,25 +15,36 @@
 // back by the smallest of the streams' pauses, all by the same amount, from
 // the place in the file where each stream's times jump (its first packet
 // after the jump; other streams, and the programme clock, from the first of
-// those places): the streams stay in step, none goes back on itself.
+// those places): the streams stay in step, none goes back on itself. Where
+// jumps come closer together than a stream's packets (a clock that drops
+// out every few frames, sound of several frames to a PES packet), that
+// stream pauses once over several of them, which the others tell apart: its
+// pause goes to each of those jumps in turn, as far as it lasts.
 //
 // Found by reading every packet of the file once (no decoding), kept for
-// the process, and recorded on disk for the later runs (FileRecords, in the
-// folder "clock-joins" of the user's cache folder, at most recordCapacity()
+// the process while the file is as it was (its change time too), and
+// recorded on disk for the later runs (FileRecords, in the folder
+// "clock-joins" of the user's cache folder, at most recordCapacity()
 // files): what a reading to the file's end found, a clock without jumps
 // too, so that a file is read whole only the first time it is opened, and
-// again once it changed (its path, size, modification time, device or
-// inode). A record that does not hold (of another format, damaged, too
-// large) is no record: the file is read again and the record written anew;
-// one that cannot be written costs only that reading next time. A reading
-// cut short by an error is not recorded.
+// again once it changed (see FileRecords: its bytes rewritten in place
+// too). A record that does not hold (of another format, damaged, too large)
+// is no record, and nor is one whose jumps the file does not show: each
+// packet a step names must start a PES packet of its stream whose time moves
+// on by the step's shift from the stream's packet before it, and by less
+// than a second more for one of them. The file is then read again and the
+// record written anew; one that cannot be written costs only that reading
+// next time. A reading cut short by an error is not recorded.
 //
 // A file read through the join has its timestamps (the PES packets' and the
 // programme clock's) rewritten as they are read, on the grid of whole
 // transport packets the file starts with; every other byte is read as it
 // is, at its place. A clock that goes back part way (recordings joined end
 // to end) is not joined: that file is refused (see
-// PacketReach::clockStartsAgain).
+// PacketReach::clockStartsAgain). Nor is a clock that jumps forward in a
+// file whose packets leave their grid (bytes lost inside a packet): the
+// times past that place cannot be found in it, and the file is refused
+// (refusalOf), never joined in part.
 //
 // Thread-safe: readers of one file that ask at once wait for one reading.
 
@@ -50,9 +61,12 @@ class TransportClockJoin {
 public:
     // The join of the transport stream at `url`, read now unless it is kept
     // or recorded; null when the file is no transport stream, cannot be
-    // read, or its clock does not jump forward. At most capacity() files are
+    // read, its clock does not jump forward, or it is refused. At most capacity() files are
     // kept, the oldest going first.
     static std::shared_ptr<const TransportClockJoin> of(const QString& url);
+    // Why the transport stream at `url` is refused: its clock jumps forward
+    // where it cannot be joined in step. Empty for any other file.
+    static QString refusalOf(const QString& url);
     static constexpr int capacity() { return 64; }
     // Records on disk, the least recently used going first.
     static constexpr int recordCapacity() { return 1000; }
@@ -75,10 +89,11 @@ private:
         std::shared_ptr<const TransportClockJoin> join;
         bool settled = false;
     };
-    // The join of the file at `url` (whose identity is `identity`), from its
-    // record or read now and recorded.
-    static std::shared_ptr<const TransportClockJoin> find(const QString& url,
-                                                          const QString& identity);
+    // What is kept for the file at `url`, found unless it was.
+    static std::shared_ptr<const TransportClockJoin> kept(const QString& url);
+    // The join of the file at `url`, open at `fd`, from its record or read
+    // now and recorded.
+    static std::shared_ptr<const TransportClockJoin> find(const QString& url, int fd);
     // Reads the file at `url`, whose packets begin at `firstSync` and are
     // `stride` bytes apart, for its jumps.
     static Scan scan(const QString& url, int64_t firstSync, int stride);
@@ -87,6 +102,9 @@ private:
     // The join `record` holds, null for a clock without jumps; false when it
     // is no such record.
     static bool readRecord(const QByteArray& record, std::shared_ptr<TransportClockJoin>* join);
+    // Whether the packets the steps name show the jumps of the file open at
+    // `fd` (see above).
+    bool fits(int fd) const;
     // The shift for the transport packet `packet` of `pid`.
     int64_t shiftOf(int pid, int64_t packet) const;
     // Rewrites the times of one transport packet (188 bytes from its sync
@@ -97,6 +115,7 @@ private:
     int m_stride = 188;                     // bytes from one packet to the next
     QHash<int, QList<Step>> m_streamSteps;  // by PID, of the streams the demuxer found
     QList<Step> m_otherSteps;               // of any other PID (the programme clock)
+    QString m_refusal;                      // why the file is refused, if it is
 };
 
 }  // namespace lumenta

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include "TransportClockJoin.h"
 #include "UserFolders.h"
 #include "lumenta/LMFunctions.h"
+#include "lumenta/LMMediaSource.h"
 
 namespace {
 
@@ -34,7 +36,15 @@ const char* const ReportVariable = "BRISANE_TEST_CLOCK_JOIN_REPORT";
 struct Opening {
     qint64 bytesRead = 0;  // by the reading for jumps
     QByteArray joined;     // a digest of the file read through its join; "none" without one
+    double seconds = 0;    // what importing it found it to last (in a child run)
 };
+
+// What the file at `path` lasts as Lumenta imports it; -1 when it is not.
+double importedSeconds(const QString& path)
+{
+    const QList<LMMedia::Ptr> medias = LMMediaSource::mediaWithPath(path)->createMedias();
+    return medias.size() == 1 ? lm_ff_time_to_double(medias[0]->duration()) : -1;
+}
 
 Opening openJoined(const QString& path)
 {
@@ -69,7 +79,8 @@ bool openedAsChild()
     const Opening opening = openJoined(path);
     QFile report(qEnvironmentVariable(ReportVariable));
     EXPECT_TRUE(report.open(QIODevice::WriteOnly));
-    report.write(QByteArray::number(opening.bytesRead) + ' ' + opening.joined);
+    report.write(QByteArray::number(opening.bytesRead) + ' ' + opening.joined + ' ' +
+                 QByteArray::number(importedSeconds(path)));
     return true;
 }
 
@@ -86,7 +97,7 @@ Opening openInAnotherProcess(const QString& path, const QString& scratch)
     QFile file(report);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "the other process told nothing";
     const QList<QByteArray> words = file.readAll().split(' ');
-    return {words.value(0).toLongLong(), words.value(1)};
+    return {words.value(0).toLongLong(), words.value(1), words.value(2).toDouble()};
 }
 
 // The record files under the cache folder `cache`.
@@ -111,6 +122,25 @@ bool write(const QString& path, const QByteArray& content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The record `good` with each of its steps (a packet and a shift) made anew
+// by `step`.
+QByteArray withSteps(const QByteArray& good,
+                     const std::function<std::pair<qint64, qint64>(qint64, qint64)>& step)
+{
+    QList<QByteArray> lines = good.split('\n');
+    // After the head: the format, the file's path and its identity.
+    for (qsizetype i = 3; i < lines.size(); ++i) {
+        QList<QByteArray> words = lines[i].split(' ');
+        for (qsizetype j = words.value(0) == "stream" ? 2 : 1; j + 1 < words.size(); j += 2) {
+            const auto [packet, shift] = step(words[j].toLongLong(), words[j + 1].toLongLong());
+            words[j] = QByteArray::number(packet);
+            words[j + 1] = QByteArray::number(shift);
+        }
+        lines[i] = words.join(' ');
+    }
+    return lines.join('\n');
 }
 
 // Sets the modification time of `path`, its access time kept.
@@ -236,6 +266,23 @@ TEST(ClockJoinRecord, ARecordThatDoesNotHoldIsIgnoredAndWrittenAnew)
          written([](const QByteArray& good) { return good + "stream 8191 5 9x\n"; })},
         {"past the size limit",
          written([&](const QByteArray& good) { return good + pastTheLimit; })},
+        // Well formed, but not what the file shows.
+        {"with its shifts grown tenfold", written([](const QByteArray& good) {
+             return withSteps(
+                 good, [](qint64 packet, qint64 shift) { return std::pair(packet, shift * 10); });
+         })},
+        {"with its shifts cut to a tenth", written([](const QByteArray& good) {
+             return withSteps(
+                 good, [](qint64 packet, qint64 shift) { return std::pair(packet, shift / 10); });
+         })},
+        {"with its steps a packet on", written([](const QByteArray& good) {
+             return withSteps(
+                 good, [](qint64 packet, qint64 shift) { return std::pair(packet + 1, shift); });
+         })},
+        {"with its steps at the file's start", written([](const QByteArray& good) {
+             return withSteps(good,
+                              [](qint64, qint64 shift) { return std::pair(qint64(0), shift); });
+         })},
         {"a named pipe in its place",
          [](const QString& record, const QByteArray&) {
              return QFile::remove(record) &&
@@ -314,6 +361,99 @@ TEST(ClockJoinRecord, TheLeastRecentlyUsedRecordsGoPastTheCapacity)
     EXPECT_TRUE(records.recalled(files[0], identity(files[0])));
     EXPECT_FALSE(records.recalled(files[1], identity(files[1])));
     EXPECT_TRUE(records.recalled(files[2], identity(files[2])));
+}
+
+// The bytes of another recording written over a file's in place, its
+// modification time set back after: the same device, inode, size and time.
+// The record of the first recording (a cut of ten minutes, which moved back
+// onto a clock without it, wraps round to a title of a day) is no longer
+// what the file holds: the file is read again, in this run and the next.
+TEST(ClockJoinRecord, AFileRewrittenInPlaceWithItsTimeSetBackIsReadAgain)
+{
+    if (openedAsChild()) {
+        return;
+    }
+    testsupport::UserFolders folders;
+    const QString path = folders.root() + QStringLiteral("/a recorder's cut.ts");
+    const QString other = folders.root() + QStringLiteral("/no jump.ts");
+    ASSERT_TRUE(testsupport::makeJumpingRecording(path, 5, 600.0, 600.0));
+    ASSERT_TRUE(testsupport::makeJumpingRecording(other, 5, 0.0, 0.0));
+    ASSERT_NE(openJoined(path).joined, "none");
+    ASSERT_EQ(recordsIn(folders.root()).size(), 1);
+
+    // To the file's size: cut at a packet, or grown by null packets.
+    const qint64 size = QFileInfo(path).size();
+    QByteArray bytes = contentOf(other).left(size);
+    QByteArray nullPacket(188, '\xff');
+    nullPacket.replace(0, 4, QByteArray::fromHex("471fff10"));
+    while (bytes.size() < size) {
+        bytes += nullPacket;
+    }
+    const timespec modified = modifiedOf(path);
+    const QString identity = lumenta::ProbeCache::fileIdentity(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.write(bytes) == size);
+    file.close();
+    ASSERT_TRUE(setModified(path, modified));
+    ASSERT_EQ(lumenta::ProbeCache::fileIdentity(path), identity);
+
+    EXPECT_EQ(openJoined(path).joined, "none");
+    EXPECT_NEAR(importedSeconds(path), 10.0, 0.1);
+    const Opening later = openInAnotherProcess(path, folders.root());
+    EXPECT_EQ(later.joined, "none");
+    EXPECT_NEAR(later.seconds, 10.0, 0.1);
+}
+
+// A link where a record goes leads out of the cache folder (here to a file
+// or a folder of the test's own; to a device, a run as root would replace
+// the device): nothing is written through it, nor opened. A link in a
+// record's name is replaced by the record; a records' folder that is a link
+// holds no records, and the file is joined all the same.
+TEST(ClockJoinRecord, NothingIsWrittenThroughALinkInTheCache)
+{
+    if (openedAsChild()) {
+        return;
+    }
+    struct Case {
+        const char* name;
+        bool folder;  // the records' folder a link, not a record's name
+    };
+    const Case cases[] = {{"a record's name", false}, {"the records' folder", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::UserFolders folders;
+        const QString path = folders.root() + QStringLiteral("/a drop-out.ts");
+        ASSERT_TRUE(testsupport::makeJumpingRecording(path, 5, 2.0, 2.0));
+        const qint64 size = QFileInfo(path).size();
+        const QString own = folders.root() + QStringLiteral("/the test's own");
+        QString record;
+        if (c.folder) {
+            const QString records =
+                lumenta::FileRecords(QStringLiteral("clock-joins"), "", 1).folder();
+            ASSERT_TRUE(QDir().mkpath(own) && QDir().mkpath(QFileInfo(records).path()));
+            ASSERT_TRUE(QFile::link(own, records));
+        } else {
+            ASSERT_NE(openJoined(path).joined, "none");
+            const QStringList written = recordsIn(folders.root());
+            ASSERT_EQ(written.size(), 1);
+            record = written[0];
+            ASSERT_TRUE(write(own, "the test's own"));
+            ASSERT_TRUE(QFile::remove(record) && QFile::link(own, record));
+        }
+
+        const Opening opened = openInAnotherProcess(path, folders.root());
+        EXPECT_GE(opened.bytesRead, size);
+        EXPECT_NE(opened.joined, "none");
+        if (c.folder) {
+            EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                          QDir::NoDotAndDotDot),
+                      QStringList());
+        } else {
+            EXPECT_EQ(contentOf(own), "the test's own");
+            EXPECT_FALSE(QFileInfo(record).isSymLink());
+            EXPECT_LT(openInAnotherProcess(path, folders.root()).bytesRead, size);
+        }
+    }
 }
 
 }  // namespace

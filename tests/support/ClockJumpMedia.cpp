@@ -45,76 +45,6 @@ bool makePart(const QString& path, int seconds, double pictureStart, double soun
     return generateMedia(path, arguments);
 }
 
-// A 90 kHz time of a PES header (five bytes), and the same moved by `by`.
-int64_t pesTime(const uint8_t* b)
-{
-    return (int64_t(b[0] >> 1) & 7) << 30 | int64_t(b[1]) << 22 | int64_t(b[2] >> 1) << 15 |
-           int64_t(b[3]) << 7 | int64_t(b[4] >> 1);
-}
-
-void movePesTime(uint8_t* b, int64_t by)
-{
-    const int64_t t = (pesTime(b) + by) & ((int64_t(1) << 33) - 1);
-    b[0] = static_cast<uint8_t>((b[0] & 0xf1) | ((t >> 29) & 0x0e));
-    b[1] = static_cast<uint8_t>(t >> 22);
-    b[2] = static_cast<uint8_t>(((t >> 14) & 0xfe) | (b[2] & 1));
-    b[3] = static_cast<uint8_t>(t >> 7);
-    b[4] = static_cast<uint8_t>(((t << 1) & 0xfe) | (b[4] & 1));
-}
-
-// The programme clock's 90 kHz base (six bytes) moved by `by`.
-void moveClock(uint8_t* b, int64_t by)
-{
-    int64_t t = int64_t(b[0]) << 25 | int64_t(b[1]) << 17 | int64_t(b[2]) << 9 |
-                int64_t(b[3]) << 1 | int64_t(b[4] >> 7);
-    t = (t + by) & ((int64_t(1) << 33) - 1);
-    b[0] = static_cast<uint8_t>(t >> 25);
-    b[1] = static_cast<uint8_t>(t >> 17);
-    b[2] = static_cast<uint8_t>(t >> 9);
-    b[3] = static_cast<uint8_t>(t >> 1);
-    b[4] = static_cast<uint8_t>(((t & 1) << 7) | (b[4] & 0x7f));
-}
-
-// Where the payload of a transport packet starts.
-int payloadOf(const uint8_t* packet)
-{
-    return (packet[3] & 0x20) ? 5 + packet[4] : 4;
-}
-
-// The PES header that starts in `packet`, with its times, or null.
-uint8_t* timedPesHeader(uint8_t* packet)
-{
-    const int at = payloadOf(packet);
-    uint8_t* p = packet + at;
-    const bool starts = (packet[1] & 0x40) && (packet[3] & 0x10) && at + 19 <= kPacketBytes;
-    return starts && p[0] == 0 && p[1] == 0 && p[2] == 1 && (p[6] & 0xc0) == 0x80 && (p[7] & 0x80)
-               ? p
-               : nullptr;
-}
-
-// The first transport packet of the stream in `bytes` that starts a video
-// key frame (a GOP header follows its PES header) `after` seconds or more
-// from the first picture; -1 when there is none.
-qsizetype keyFramePacket(QByteArray& bytes, double after)
-{
-    int64_t first = -1;
-    auto* data = reinterpret_cast<uint8_t*>(bytes.data());
-    for (qsizetype n = 0; (n + 1) * kPacketBytes <= bytes.size(); ++n) {
-        uint8_t* packet = data + n * kPacketBytes;
-        const uint8_t* pes = timedPesHeader(packet);
-        if (!pes || (pes[3] & 0xf0) != 0xe0) {
-            continue;
-        }
-        const int64_t pts = pesTime(pes + 9);
-        first = first < 0 ? pts : first;
-        const QByteArray payload(reinterpret_cast<const char*>(pes), kPacketBytes - (pes - packet));
-        if (pts - first >= after * 90000 && payload.contains(QByteArray::fromHex("000001b8"))) {
-            return n;
-        }
-    }
-    return -1;
-}
-
 // The start of the stream's first `kind` packet ("v", "a"), in seconds.
 double startOf(const QString& stream, const QString& kind)
 {
@@ -158,7 +88,119 @@ QList<double> beepStarts(const QString& stream, const QString& raw)
     return starts;
 }
 
+// The 90 kHz time of five bytes of a PES header, and its writing.
+qint64 pesTimeAt(const uchar* b)
+{
+    return (qint64(b[0] >> 1) & 7) << 30 | qint64(b[1]) << 22 | qint64(b[2] >> 1) << 15 |
+           qint64(b[3]) << 7 | qint64(b[4] >> 1);
+}
+
+void setPesTimeAt(uchar* b, qint64 t)
+{
+    b[0] = static_cast<uchar>((b[0] & 0xf1) | ((t >> 29) & 0x0e));
+    b[1] = static_cast<uchar>(t >> 22);
+    b[2] = static_cast<uchar>(((t >> 14) & 0xfe) | (b[2] & 1));
+    b[3] = static_cast<uchar>(t >> 7);
+    b[4] = static_cast<uchar>(((t << 1) & 0xfe) | (b[4] & 1));
+}
+
+// The 90 kHz base of a programme clock reference, and its writing.
+qint64 clockAt(const uchar* b)
+{
+    return qint64(b[0]) << 25 | qint64(b[1]) << 17 | qint64(b[2]) << 9 | qint64(b[3]) << 1 |
+           qint64(b[4] >> 7);
+}
+
+void setClockAt(uchar* b, qint64 t)
+{
+    b[0] = static_cast<uchar>(t >> 25);
+    b[1] = static_cast<uchar>(t >> 17);
+    b[2] = static_cast<uchar>(t >> 9);
+    b[3] = static_cast<uchar>(t >> 1);
+    b[4] = static_cast<uchar>(((t & 1) << 7) | (b[4] & 0x7f));
+}
+
+// Moves the times of one 188-byte transport packet.
+void movePacketTimes(uchar* packet, const std::function<qint64(qint64)>& later)
+{
+    constexpr qint64 kModulo = qint64(1) << 33;
+    const auto moved = [&](qint64 t, qint64 by) { return (t + by) % kModulo; };
+    const int control = (packet[3] >> 4) & 3;
+    int payload = 4;
+    if (control & 2) {
+        if (packet[4] >= 7 && (packet[5] & 0x10)) {
+            const qint64 clock = clockAt(packet + 6);
+            setClockAt(packet + 6, moved(clock, later(clock)));
+        }
+        payload = 5 + packet[4];
+    }
+    uchar* pes = packet + payload;
+    if (!(control & 1) || !(packet[1] & 0x40) || payload + 19 > 188 || pes[0] != 0 || pes[1] != 0 ||
+        pes[2] != 1 || (pes[6] & 0xc0) != 0x80 || !(pes[7] & 0x80)) {
+        return;
+    }
+    const bool decoding = (pes[7] >> 6) == 3;
+    const qint64 by = later(pesTimeAt(pes + (decoding ? 14 : 9)));
+    setPesTimeAt(pes + 9, moved(pesTimeAt(pes + 9), by));
+    if (decoding) {
+        setPesTimeAt(pes + 14, moved(pesTimeAt(pes + 14), by));
+    }
+}
+
+// The first transport packet of `bytes` that starts a video key frame (a
+// GOP header follows its PES header) `after` seconds or more from the first
+// picture; -1 when there is none.
+qsizetype keyFramePacket(const QByteArray& bytes, double after)
+{
+    qint64 first = -1;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    for (qsizetype n = 0; (n + 1) * kPacketBytes <= bytes.size(); ++n) {
+        const uchar* packet = data + n * kPacketBytes;
+        const int payload = (packet[3] & 0x20) ? 5 + packet[4] : 4;
+        const uchar* pes = packet + payload;
+        if (!(packet[1] & 0x40) || payload + 19 > kPacketBytes || pes[0] != 0 || pes[1] != 0 ||
+            pes[2] != 1 || (pes[3] & 0xf0) != 0xe0 || !(pes[7] & 0x80)) {
+            continue;
+        }
+        const qint64 pts = pesTimeAt(pes + 9);
+        first = first < 0 ? pts : first;
+        const QByteArray unit = bytes.mid(n * kPacketBytes + payload, kPacketBytes - payload);
+        if (pts - first >= after * 90000 && unit.contains(QByteArray::fromHex("000001b8"))) {
+            return n;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
+
+bool moveTimes(const QString& path, const std::function<qint64(qint64 time)>& later)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    auto* data = reinterpret_cast<uchar*>(bytes.data());
+    for (qsizetype at = 0; at + 188 <= bytes.size(); at += 188) {
+        if (data[at] != 0x47) {
+            return false;
+        }
+        movePacketTimes(data + at, later);
+    }
+    return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
+bool loseBytes(const QString& path, qint64 at, int count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    bytes.remove(at, count);
+    return file.resize(0) && file.seek(0) && file.write(bytes) == bytes.size();
+}
 
 bool makeJumpingRecording(const QString& path, int partSeconds, double pictureJump,
                           double soundJump, const QStringList& muxing)
@@ -204,19 +246,10 @@ bool makeRecordersCut(const QString& path, int seconds, double cutAfter, double 
         ADD_FAILURE() << "no key frame after " << cutAfter << " s in " << qPrintable(made);
         return false;
     }
-    const auto by = static_cast<int64_t>(jump * 90000);
-    auto* data = reinterpret_cast<uint8_t*>(bytes.data());
+    const auto by = static_cast<qint64>(jump * 90000);
+    auto* data = reinterpret_cast<uchar*>(bytes.data());
     for (qsizetype n = cut; (n + 1) * kPacketBytes <= bytes.size(); ++n) {
-        uint8_t* packet = data + n * kPacketBytes;
-        if ((packet[3] & 0x20) && packet[4] >= 7 && (packet[5] & 0x10)) {
-            moveClock(packet + 6, by);
-        }
-        if (uint8_t* pes = timedPesHeader(packet)) {
-            movePesTime(pes + 9, by);
-            if ((pes[7] >> 6) == 3) {
-                movePesTime(pes + 14, by);
-            }
-        }
+        movePacketTimes(data + n * kPacketBytes, [by](qint64) { return by; });
     }
     QFile out(path);
     const bool written = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();

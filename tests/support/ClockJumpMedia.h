@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace testsupport {
 
@@ -30,6 +31,17 @@ bool makeJumpingRecording(const QString& path, int partSeconds, double pictureJu
 // counted in one part of `seconds` (the times moved, the content not). Fails
 // the current test when ffmpeg fails or no key frame is found there.
 bool makeRecordersCut(const QString& path, int seconds, double cutAfter, double jump);
+
+// The 90 kHz times of a transport stream of 188-byte packets rewritten in
+// place: each PES header's (its presentation and decoding times) and each
+// programme clock reference's, t becoming t + `later`(t), where t is the
+// PES packet's decoding time (its presentation time where it has none) for
+// both of its times. False when the file cannot be rewritten.
+bool moveTimes(const QString& path, const std::function<qint64(qint64 time)>& later);
+
+// `count` bytes of the file at `path` lost at `at` (a cut at a byte, a
+// damaged stretch): the bytes after move back. False when it cannot be done.
+bool loseBytes(const QString& path, qint64 at, int count);
 
 // What the beeps of a stream made from such a recording meet.
 struct StepCheck {
