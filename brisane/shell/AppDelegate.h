@@ -101,7 +101,9 @@ public:
     // loop ends (quitApplication).
     void mainWindowDidClose();
 
-    // Opens a project folder handed over on the command line. Answers YES.
+    // Opens a project folder handed over on the command line, loaded on a
+    // background thread as the open panel's is (openInBackground). Answers
+    // whether the load started.
     virtual bool applicationOpenFile(const QString& path);
     void openMainWindowController();
     // Removes whatever is at the path, then makes a folder there.
@@ -146,9 +148,14 @@ public:
     void openNewProject();
     // The window back to list editing, the editors emptied, the roots gone.
     void resetWindowWhenOpenNewProject();
-    // The open panel, then a load on a background thread; the window is
-    // disabled behind a busy sheet until the loaded project is installed.
+    // The open panel, then a load on a background thread (openInBackground).
     void openExistProject();
+    // Loads the project folder `folder` on a background thread, its
+    // recordings read there (a first open reads a transport stream whole);
+    // the window is disabled behind a busy sheet until the loaded project is
+    // installed, and keeps answering meanwhile. False, with a line in the
+    // log, while another load or a save runs.
+    bool openInBackground(const QString& folder);
     // The whole save of the open project into `path` on a background
     // thread, behind the save sheet; doSomethingAfterSave ends it. When
     // files the project uses are missing (and `missing` is Refuse), the
@@ -178,7 +185,7 @@ public:
     // The main window's title, queued to the main thread / set at once.
     void changeMainWindowName(const QString& name);
     void changeProjectName(const QString& name);
-    // Whether a save or a panel load is running.
+    // Whether a save or a load in the background is running.
     bool isBusy() const { return m_busy; }
 
     // --- Help: the two manuals ("Brisane Help" and "Orvella Help" in the
