@@ -788,16 +788,6 @@ void AppDelegate::help2()
     openHelpDocument(QStringLiteral("Orvella Help.pdf"));
 }
 
-void AppDelegate::setDocumentOpener(DocumentOpener opener)
-{
-    HelpDocuments::setDocumentOpener(std::move(opener));
-}
-
-QString AppDelegate::helpDocumentFolder()
-{
-    return HelpDocuments::helpDocumentFolder();
-}
-
 QString AppDelegate::openHelpDocument(const QString& fileName)
 {
     const HelpDocuments::Opened opened = HelpDocuments::openHelpDocument(fileName);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "model/ProjectSourceCheck.h"
 #include "shell/HelpDocuments.h"
@@ -193,7 +194,7 @@ public:
     void help();
     void help2();
     // The user's own folder of the copies (in the user's cache).
-    static QString helpDocumentFolder();
+    static QString helpDocumentFolder() { return HelpDocuments::helpDocumentFolder(); }
     // Copies `fileName` from the program's resources into
     // helpDocumentFolder() unless a copy at least as new is there, then
     // opens the copy. Answers the copy's path; empty, with an alert, when
@@ -203,7 +204,10 @@ public:
     // Opens a document or page with the default application (tests record
     // it), answering whether one took it.
     using DocumentOpener = HelpDocuments::DocumentOpener;
-    static void setDocumentOpener(DocumentOpener opener);
+    static void setDocumentOpener(DocumentOpener opener)
+    {
+        HelpDocuments::setDocumentOpener(std::move(opener));
+    }
 
 protected:
     // Ends the event loop.
