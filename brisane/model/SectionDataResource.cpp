@@ -1,6 +1,12 @@
 #include "model/SectionDataResource.h"
 
+#include <QLocale>
+#include <optional>
+
+#include "common/CommonFunction.h"
 #include "corvane/DVDMenu.h"
+#include "lumenta/LMFunctions.h"
+#include "lumenta/LMMedia.h"
 #include "media/ImageRenderVideo.h"
 #include "media/RenderItem.h"
 #include "model/DVDFileSource.h"
@@ -42,6 +48,33 @@ VCMovie::Ptr slideshowItem(const std::shared_ptr<RenderItem>& slideshow,
         return nullptr;
     }
     return VCMovie::movieWithMovie(movie, movie->duration());
+}
+
+// Why the packets of `movie`'s files end before the length they claim: a
+// stretch of empty data with more of the file after it, which nothing reads
+// past (told with its size and where it starts), or a file cut short.
+QString shortOfItsClaim(const IMovie& movie)
+{
+    for (const LMMedia::Ptr& media : movie.medias()) {
+        const std::optional<LMMedia::EmptyStretch> empty = media->emptyStretch();
+        if (!empty) {
+            continue;
+        }
+        const QString size =
+            QLocale::c().formattedDataSize(empty->bytes, 0, QLocale::DataSizeTraditionalFormat);
+        if (!empty->after) {
+            return QStringLiteral(
+                       "the file has %1 of empty data part way; what follows it "
+                       "cannot be read")
+                .arg(size);
+        }
+        return QStringLiteral(
+                   "the file has %1 of empty data after %2; what follows it cannot be "
+                   "read")
+            .arg(size, CommonFunction::shortTimeStrFromSecond(
+                           static_cast<float>(lm_ff_time_to_double(*empty->after))));
+    }
+    return QStringLiteral("the file is shorter than it claims (it was cut short)");
 }
 
 }  // namespace
@@ -102,7 +135,7 @@ std::shared_ptr<MediaSectionItem> SectionDataResource::createMediaSectionItem(QS
     // refuses.
     if (m_fileSource && !SourceReach::reachesEnd(*item->movie(), item->movie()->duration())) {
         if (reason) {
-            *reason = QStringLiteral("the file is shorter than it claims (it was cut short)");
+            *reason = shortOfItsClaim(*item->movie());
         }
         return nullptr;
     }

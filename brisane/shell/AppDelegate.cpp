@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -282,8 +283,7 @@ void AppDelegate::quitApplication()
 bool AppDelegate::applicationOpenFile(const QString& path)
 {
     FileLogger::writeLine(QStringLiteral("Open project: %1").arg(path));
-    loadDocumentAtPath(ProjectStorage::projectFolderForChosenPath(path));
-    return true;
+    return openInBackground(ProjectStorage::projectFolderForChosenPath(path));
 }
 
 void AppDelegate::openMainWindowController()
@@ -538,6 +538,16 @@ void AppDelegate::openExistProject()
     if (folder.isEmpty()) {
         return;
     }
+    openInBackground(folder);
+}
+
+bool AppDelegate::openInBackground(const QString& folder)
+{
+    if (m_busy) {
+        qWarning().noquote() << "The project" << folder
+                             << "is not opened: another open or a save is running";
+        return false;
+    }
     // The open project stays until the new one has been read completely;
     // meanwhile the window takes no edits.
     m_busy = true;
@@ -556,6 +566,7 @@ void AppDelegate::openExistProject()
             },
             Qt::QueuedConnection);
     });
+    return true;
 }
 
 void AppDelegate::setMainWindowBusy(bool busy)
@@ -778,16 +789,6 @@ void AppDelegate::help()
 void AppDelegate::help2()
 {
     openHelpDocument(QStringLiteral("Orvella Help.pdf"));
-}
-
-void AppDelegate::setDocumentOpener(DocumentOpener opener)
-{
-    HelpDocuments::setDocumentOpener(std::move(opener));
-}
-
-QString AppDelegate::helpDocumentFolder()
-{
-    return HelpDocuments::helpDocumentFolder();
 }
 
 QString AppDelegate::openHelpDocument(const QString& fileName)

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "model/ProjectSourceCheck.h"
 #include "shell/HelpDocuments.h"
@@ -101,7 +102,9 @@ public:
     // loop ends (quitApplication).
     void mainWindowDidClose();
 
-    // Opens a project folder handed over on the command line. Answers YES.
+    // Opens a project folder handed over on the command line, loaded on a
+    // background thread as the open panel's is (openInBackground). Answers
+    // whether the load started.
     virtual bool applicationOpenFile(const QString& path);
     void openMainWindowController();
     // Removes whatever is at the path, then makes a folder there.
@@ -146,9 +149,14 @@ public:
     void openNewProject();
     // The window back to list editing, the editors emptied, the roots gone.
     void resetWindowWhenOpenNewProject();
-    // The open panel, then a load on a background thread; the window is
-    // disabled behind a busy sheet until the loaded project is installed.
+    // The open panel, then a load on a background thread (openInBackground).
     void openExistProject();
+    // Loads the project folder `folder` on a background thread, its
+    // recordings read there (a first open reads a transport stream whole);
+    // the window is disabled behind a busy sheet until the loaded project is
+    // installed, and keeps answering meanwhile. False, with a line in the
+    // log, while another load or a save runs.
+    bool openInBackground(const QString& folder);
     // The whole save of the open project into `path` on a background
     // thread, behind the save sheet; doSomethingAfterSave ends it. When
     // files the project uses are missing (and `missing` is Refuse), the
@@ -178,7 +186,7 @@ public:
     // The main window's title, queued to the main thread / set at once.
     void changeMainWindowName(const QString& name);
     void changeProjectName(const QString& name);
-    // Whether a save or a panel load is running.
+    // Whether a save or a load in the background is running.
     bool isBusy() const { return m_busy; }
 
     // --- Help: the two manuals ("Brisane Help" and "Orvella Help" in the
@@ -186,7 +194,7 @@ public:
     void help();
     void help2();
     // The user's own folder of the copies (in the user's cache).
-    static QString helpDocumentFolder();
+    static QString helpDocumentFolder() { return HelpDocuments::helpDocumentFolder(); }
     // Copies `fileName` from the program's resources into
     // helpDocumentFolder() unless a copy at least as new is there, then
     // opens the copy. Answers the copy's path; empty, with an alert, when
@@ -196,7 +204,10 @@ public:
     // Opens a document or page with the default application (tests record
     // it), answering whether one took it.
     using DocumentOpener = HelpDocuments::DocumentOpener;
-    static void setDocumentOpener(DocumentOpener opener);
+    static void setDocumentOpener(DocumentOpener opener)
+    {
+        HelpDocuments::setDocumentOpener(std::move(opener));
+    }
 
 protected:
     // Ends the event loop.

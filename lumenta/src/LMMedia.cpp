@@ -1,7 +1,13 @@
 #include "lumenta/LMMedia.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDebug>
+#include <QFile>
 #include <QHash>
+#include <limits>
+#include <utility>
 
 #include "FFmpeg.h"
 #include "PacketReach.h"
@@ -192,4 +198,83 @@ void LMMedia::setProbe(QList<LMStreamInfo> streams, LMMediaTime duration, LMMedi
     m_duration = duration;
     m_startTime = startTime;
     m_formatName = std::move(formatName);
+}
+
+namespace {
+
+// The least hole an empty stretch is: far more than any demuxer searches
+// through for its next packet.
+constexpr int64_t LeastHole = int64_t(1) << 20;
+
+// The first hole of LeastHole or more in the file at `path` with data after
+// it: where it starts and how long it is.
+std::optional<std::pair<qint64, qint64>> holeBeforeData(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::pair<qint64, qint64>> found;
+    for (off_t at = 0; !found;) {
+        const off_t hole = ::lseek(fd, at, SEEK_HOLE);
+        const off_t data = hole < 0 ? -1 : ::lseek(fd, hole, SEEK_DATA);
+        if (data < 0) {
+            break;  // no hole, or one to the file's end
+        }
+        if (data - hole >= LeastHole) {
+            found = std::pair<qint64, qint64>(hole, data - hole);
+        }
+        at = data;
+    }
+    ::close(fd);
+    return found;
+}
+
+}  // namespace
+
+std::optional<LMMedia::EmptyStretch> LMMedia::emptyStretch() const
+{
+    if (m_url.startsWith(QLatin1String("concat:")) || !BoundedFile::isRegularFile(m_url)) {
+        return std::nullopt;
+    }
+    const auto hole = holeBeforeData(m_url);
+    if (!hole) {
+        return std::nullopt;
+    }
+    EmptyStretch stretch{hole->second, std::nullopt};
+    // The packets of the last mebibytes before it, the reading stopped
+    // inside it (within its least length): a demuxer that searches on
+    // through empty data would read it all, and the packets after it.
+    struct Bound {
+        const AVFormatContext* input = nullptr;
+        int64_t end = 0;
+    } bound{nullptr, hole->first + LeastHole};
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context) {
+        return stretch;
+    }
+    context->interrupt_callback = {
+        [](void* opaque) {
+            const auto* b = static_cast<const Bound*>(opaque);
+            return b->input && b->input->pb && b->input->pb->pos > b->end ? 1 : 0;
+        },
+        &bound};
+    if (lumenta::openJoinedInput(&context, m_url) < 0) {
+        return stretch;  // the context is freed by the failed opening
+    }
+    lumenta::FormatInputPtr input(context);
+    bound.input = context;
+    if ((context->ctx_flags & AVFMTCTX_NOHEADER) &&
+        avformat_find_stream_info(context, nullptr) < 0) {
+        return stretch;
+    }
+    constexpr int64_t kBefore = int64_t(8) << 20;
+    av_seek_frame(context, -1, qMax<int64_t>(hole->first - kBefore, 0), AVSEEK_FLAG_BYTE);
+    const lumenta::PacketRun run =
+        lumenta::PacketReach::readPackets(context, std::numeric_limits<LMMediaTime>::max(),
+                                          lumenta::PacketReach::ruleFor(context, false));
+    if (run.end != AV_NOPTS_VALUE) {
+        stretch.after = run.end - m_startTime;
+    }
+    return stretch;
 }

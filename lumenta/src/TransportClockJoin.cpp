@@ -286,8 +286,12 @@ QList<Jump> jumpsOf(const QList<Track>& tracks)
 struct Reading {
     QList<Track> tracks;
     bool backwards = false;  // one of them goes back by more than a second
-    bool whole = false;      // read to the file's end, or to where it goes back
-    int64_t offGrid = -1;    // the first of their packets off the file's grid
+    // Read to the file's end, to where it goes back, or to a damaged stretch
+    // the demuxer cannot find its packets past: all an unchanged file holds
+    // for it. Not where reading the file failed (a read that may succeed
+    // another time).
+    bool whole = false;
+    int64_t offGrid = -1;  // the first of their packets off the file's grid
 };
 
 // Whether the packet the demuxer names by `position` (its sync byte, or the
@@ -319,8 +323,7 @@ Reading readTracks(AVFormatContext* input, const Grid& grid)
     PacketPtr packet = makePacket();
     bool backwards = false;
     int64_t offGrid = -1;
-    int status = 0;
-    while (!backwards && (status = av_read_frame(input, packet.get())) >= 0) {
+    while (!backwards && av_read_frame(input, packet.get()) >= 0) {
         const auto track = tracks.find(packet->stream_index);
         const AVStream* stream = input->streams[packet->stream_index];
         const int64_t at = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
@@ -343,8 +346,7 @@ Reading readTracks(AVFormatContext* input, const Grid& grid)
     }
     VideoFrameReader::countBytesRead(input->pb ? input->pb->bytes_read : 0);
     const bool failed = input->pb && input->pb->error < 0;
-    return Reading{tracks.values(), backwards, backwards || (status == AVERROR_EOF && !failed),
-                   offGrid};
+    return Reading{tracks.values(), backwards, backwards || !failed, offGrid};
 }
 
 // The steps of a record's line from its word `from` on (pairs of a packet

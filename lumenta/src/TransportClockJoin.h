@@ -34,7 +34,9 @@
 // on by the step's shift from the stream's packet before it, and by less
 // than a second more for one of them. The file is then read again and the
 // record written anew; one that cannot be written costs only that reading
-// next time. A reading cut short by an error is not recorded.
+// next time. A reading that stops on a damaged stretch (one the demuxer
+// finds no packet past) is recorded for what it found, as the file's readers
+// stop there too; one cut short by a failed read of the file is not.
 //
 // A file read through the join has its timestamps (the PES packets' and the
 // programme clock's) rewritten as they are read, on the grid of whole
@@ -83,8 +85,8 @@ private:
         int64_t shift = 0;
     };
     // What reading a file for its jumps found, and whether it holds for as
-    // long as the file is unchanged (the reading went to the file's end, or
-    // to where its clock goes back).
+    // long as the file is unchanged (the reading went to the file's end, to
+    // where its clock goes back, or to a damaged stretch).
     struct Scan {
         std::shared_ptr<const TransportClockJoin> join;
         bool settled = false;

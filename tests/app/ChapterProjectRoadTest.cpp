@@ -165,6 +165,7 @@ TEST_P(ChapterProjectRoadTest, AppliedChaptersSurviveASaveAndAReopenAndReachTheD
 
     alerts().alerts.clear();
     ASSERT_TRUE(delegate().AppDelegate::applicationOpenFile(saved));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !delegate().isBusy(); }, 60000));
     EXPECT_TRUE(alerts().alerts.isEmpty()) << qPrintable(alerts().messages().join('|'));
     const auto reopened = firstClip();
     ASSERT_TRUE(reopened);

@@ -143,6 +143,7 @@ protected:
     {
         alerts().alerts.clear();
         EXPECT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !delegate()->isBusy(); }, 60000));
         EXPECT_EQ(delegate()->existedProjectPath(), folder);
         return alerts().alerts;
     }

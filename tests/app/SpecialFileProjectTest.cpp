@@ -176,7 +176,10 @@ protected:
         {
             testsupport::PipeWatch watch(special, "the desktop's open", Patience);
             EXPECT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !delegate()->isBusy(); },
+                                        (Patience * 3 / 2).count()));
         }
+        EXPECT_TRUE(shell->window()->isEnabled());
         EXPECT_EQ(delegate()->existedProjectPath(), folder);
         return alerts().alerts;
     }

@@ -159,6 +159,7 @@ TEST_F(SubtitleFontWarningRoadTest, NamesTheTitlesAndTheChosenFilesAlsoAfterAReo
     ASSERT_TRUE(QTest::qWaitFor([this] { return !delegate().isBusy(); }, 60000));
     ASSERT_TRUE(alerts().alerts.isEmpty()) << qPrintable(alerts().messages().join('|'));
     ASSERT_TRUE(delegate().AppDelegate::applicationOpenFile(saved));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !delegate().isBusy(); }, 60000));
     ASSERT_TRUE(alerts().alerts.isEmpty()) << qPrintable(alerts().messages().join('|'));
     const QList<MediaData::Ptr> reopened = firstClips();
     ASSERT_EQ(reopened.size(), 3);

@@ -59,6 +59,31 @@ TEST_P(ClockJumpDiscTest, ARecordingWhoseClockJumpsForwardIsJoinedInStepFromImpo
     EXPECT_TRUE(step.faults.isEmpty()) << qPrintable(step.faults.join('\n'));
 }
 
+class RecordersCutDiscTest : public importeddisc::ImportedDiscTest {};
+
+TEST_F(RecordersCutDiscTest, AnInterlacedRecordingCutInOneStreamIsJoinedInStepOnTheDisc)
+{
+    constexpr int kSeconds = 6;
+    const QString clip = folders.root() + "/a recorder's cut.ts";
+    ASSERT_TRUE(testsupport::makeRecordersCut(clip, kSeconds, 3.0, 60.0));
+    services->disc->setUseNoMenu(true);
+    const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
+    ASSERT_EQ(clips.size(), 1);
+    EXPECT_NEAR(lm_ff_time_to_double(clips[0]->sectionItem()->endTimeInMedia()), kSeconds, 0.1);
+
+    const QString disc = produce(2.0);
+    ASSERT_FALSE(disc.isEmpty());
+    const discreadback::ReadBack read = discreadback::readBack(disc);
+    ASSERT_EQ(read.titleSeconds.size(), 1);
+    EXPECT_NEAR(read.titleSeconds[0], kSeconds, 0.2);
+
+    const QString vob = folders.root() + "/title.vob";
+    ASSERT_TRUE(discreadback::extractTitle(disc, 1, vob));
+    const testsupport::StepCheck step = testsupport::checkInStep(vob, kSeconds, vob);
+    EXPECT_EQ(step.beeps, kSeconds);
+    EXPECT_TRUE(step.faults.isEmpty()) << qPrintable(step.faults.join('\n'));
+}
+
 INSTANTIATE_TEST_SUITE_P(Jumps, ClockJumpDiscTest,
                          ::testing::Values(Jump{"a drop-out.ts", 2.0},
                                            Jump{"a recorder's cut.ts", 60.0}));

@@ -7,7 +7,8 @@
 //
 // A recording followed by gigabytes of empty space (a recorder's file made
 // at its full size and never filled) is taken for what it holds, from import
-// to disc, without reading the empty space through.
+// to disc, without reading the empty space through; with more of the
+// recording after the empty space, for what it holds before it.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -127,6 +128,43 @@ TEST_F(CutStreamDiscTest, ARecordingFollowedByEmptySpaceIsTakenForWhatItHolds)
     ASSERT_TRUE(QFile::resize(clip, qint64(20) << 30));
 
     takenFromImportToDisc(clip, held, 0.1);
+}
+
+// With more of the recording after its empty space, the file cannot be
+// read past the space, nor sought in by time (the times at its end lie
+// beyond it): the import refuses it, saying how much empty data it holds
+// and where.
+TEST_F(CutStreamDiscTest, ARecordingWithEmptySpaceAndMoreAfterItIsRefusedSayingWhere)
+{
+    const QString clip = folders.root() + "/recording with empty space and more.m2ts";
+    ASSERT_TRUE(makeCamcorderClip(clip, 6.0));
+    // Cut before the first picture 4.5 s in: its first part, 20 GiB of zeros
+    // (not one of them on the disk), then the rest, its clock going on.
+    const double start =
+        testsupport::probeMedia(clip)["format"].toObject()["start_time"].toString().toDouble();
+    qint64 before = 0;
+    for (const QString& line : testsupport::videoPackets(clip, "pts_time,pos")) {
+        const QStringList fields = line.split(',');
+        if (fields.value(0).toDouble() >= start + 4.5) {
+            before = fields.value(1).toLongLong();
+            break;
+        }
+    }
+    ASSERT_GT(before, 0);
+    QFile file(clip);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray recording = file.readAll();
+    ASSERT_TRUE(file.resize(before) && file.resize(before + (qint64(20) << 30)));
+    ASSERT_TRUE(file.seek(file.size()));
+    ASSERT_EQ(file.write(recording.mid(before)), recording.size() - before);
+    file.close();
+
+    const ListMediaFactory::MadeClip made =
+        ListMediaFactory::makeMediaDataWithPath(clip, QSizeF(720, 576));
+    EXPECT_FALSE(made);
+    EXPECT_EQ(ListMediaFactory::describeRefusals(made.refused).toStdString(),
+              "recording with empty space and more.m2ts: the file has 20 GB of empty data after "
+              "00:04; what follows it cannot be read");
 }
 
 }  // namespace

@@ -163,23 +163,34 @@ TEST(ClockJoinRecord, ALaterRunTakesWhatTheFirstReadingFoundWithoutReadingTheFil
     if (openedAsChild()) {
         return;
     }
+    // A damaged stretch (a mebibyte with no packet in it) followed by more
+    // of the recording stops the reading there, and what it found is kept
+    // as a reading to the file's end would be.
     struct Case {
         const char* name;
         double jump;
+        bool damaged;
     };
-    const Case cases[] = {{"a drop-out.ts", 2.0}, {"no jump.ts", 0.0}};
+    const Case cases[] = {{"a drop-out.ts", 2.0, false},
+                          {"no jump.ts", 0.0, false},
+                          {"a drop-out, then a damaged stretch.ts", 2.0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::UserFolders folders;
         const QString path = folders.root() + QLatin1Char('/') + c.name;
         ASSERT_TRUE(testsupport::makeJumpingRecording(path, 5, c.jump, c.jump));
-        const qint64 size = QFileInfo(path).size();
+        // The bytes before the damage, all of them read the first time.
+        const qint64 held = QFileInfo(path).size();
+        if (c.damaged) {
+            const QByteArray recording = contentOf(path);
+            ASSERT_TRUE(write(path, recording + QByteArray(1 << 20, '\0') + recording));
+        }
 
         const Opening first = openJoined(path);
-        EXPECT_GE(first.bytesRead, size);
+        EXPECT_GE(first.bytesRead, held);
         EXPECT_EQ(first.joined != "none", c.jump > 0);
         const Opening later = openInAnotherProcess(path, folders.root());
-        EXPECT_LT(later.bytesRead, size);
+        EXPECT_LT(later.bytesRead, held);
         EXPECT_EQ(later.joined, first.joined);
     }
 }

@@ -76,9 +76,11 @@ class ProjectGuardTest : public ::testing::Test {
 protected:
     AppDelegate* delegate() const { return shell.delegate.get(); }
     void waitIdle() const { QTRY_VERIFY_WITH_TIMEOUT(!delegate()->isBusy(), 60000); }
+    // Opens `folder` as the desktop hands it over, and waits for the load.
     bool open(const QString& folder)
     {
-        return delegate()->AppDelegate::applicationOpenFile(folder);
+        const bool started = delegate()->AppDelegate::applicationOpenFile(folder);
+        return started && QTest::qWaitFor([this] { return !delegate()->isBusy(); }, 60000);
     }
 
     // Starts `other` as another copy that opens `folder` and holds it open,
@@ -105,6 +107,7 @@ protected:
 void holdProjectOpen(testsupport::ShellLaunch& shell, const QString& folder)
 {
     shell.delegate->AppDelegate::applicationOpenFile(folder);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shell.delegate->isBusy(); }, 60000));
     std::printf("@holding %lld\n", static_cast<long long>(::getpid()));
     std::fflush(stdout);
     char line[16];

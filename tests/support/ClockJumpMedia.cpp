@@ -13,16 +13,22 @@ namespace {
 
 constexpr int kRate = 25;
 constexpr int kSampleRate = 48000;
+constexpr int kPacketBytes = 188;
+
+// The sound of one part: a beep at each whole second.
+QString beepsOf(int seconds)
+{
+    return QStringLiteral("aevalsrc=exprs=0.5*sin(2*PI*1000*t)*lt(mod(t\\,1)\\,0.1):s=%1:d=%2")
+        .arg(kSampleRate)
+        .arg(seconds);
+}
 
 // One part, its pictures starting `pictureStart` seconds on and its sound
 // `soundStart`.
 bool makePart(const QString& path, int seconds, double pictureStart, double soundStart,
               const QStringList& muxing)
 {
-    const QString beeps =
-        QStringLiteral("aevalsrc=exprs=0.5*sin(2*PI*1000*t)*lt(mod(t\\,1)\\,0.1):s=%1:d=%2")
-            .arg(kSampleRate)
-            .arg(seconds);
+    const QString beeps = beepsOf(seconds);
     // Moved on by filters of the output: ffmpeg starts an input's clock at 0.
     QStringList arguments{"-f",   "lavfi",
                           "-i",   numberedPictures(seconds),
@@ -141,6 +147,31 @@ void movePacketTimes(uchar* packet, const std::function<qint64(qint64)>& later)
     }
 }
 
+// The first transport packet of `bytes` that starts a video key frame (a
+// GOP header follows its PES header) `after` seconds or more from the first
+// picture; -1 when there is none.
+qsizetype keyFramePacket(const QByteArray& bytes, double after)
+{
+    qint64 first = -1;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    for (qsizetype n = 0; (n + 1) * kPacketBytes <= bytes.size(); ++n) {
+        const uchar* packet = data + n * kPacketBytes;
+        const int payload = (packet[3] & 0x20) ? 5 + packet[4] : 4;
+        const uchar* pes = packet + payload;
+        if (!(packet[1] & 0x40) || payload + 19 > kPacketBytes || pes[0] != 0 || pes[1] != 0 ||
+            pes[2] != 1 || (pes[3] & 0xf0) != 0xe0 || !(pes[7] & 0x80)) {
+            continue;
+        }
+        const qint64 pts = pesTimeAt(pes + 9);
+        first = first < 0 ? pts : first;
+        const QByteArray unit = bytes.mid(n * kPacketBytes + payload, kPacketBytes - payload);
+        if (pts - first >= after * 90000 && unit.contains(QByteArray::fromHex("000001b8"))) {
+            return n;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool moveTimes(const QString& path, const std::function<qint64(qint64 time)>& later)
@@ -182,6 +213,50 @@ bool makeJumpingRecording(const QString& path, int partSeconds, double pictureJu
         return false;
     }
     return joinParts(path, {first, second});
+}
+
+bool makeRecordersCut(const QString& path, int seconds, double cutAfter, double jump)
+{
+    const QString made = path + QStringLiteral(".made.ts");
+    const QStringList arguments{"-f",      "lavfi",
+                                "-i",      numberedPictures(seconds),
+                                "-f",      "lavfi",
+                                "-i",      beepsOf(seconds),
+                                "-vf",     "scale=720:576,setsar=64/45,setfield=tff",
+                                "-c:v",    "mpeg2video",
+                                "-b:v",    "5M",
+                                "-g",      "12",
+                                "-bf",     "2",
+                                "-flags",  "+ilme+ildct",
+                                "-top",    "1",
+                                "-aspect", "16:9",
+                                "-c:a",    "mp2",
+                                "-b:a",    "256k",
+                                "-ac",     "2",
+                                "-f",      "mpegts"};
+    if (!generateMedia(made, arguments)) {
+        return false;
+    }
+    QFile in(made);
+    QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    in.close();
+    QFile::remove(made);
+    const qsizetype cut = keyFramePacket(bytes, cutAfter);
+    if (cut < 0) {
+        ADD_FAILURE() << "no key frame after " << cutAfter << " s in " << qPrintable(made);
+        return false;
+    }
+    const auto by = static_cast<qint64>(jump * 90000);
+    auto* data = reinterpret_cast<uchar*>(bytes.data());
+    for (qsizetype n = cut; (n + 1) * kPacketBytes <= bytes.size(); ++n) {
+        movePacketTimes(data + n * kPacketBytes, [by](qint64) { return by; });
+    }
+    QFile out(path);
+    const bool written = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    if (!written) {
+        ADD_FAILURE() << "cannot write " << qPrintable(path);
+    }
+    return written;
 }
 
 StepCheck checkInStep(const QString& stream, int beepsAPart, const QString& scratch)

@@ -21,6 +21,17 @@ namespace testsupport {
 bool makeJumpingRecording(const QString& path, int partSeconds, double pictureJump,
                           double soundJump, const QStringList& muxing = {});
 
+// A recorder's cut as DVB recorders leave one, in a single transport stream
+// made at once: `seconds` (whole) of 720x576 MPEG-2 pictures, interlaced top
+// field first, 16:9, 5 Mbit/s, a key frame every 12 frames with B-frames
+// between; MP2 sound at 256 kbit/s, stereo. From the first key frame at
+// `cutAfter` seconds on, every packet's times (the programme clock, and the
+// PES packets' presentation and decoding times) are moved `jump` seconds on,
+// nothing removed. Pictures and beeps as makeJumpingRecording's, the beeps
+// counted in one part of `seconds` (the times moved, the content not). Fails
+// the current test when ffmpeg fails or no key frame is found there.
+bool makeRecordersCut(const QString& path, int seconds, double cutAfter, double jump);
+
 // The 90 kHz times of a transport stream of 188-byte packets rewritten in
 // place: each PES header's (its presentation and decoding times) and each
 // programme clock reference's, t becoming t + `later`(t), where t is the

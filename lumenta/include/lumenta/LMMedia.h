@@ -16,6 +16,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 
 #include "lumenta/LMMediaTime.h"
 #include "lumenta/LMStreamInfo.h"
@@ -67,6 +68,20 @@ public:
     // and when it is no longer a regular file. Any thread; it blocks.
     enum class Reach { Reaches, EndsBefore, Unknown };
     Reach reachesTime(LMMediaTime time) const;
+
+    // A stretch of empty data in the file with more of it after (a
+    // recorder's file made at its full size, filled at its start and its
+    // end): a hole of a mebibyte or more the file system keeps for it, which
+    // no demuxer finds packets in, nor reads past. Its size, and where the
+    // packets before it end (on the media's timeline; nothing when none with
+    // a time is found there). Nothing for a file without such a
+    // stretch, one that ends in it, and a DVD's title set. Any thread; it
+    // blocks while the packets before the stretch are read.
+    struct EmptyStretch {
+        qint64 bytes = 0;
+        std::optional<LMMediaTime> after;
+    };
+    std::optional<EmptyStretch> emptyStretch() const;
 
     // Filled by the source's probe.
     void setProbe(QList<LMStreamInfo> streams, LMMediaTime duration, LMMediaTime startTime,
