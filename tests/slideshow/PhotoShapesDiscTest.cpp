@@ -323,7 +323,7 @@ protected:
             << shell.services.alerts->messages().join("|").toStdString();
         ASSERT_TRUE(QFileInfo(folder + "/slideshow-photo").isDir());
         delegate()->openNewProject();
-        ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder + "/project.data"));
+        ASSERT_TRUE(shell.openHandedOver(folder + "/project.data"));
         ASSERT_TRUE(shell.services.alerts->alerts.isEmpty());
     }
 

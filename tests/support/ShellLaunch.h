@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <memory>
 
 #include "RecordingControllers.h"
@@ -120,6 +121,13 @@ public:
     ShellLaunch& operator=(const ShellLaunch&) = delete;
 
     MainWindowController* controller() const { return delegate->mainController(); }
+    // Opens `path` as the desktop hands it over, and waits for its load in
+    // the background to end. False when the load did not start or end.
+    bool openHandedOver(const QString& path) const
+    {
+        return delegate->AppDelegate::applicationOpenFile(path) &&
+               QTest::qWaitFor([this] { return !delegate->isBusy(); }, 60000);
+    }
     QWidget* window() const { return controller()->window(); }
     QAction* menuItem(const QString& selector) const
     {
