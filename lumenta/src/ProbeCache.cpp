@@ -47,16 +47,12 @@ QString ProbeCache::fileIdentity(const QString& url)
     if (::stat(url.toUtf8().constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return {};
     }
-    // The change time moves with every write, whatever the modification
-    // time is set back to after it.
-    return QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
+    return QStringLiteral("%1:%2:%3:%4.%5")
         .arg(status.st_dev)
         .arg(status.st_ino)
         .arg(status.st_size)
         .arg(status.st_mtim.tv_sec)
-        .arg(status.st_mtim.tv_nsec, 9, 10, QLatin1Char('0'))
-        .arg(status.st_ctim.tv_sec)
-        .arg(status.st_ctim.tv_nsec, 9, 10, QLatin1Char('0'));
+        .arg(status.st_mtim.tv_nsec, 9, 10, QLatin1Char('0'));
 }
 
 ProbeCache::ProbeCache() : d(std::make_unique<Impl>()) {}

@@ -33,9 +33,9 @@ public:
     // The cache of this process.
     static ProbeCache& shared();
 
-    // The file behind a path (device, inode, size, modification and change
-    // times), as far as a changed file would change it; empty for anything
-    // but a regular file. Links to one file give the same.
+    // The file behind a path (device, inode, size, modification time), as
+    // far as a changed file would change it; empty for anything but a
+    // regular file. Links to one file give the same.
     static QString fileIdentity(const QString& url);
 
     // What `opened`, just opened from `url`, declares before probing: the

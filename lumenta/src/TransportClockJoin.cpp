@@ -371,6 +371,22 @@ std::optional<QList<std::pair<int64_t, int64_t>>> recordedSteps(const QList<QByt
     return steps;
 }
 
+// What the join of the file at `url` is kept under for the process: its
+// identity, and its change time, which moves with every write whatever its
+// modification time is set to after.
+QString keyOf(const QString& url)
+{
+    const QString identity = ProbeCache::fileIdentity(url);
+    struct stat status {};
+    if (identity.isEmpty() || ::stat(QFile::encodeName(url).constData(), &status) != 0) {
+        return {};
+    }
+    return QStringLiteral("%1:%2.%3")
+        .arg(identity)
+        .arg(status.st_ctim.tv_sec)
+        .arg(status.st_ctim.tv_nsec, 9, 10, QLatin1Char('0'));
+}
+
 // What a record of the file at `url` is kept for, as it is now.
 QString identityAt(const QString& url)
 {
@@ -445,7 +461,7 @@ QString TransportClockJoin::refusalOf(const QString& url)
 
 std::shared_ptr<const TransportClockJoin> TransportClockJoin::kept(const QString& url)
 {
-    const QString key = ProbeCache::fileIdentity(url);
+    const QString key = keyOf(url);
     if (key.isEmpty()) {
         return nullptr;
     }

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
-#include <vector>
 
 #include "ChildTestRun.h"
 #include "ClockJumpMedia.h"
@@ -412,22 +411,12 @@ TEST(ClockJoinRecord, AFileRewrittenInPlaceWithItsTimeSetBackIsReadAgain)
         bytes += nullPacket;
     }
     const timespec modified = modifiedOf(path);
-    // Device, inode, size and modification time, as a check of those alone
-    // would see the file.
-    const auto seen = [&path] {
-        struct stat status {};
-        ::stat(QFile::encodeName(path).constData(), &status);
-        return std::vector<long long>{
-            static_cast<long long>(status.st_dev), static_cast<long long>(status.st_ino),
-            static_cast<long long>(status.st_size), static_cast<long long>(status.st_mtim.tv_sec),
-            static_cast<long long>(status.st_mtim.tv_nsec)};
-    };
-    const std::vector<long long> before = seen();
+    const QString identity = lumenta::ProbeCache::fileIdentity(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.write(bytes) == size);
     file.close();
     ASSERT_TRUE(setModified(path, modified));
-    ASSERT_EQ(seen(), before);
+    ASSERT_EQ(lumenta::ProbeCache::fileIdentity(path), identity);
 
     EXPECT_EQ(openJoined(path).joined, "none");
     EXPECT_NEAR(importedSeconds(path), 10.0, 0.1);
