@@ -32,7 +32,7 @@
 #include "shell/core/HelperFunction.h"
 #include "shell/core/IListEditViewController.h"
 #include "shell/core/IMenuEditViewController.h"
-#include "storage/OpenProject.h"
+#include "shell/core/OpenProject.h"
 
 namespace {
 // Runs `action` on the main thread after the current event (a sheet's end).
