@@ -59,6 +59,11 @@ qint64 roomOf(const fs::path& entry, dev_t device, bool hardLinks, qint64 block)
     return S_ISLNK(status->st_mode) ? block : 0;
 }
 
+qint64 modifiedOf(const struct stat& status)
+{
+    return qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
 CarriedEntries::Entry entryOf(const struct stat& status)
 {
     CarriedEntries::Entry entry;
@@ -66,7 +71,7 @@ CarriedEntries::Entry entryOf(const struct stat& status)
     entry.inode = status.st_ino;
     entry.type = status.st_mode & S_IFMT;
     entry.size = status.st_size;
-    entry.modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    entry.modified = modifiedOf(status);
     return entry;
 }
 
@@ -74,8 +79,17 @@ CarriedEntries::Entry entryOf(const struct stat& status)
 bool isUnchanged(const CarriedEntries::Entry& then, const struct stat& now)
 {
     CarriedEntries::Entry same = entryOf(now);
-    same.madeInode = then.madeInode;
+    same.madeSize = then.madeSize;
+    same.madeModified = then.madeModified;
     return same == then;
+}
+
+// Whether what the carry made for an entry is still as it made it: a copy
+// written to in place keeps its inode, so its size and time tell.
+bool isAsMade(const CarriedEntries::Entry& then, const struct stat& made)
+{
+    return (made.st_mode & S_IFMT) == then.type && made.st_size == then.madeSize &&
+           modifiedOf(made) == then.madeModified;
 }
 
 // Hands `each` every entry of the folder `from` (at the top, all but the
@@ -190,8 +204,10 @@ struct Carry {
         }
         if (carried && taken) {
             CarriedEntries::Entry entry = entryOf(*before);
-            const std::optional<struct stat> made = statusOf(to);
-            entry.madeInode = made ? made->st_ino : 0;
+            if (const std::optional<struct stat> made = statusOf(to)) {
+                entry.madeSize = made->st_size;
+                entry.madeModified = modifiedOf(*made);
+            }
             taken->insert(QByteArray::fromStdString(from.lexically_relative(previousRoot).string()),
                           entry);
         }
@@ -265,16 +281,20 @@ struct LateCarry {
             QByteArray::fromStdString(from.lexically_relative(carry.previousRoot).string()));
         if (then == taken.constEnd()) {
             // New since the carry; a name taken in the new folder was taken
-            // after the swap, and what is there is newer.
+            // after the swap, and what is there is newer. A folder made on
+            // both sides takes what the new one lacks.
+            if (made && S_ISDIR(now->st_mode) && S_ISDIR(made->st_mode)) {
+                return folder(from, to, false);
+            }
             return made || move(from, to, false);
         }
         if (S_ISDIR(now->st_mode) && then->type == S_IFDIR) {
             return !made || !S_ISDIR(made->st_mode) || folder(from, to, false);
         }
         // Replaced or rewritten since the carry: over what the carry made,
-        // unless that was replaced in the new folder too (a file written to
-        // in place is its link there already).
-        if (isUnchanged(*then, *now) || !made || made->st_ino != then->madeInode ||
+        // unless that was replaced or written to in the new folder too (a
+        // file written to in place is its link there already).
+        if (isUnchanged(*then, *now) || !made || !isAsMade(*then, *made) ||
             (made->st_ino == now->st_ino && made->st_dev == now->st_dev)) {
             return true;
         }

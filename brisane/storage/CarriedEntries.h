@@ -38,14 +38,16 @@ public:
         bool diskFull = false;
     };
     // What a carry took: for each entry (its path below the folder), the
-    // entry as it was then and the one it made for it.
+    // entry as it was then, and the size and time of the one it made for it
+    // (a full copy's own, a hard link's shared with the entry).
     struct Entry {
         dev_t device = 0;
         ino_t inode = 0;
         mode_t type = 0;
         off_t size = 0;
         qint64 modified = 0;  // nanoseconds
-        ino_t madeInode = 0;
+        off_t madeSize = 0;
+        qint64 madeModified = 0;
         bool operator==(const Entry&) const = default;
     };
     using Taken = QHash<QByteArray, Entry>;
@@ -53,12 +55,14 @@ public:
                       Copies* copies = nullptr, Taken* taken = nullptr);
     // After the swap, `previous` set aside and `fresh` in its place: moves
     // into `fresh` each entry of `previous` that `taken` does not hold as it
-    // is now: a new one to a name `fresh` does not hold yet, a replaced or
-    // rewritten one over what the first carry made for it (what someone put
-    // into `fresh` since the swap is newer and stays). An entry that cannot
-    // be renamed (another volume inside the folder) is copied. False with
-    // `error` naming an entry that could not be moved; what was not moved
-    // stays in `previous`. `moved` tells whether anything was.
+    // is now: a new one to a name `fresh` does not hold yet (a new folder
+    // into one made there since, entry by entry), a replaced or rewritten
+    // one over what the first carry made for it while that is as it was made
+    // (what someone put or wrote into `fresh` since the swap is newer and
+    // stays). An entry that cannot be renamed (another volume inside the
+    // folder) is copied. False with `error` naming an entry that could not
+    // be moved; what was not moved stays in `previous`. `moved` tells
+    // whether anything was.
     static bool carryLater(const QString& previous, const QString& fresh, const Taken& taken,
                            QString* error, bool* moved = nullptr);
     // The bytes carrying `previous` into a folder on `device` writes when

@@ -57,19 +57,32 @@ ProjectChangeCheck::Result ProjectChangeCheck::saveUnlessChanged(
     std::unique_ptr<ProjectSaveLock> lock;
     std::optional<Outcome> stopped;
     QString failure;
+    // Asked once the new folder is complete, the lock taken then, and again
+    // right before the swap: where no locks are offered, another copy may
+    // have swapped its own project in meanwhile.
+    int allowed = 0;
     const bool saved = save([&] {
-        lock = ProjectSaveLock::take(folder, wait);
         if (!lock) {
-            stopped = Outcome::Cancelled;
-        } else if (failure = lock->failure(); !failure.isEmpty()) {
-            stopped = Outcome::Failed;
-        } else if (isChanged(folder, compared)) {
+            lock = ProjectSaveLock::take(folder, wait);
+            if (!lock) {
+                stopped = Outcome::Cancelled;
+            } else if (failure = lock->failure(); !failure.isEmpty()) {
+                stopped = Outcome::Failed;
+            }
+        }
+        if (!stopped && isChanged(folder, compared)) {
             stopped = Outcome::ChangedOnDisk;
         }
+        allowed += stopped ? 0 : 1;
         return !stopped;
     });
     if (stopped) {
         return {*stopped, {}, failure};
+    }
+    // Failed after its swap began (a sync after the renames): what changed
+    // there is the save's own doing, whose error tells what went wrong.
+    if (!saved && allowed > 1) {
+        return {Outcome::Failed, stampOf(folder), {}};
     }
     // A save cut short because another copy swapped its own project in
     // meanwhile (the folder it read from went away under it) was overtaken,

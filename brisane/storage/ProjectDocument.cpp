@@ -2,11 +2,11 @@
 
 #include <stdio.h>
 #include <sys/stat.h>
-#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -15,7 +15,6 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -37,7 +36,11 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/WholeFileCopy.h"
 #include "storage/CarriedEntries.h"
+#include "storage/OwnCopies.h"
+#include "storage/ProjectSaveLock.h"
+#include "storage/ProjectSwap.h"
 #include "storage/SaveLeftovers.h"
+#include "storage/SaveRoom.h"
 #include "storage/SaveWorkFolder.h"
 
 namespace {
@@ -47,7 +50,6 @@ constexpr qint64 MaximumDataFileSize = qint64(128) << 20;
 
 QMutex writerLock;
 ProjectDocument::ArchiveWriter archiveWriter;
-ProjectDocument::SwapHook beforeSwap;
 
 struct SavedObjects {
     QList<std::shared_ptr<DVDFileSource>> files;
@@ -128,32 +130,6 @@ bool writeArchive(const QString& path, const QByteArray& data, QString* reason)
     return writer ? writer(path, data) : writeAtomically(path, data, reason);
 }
 
-void runBeforeSwap(const QString& project)
-{
-    ProjectDocument::SwapHook hook;
-    {
-        QMutexLocker lock(&writerLock);
-        hook = beforeSwap;
-    }
-    if (hook) {
-        hook(project);
-    }
-}
-
-// What appeared in the previous folder `backup` after its entries were
-// carried, moved into the project folder now in its place. When something
-// cannot be, the previous folder is kept with it (said in the log).
-bool carriedLater(const QString& backup, const QString& project, const CarriedEntries::Taken& taken,
-                  bool* moved)
-{
-    QString error;
-    if (CarriedEntries::carryLater(backup, project, taken, &error, moved)) {
-        return true;
-    }
-    qWarning().noquote() << error << "The previous project folder is kept as" << backup;
-    return false;
-}
-
 void setError(QString* error, const QString& text)
 {
     if (error) {
@@ -168,30 +144,25 @@ void appendLeftovers(QStringList* leftovers, const QStringList& more)
     }
 }
 
-// A name in `parent` that nothing uses yet: `prefix` and a number.
-QString freeSiblingPath(const QString& parent, const QString& prefix)
-{
-    for (int attempt = 0;; ++attempt) {
-        const QString candidate = QDir(parent).filePath(prefix + QString::number(attempt));
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) {
-            return candidate;
-        }
-    }
-}
-
 // One file a save puts into the project folder: `source` at `target`.
 struct PlannedCopy {
     QString source;
     QString target;
 };
 
+// Where the copy of `file` goes in the project folder `folder`.
+QString copyTarget(const QString& folder, const DVDFileSource& file)
+{
+    return QDir(folder).filePath(DVDFileSource::FolderName + QLatin1Char('/') +
+                                 file.savedFileName());
+}
+
 QList<PlannedCopy> plannedCopies(const SavedObjects& saved, const QString& folder)
 {
     const QDir project(folder);
     QList<PlannedCopy> copies;
     for (const auto& file : saved.files) {
-        copies.append({file->path(), project.filePath(DVDFileSource::FolderName + QLatin1Char('/') +
-                                                      file->savedFileName())});
+        copies.append({file->path(), copyTarget(folder, *file)});
     }
     for (const auto& slideshow : saved.slideshows) {
         const QDir audio(project.filePath(SlideshowFiles::AudioFolderName));
@@ -272,44 +243,6 @@ qint64 roomNeeded(const SavedObjects& saved, const QString& folder, const Volume
     return needed;
 }
 
-// Room for the file system's own records beyond the bytes a save writes.
-qint64 withMargin(qint64 needed)
-{
-    return needed + needed / 100 + (qint64(64) << 10);
-}
-
-bool hasTooLittleRoom(const QString& folder, qint64 needed)
-{
-    const QStorageInfo volume(folder);
-    return volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < needed;
-}
-
-QString sizeText(qint64 bytes)
-{
-    if (bytes < 100000) {
-        return QString::asprintf("%.0f KB", std::ceil(static_cast<double>(bytes) / 1000.0));
-    }
-    return QString::asprintf("%.1f MB", std::ceil(static_cast<double>(bytes) / 100000.0) / 10.0);
-}
-
-QString fullDiskMessage(const QString& folder, qint64 needed)
-{
-    const qint64 free = std::max<qint64>(QStorageInfo(folder).bytesAvailable(), 0);
-    return QStringLiteral(
-               "The disk is full. Saving the project needs %1 of free space there, and only %2 "
-               "is free: make %3 of room and save again.")
-        .arg(sizeText(needed), sizeText(free), sizeText(std::max<qint64>(needed - free, 1)));
-}
-
-bool roomIsFree(const QString& folder, qint64 needed, QString* error)
-{
-    if (!hasTooLittleRoom(folder, needed)) {
-        return true;
-    }
-    setError(error, fullDiskMessage(folder, needed));
-    return false;
-}
-
 // The clips whose subtitle copy a save writes from the text they hold (see
 // MediaData::keepSubtitleText); run before the project is archived.
 QList<std::shared_ptr<MediaData>> clipsKeepingSubtitleText(const ProjectRoots& roots)
@@ -329,11 +262,17 @@ QList<std::shared_ptr<MediaData>> clipsKeepingSubtitleText(const ProjectRoots& r
     return clips;
 }
 
-// Every copy, then "project.data".
+// Every copy, then "project.data". The project's own copies that `own`
+// took stay as they were taken: what is at their source's name now is no
+// newer version of them.
 bool writeProject(const SavedObjects& saved, const QList<std::shared_ptr<MediaData>>& subtitleTexts,
-                  const QString& folder, const QByteArray& archive, QString* error)
+                  const QString& folder, const QByteArray& archive, const OwnCopies* own,
+                  QString* error)
 {
     for (const auto& file : saved.files) {
+        if (own && own->took(copyTarget(folder, *file))) {
+            continue;
+        }
         if (!file->saveSourceAtPath(folder) && QFileInfo::exists(file->path())) {
             setError(error, QStringLiteral("\"%1\" could not be copied.").arg(file->path()));
             return false;
@@ -369,6 +308,29 @@ bool writeProject(const SavedObjects& saved, const QList<std::shared_ptr<MediaDa
         return false;
     }
     return true;
+}
+
+// The previous folder's own copies among `copies`, before anything else:
+// linked, or moved where files cannot be hard links, so that only what is
+// new needs room (and a copy). A name that two sources would take (a file
+// imported again, changed, under the path of an earlier import) is left to
+// the copies, which keep the newer.
+void takeOwnCopies(const QList<PlannedCopy>& copies, const Volume& volume, OwnCopies& own)
+{
+    QHash<QString, QString> sourceOf;
+    QSet<QString> shared;
+    for (const PlannedCopy& copy : copies) {
+        if (sourceOf.value(copy.target, copy.source) != copy.source) {
+            shared.insert(copy.target);
+        }
+        sourceOf.insert(copy.target, copy.source);
+    }
+    const auto way = volume.hardLinks ? OwnCopies::Way::Link : OwnCopies::Way::Move;
+    for (const PlannedCopy& copy : copies) {
+        if (!shared.contains(copy.target)) {
+            own.take(copy.source, copy.target, way);
+        }
+    }
 }
 
 // Every path below `folder`, hidden ones included, links not followed.
@@ -413,63 +375,9 @@ struct AlsoWritten {
     // Answers whether the project's files were copied in full (not linked):
     // the caller then syncs the volume. Without it, the save does.
     bool* copied = nullptr;
+    // Takes the project's own copies from `previous` first (OwnCopies).
+    OwnCopies* own = nullptr;
 };
-
-// Whether the volume of `folder` took all a save wrote there, which needed
-// `needed` bytes; its failure as the save's error.
-bool volumeTookAll(const QString& folder, qint64 needed, QString* error)
-{
-    const WholeFileCopy::Result synced = WholeFileCopy::syncVolume(folder);
-    if (!synced) {
-        setError(error, synced.isDiskFull()
-                            ? fullDiskMessage(folder, needed)
-                            : QStringLiteral("The saved project could not be written to the "
-                                             "disk: %1.")
-                                  .arg(synced.reason));
-    }
-    return bool(synced);
-}
-
-// Whether `synced` went well; its failure as the save's error.
-bool reachedDisk(const WholeFileCopy::Result& synced, QString* error)
-{
-    if (!synced) {
-        setError(error, QStringLiteral("The saved project could not be written to the disk: %1.")
-                            .arg(synced.reason));
-    }
-    return bool(synced);
-}
-
-// Whether all the new project folder `folder` holds reached the disk: the
-// volume synced once when files were `copied` in full, else (hard links
-// and the save's own files, synced as they were written) each of its
-// folders; its failure as the save's error.
-bool newFolderReachedDisk(const QString& folder, bool copied, qint64 needed, QString* error)
-{
-    if (copied) {
-        return volumeTookAll(folder, needed, error);
-    }
-    QStringList folders{folder};
-    QDirIterator below(folder, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-    while (below.hasNext()) {
-        folders << below.next();
-    }
-    return std::all_of(folders.begin(), folders.end(), [&](const QString& one) {
-        return reachedDisk(WholeFileCopy::syncFolder(one), error);
-    });
-}
-
-// Whether the swap in `parent` reached the disk: the folder's renames, and
-// all the volume holds when entries were `moved` into the new folder after
-// it; its failure as the save's error.
-bool swapReachedDisk(const QString& parent, bool moved, qint64 needed, QString* error)
-{
-    if (moved && !volumeTookAll(parent, needed, error)) {
-        return false;
-    }
-    return reachedDisk(WholeFileCopy::syncFolder(parent), error);
-}
 
 // saveDocumentAtPath, with the room for `also` counted too.
 bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* error,
@@ -493,6 +401,9 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
     const QByteArray archive = ProjectDocument::archivedProject(roots);
     const SavedObjects saved = savedObjects(roots);
     const Volume volume = volumeOf(folder);
+    if (also.own) {
+        takeOwnCopies(plannedCopies(saved, folder), volume, *also.own);
+    }
     bool copies = false;
     qint64 needed = roomNeeded(saved, folder, volume, archive.size(), &copies);
     if (!also.previous.isEmpty() && volume.device) {
@@ -505,11 +416,14 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
     if (also.copied) {
         *also.copied = copies;
     }
-    const bool written = roomIsFree(folder, needed, error) &&
-                         writeProject(saved, subtitleTexts, folder, archive, error) &&
-                         (also.copied || !copies || volumeTookAll(folder, needed, error));
+    const bool written = SaveRoom::roomIsFree(folder, needed, error) &&
+                         writeProject(saved, subtitleTexts, folder, archive, also.own, error) &&
+                         (also.copied || !copies || SaveRoom::volumeTookAll(folder, needed, error));
     if (written) {
         return true;
+    }
+    if (also.own) {
+        also.own->moveBack();
     }
     if (madeFolder) {
         QDir(folder).removeRecursively();
@@ -518,8 +432,8 @@ bool writeDocument(const ProjectRoots& roots, const QString& folder, QString* er
     }
     // Left free once the partial copies are gone, yet too little: a save
     // that ran out of room says so, and how much it needs.
-    if (hasTooLittleRoom(folder, withMargin(needed))) {
-        setError(error, fullDiskMessage(folder, needed));
+    if (SaveRoom::hasTooLittleRoom(folder, SaveRoom::withMargin(needed))) {
+        setError(error, SaveRoom::fullDiskMessage(folder, needed));
     }
     return false;
 }
@@ -617,25 +531,46 @@ struct SavePlace {
     }
 };
 
+// Before a save of the project folder `project`: a project folder a cut save
+// left under a hidden name is brought back, to be saved over, not beside
+// (whatever the user keeps in it is carried), and the earlier saves'
+// leftovers go first (their room may be needed). Only under the project's
+// save lock, taken without waiting: another copy's save that holds it may be
+// between its swap and its late carry, its previous folder still needed;
+// then this save's own end, under the lock, removes them.
+void cleanUpBefore(const QString& project, QStringList* leftovers)
+{
+    ProjectSaveLock::Wait once;
+    once.cancelled = [] { return true; };
+    const std::unique_ptr<ProjectSaveLock> lock = ProjectSaveLock::take(project, once);
+    if (!lock || !lock->failure().isEmpty()) {
+        return;
+    }
+    SaveLeftovers::bringBack(project);
+    appendLeftovers(leftovers, SaveLeftovers::removeFor(project));
+}
+
 // ProjectDocument::saveAndReplace into the real project folder `target`,
-// whose parent is there.
+// whose parent is there. `swapped` tells whether the new folder took the
+// project's place.
 bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString* error,
                     ProjectDocument::MissingFiles missing, QStringList* leftovers,
-                    const std::function<bool()>& mayReplace)
+                    const std::function<bool()>& mayReplace, bool* swapped)
 {
     const QString parent = target.absolutePath();
     const QString finalPath = target.absoluteFilePath();
-    // A project folder a cut save left under a hidden name is saved over,
-    // not beside (whatever the user keeps in it is carried).
-    SaveLeftovers::bringBack(finalPath);
-    // The earlier saves' leftovers first: their room may be needed.
-    appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
+    cleanUpBefore(finalPath, leftovers);
     std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
+    if (!fresh) {
+        return false;
+    }
     // What the user keeps in the project folder is counted in the room check.
     qint64 needed = 0;
     bool copied = false;
-    const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed, &copied};
-    if (!fresh || !writeDocument(roots, fresh->path(), error, missing, carried)) {
+    OwnCopies ownCopies(finalPath, fresh->path(), fresh->isLocked());
+    const AlsoWritten carried{target.isDir() ? finalPath : QString(), &needed, &copied,
+                              target.isDir() ? &ownCopies : nullptr};
+    if (!writeDocument(roots, fresh->path(), error, missing, carried)) {
         return false;
     }
     QString readBack;
@@ -647,73 +582,27 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
     if (mayReplace && !mayReplace()) {
         return false;
     }
-    const bool hadPrevious = target.exists() || target.isSymLink();
     CarriedEntries::Copies copies;
     CarriedEntries::Taken taken;
     if (target.isDir() &&
         !CarriedEntries::carry(finalPath, fresh->path(), error, &copies, &taken)) {
         // The volume filled meanwhile (another program wrote to it): said as
         // a full disk, once the partial copies are gone.
+        ownCopies.moveBack();
         fresh.reset();
-        if (copies.diskFull || hasTooLittleRoom(parent, withMargin(needed))) {
-            setError(error, fullDiskMessage(parent, needed));
+        if (copies.diskFull || SaveRoom::hasTooLittleRoom(parent, SaveRoom::withMargin(needed))) {
+            setError(error, SaveRoom::fullDiskMessage(parent, needed));
         }
         return false;
     }
-    // One token in both folders ties the previous folder, once set aside, to
-    // the one that took its place (see SaveWorkFolder). A previous folder
-    // closed to writing takes none: a cut swap then leaves it to the user.
-    const QByteArray token = SaveWorkFolder::newToken();
-    if (!SaveWorkFolder::writeMarker(fresh->path(), SaveWorkFolder::SwapFileName, token)) {
-        setError(error, QStringLiteral("The new project could not be written completely."));
-        return false;
+    const bool done = ProjectSwap::swapIn(*fresh, target, {copied || copies.made, needed, taken},
+                                          error, leftovers, mayReplace, swapped);
+    // Once the new folder is the project, its own copies stay in it,
+    // whatever failed after.
+    if (*swapped) {
+        ownCopies.keep();
     }
-    const QString asideMarker = QDir(finalPath).filePath(SaveWorkFolder::AsideFileName);
-    const bool marked = target.isDir() && SaveWorkFolder::writeMarker(
-                                              finalPath, SaveWorkFolder::AsideFileName, token);
-    // All the new folder holds (full copies, links, folders, markers) on the
-    // disk before the previous folder goes.
-    if (!newFolderReachedDisk(fresh->path(), copied || copies.made, needed, error)) {
-        if (marked) {
-            QFile::remove(asideMarker);
-        }
-        return false;
-    }
-    const QString backup = freeSiblingPath(parent, SaveWorkFolder::asidePrefix(target.fileName()));
-    runBeforeSwap(finalPath);
-    if (hadPrevious && !QDir().rename(finalPath, backup)) {
-        if (marked) {
-            QFile::remove(asideMarker);
-        }
-        setError(error, QStringLiteral("The previous project could not be moved aside."));
-        return false;
-    }
-    if (!fresh->moveTo(finalPath)) {
-        if (hadPrevious && QDir().rename(backup, finalPath) && marked) {
-            QFile::remove(asideMarker);
-        }
-        setError(error, QStringLiteral("The new project could not be moved into place."));
-        return false;
-    }
-    const QFileInfo previous(backup);
-    const bool setAside = previous.isDir() && !previous.isSymLink();
-    bool moved = false;
-    const bool allCarried = !setAside || carriedLater(backup, finalPath, taken, &moved);
-    if (!allCarried) {
-        QFile::remove(QDir(backup).filePath(SaveWorkFolder::AsideFileName));
-    }
-    // Saved means on the disk: the renames, and what was moved over since,
-    // before the save is done. The previous folder goes after.
-    if (!swapReachedDisk(parent, moved, needed, error)) {
-        return false;
-    }
-    if (setAside && allCarried) {
-        appendLeftovers(leftovers, SaveLeftovers::removeSetAside(backup));
-    } else if (hadPrevious && !setAside) {
-        QFile::remove(backup);  // a file or a link was there
-    }
-    appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
-    return true;
+    return done;
 }
 
 }  // namespace
@@ -731,11 +620,14 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     }
     const SavePlace place = SavePlace::of(target.absoluteFilePath());
     QString failure;
-    if (replaceProject(roots, target, &failure, missing, leftovers, mayReplace)) {
+    bool swapped = false;
+    if (replaceProject(roots, target, &failure, missing, leftovers, mayReplace, &swapped)) {
         return true;
     }
-    // A step that failed because the folders moved under it says that.
-    const QString moved = failure.isEmpty() ? QString() : place.movedAway();
+    // A step that failed because the folders moved under it says that; once
+    // the new folder is in the project's place, the project folder is
+    // another one by its own doing.
+    const QString moved = failure.isEmpty() || swapped ? QString() : place.movedAway();
     setError(error, moved.isEmpty() ? failure : moved);
     return false;
 }
@@ -837,6 +729,5 @@ void ProjectDocument::setArchiveWriter(ArchiveWriter writer)
 
 void ProjectDocument::setBeforeSwap(SwapHook hook)
 {
-    QMutexLocker lock(&writerLock);
-    beforeSwap = std::move(hook);
+    ProjectSwap::setBeforeSwap(std::move(hook));
 }

@@ -15,7 +15,7 @@
 //
 // A save never touches the previous folder until the new one is complete:
 // the whole project is written into a fresh sibling folder and read back,
-// then swapped in by renames (see saveAndReplace); the hidden folders it
+// then swapped in (see saveAndReplace); the hidden folders it
 // keeps beside the project meanwhile are SaveWorkFolder's. A load decodes into local
 // objects and refuses anything that is not a complete project.
 
@@ -49,7 +49,7 @@ public:
     // the folder is then as it was before (a folder made here is removed).
     // A volume without room for the copies that cannot be hard links and
     // the archive is refused before anything is written, and a save that
-    // ran out of room says that the disk is full and how much it needs. A
+    // ran out of room says that there is not enough and how much it needs. A
     // copy is made only whole (WholeFileCopy) or the save fails; when any
     // file was copied, the volume must take all of it (one sync) too.
     //
@@ -62,26 +62,26 @@ public:
     // The whole save into `destination` (where it leads, when it is a
     // symbolic link): a fresh sibling folder in the same parent is written
     // and its "project.data" read back, whatever else the previous folder
-    // holds is carried into it (CarriedEntries); then the previous folder
-    // (if any) is renamed aside, the new one renamed into place, what
-    // appeared in the previous folder meanwhile moved over
-    // (CarriedEntries::carryLater) and the old one removed. The room check
-    // counts what is carried too. All the new folder holds reaches the disk
-    // (its folders synced, or the volume once when files were copied in
-    // full; checked) before the previous folder is set aside, and the
-    // renames (a sync of the parent folder, checked) before the save is
-    // done; a failed sync fails the save. A project folder that a save cut
-    // between its renames left hidden is brought back first
-    // (SaveLeftovers::bringBack). On any failure before the swap the previous
-    // folder is left as it was and nothing else remains; a project folder
-    // moved or deleted meanwhile is said to be. The leftovers of earlier saves
-    // that ended before their time are removed (SaveLeftovers); those that
-    // cannot be are added to `leftovers`. The roots' sources are not
-    // re-pointed.
+    // holds is carried into it (CarriedEntries); then the new folder takes
+    // the previous one's place (ProjectSwap, which says what reaches the
+    // disk when). The room check counts what is carried too. The previous
+    // folder's own copies are taken first (OwnCopies): linked, or on a
+    // volume without hard links moved into the new folder and back unless
+    // the swap is made. A project folder that a save cut between its renames
+    // left hidden is brought back first (SaveLeftovers::bringBack). On any
+    // failure before the swap the previous folder is left as it was and
+    // nothing else remains; a project folder moved or deleted meanwhile is
+    // said to be. The leftovers of earlier saves that ended before their
+    // time are removed (SaveLeftovers), at the start only under the
+    // project's save lock (ProjectSaveLock, not waited for), and at the end;
+    // those that cannot be are added to `leftovers`. The roots' sources are
+    // not re-pointed.
     //
     // `mayReplace`, when given, is asked once the new folder is complete and
-    // read back, before anything beside it changes; when it says no, the save
-    // ends there, nothing replaced and no error set.
+    // read back, before anything beside it changes, and again right before
+    // the swap (after the carry and the syncs, which may take seconds on a
+    // slow stick); when it says no, the save ends there, nothing replaced and
+    // no error set.
     static bool saveAndReplace(const ProjectRoots& roots, const QString& destination,
                                QString* error, MissingFiles missing = MissingFiles::Refuse,
                                QStringList* leftovers = nullptr,

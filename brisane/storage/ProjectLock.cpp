@@ -1,27 +1,23 @@
 #include "storage/ProjectLock.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSysInfo>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "storage/LockNotices.h"
+#include "storage/ProcessMark.h"
 
 namespace {
 
-// A mark is five short lines; anything longer is no mark.
-constexpr qsizetype LargestMark = 512;
 // Rounds of looking at what is at the mark's name before giving up: another
 // copy may be making or taking over the mark at the same moment.
 constexpr int Rounds = 8;
@@ -53,89 +49,6 @@ bool writeWhole(int file, const QByteArray& data)
     return true;
 }
 
-QString programName()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-}
-
-// What this copy writes: its process id, program, host, machine and boot.
-QByteArray markContents()
-{
-    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + programName().toUtf8() +
-           '\n' + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
-           QSysInfo::bootUniqueId() + '\n';
-}
-
-// What a mark says of the copy that wrote it.
-struct MarkInfo {
-    ProjectLock::Owner owner;
-    QByteArray machineId;
-    QByteArray bootId;
-};
-
-// The mark open as `file`: at most LargestMark bytes of lines, the first a
-// process id, the next two the program and the host (the machine and the
-// boot follow in the marks of newer copies).
-std::optional<MarkInfo> readMark(int file)
-{
-    QByteArray bytes(LargestMark + 1, Qt::Uninitialized);
-    qsizetype size = 0;
-    while (size < bytes.size()) {
-        const ssize_t got =
-            ::pread(file, bytes.data() + size, static_cast<size_t>(bytes.size() - size), size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        size += got;
-    }
-    bytes.truncate(size);
-    if (size > LargestMark || bytes.count('\n') < 3) {
-        return std::nullopt;
-    }
-    const QList<QByteArray> lines = bytes.split('\n');
-    MarkInfo info;
-    bool number = false;
-    info.owner.pid = lines[0].toLongLong(&number);
-    if (!number || info.owner.pid <= 0) {
-        return std::nullopt;
-    }
-    info.owner.program = QString::fromUtf8(lines[1]);
-    info.owner.hostName = QString::fromUtf8(lines[2]);
-    info.machineId = lines.value(3);
-    info.bootId = lines.value(4);
-    return info;
-}
-
-bool isThisHost(const MarkInfo& info)
-{
-    const QByteArray machine = QSysInfo::machineUniqueId();
-    if (!info.machineId.isEmpty() && !machine.isEmpty()) {
-        return info.machineId == machine;
-    }
-    return info.owner.hostName.isEmpty() || info.owner.hostName == QSysInfo::machineHostName();
-}
-
-// Whether the process the mark names runs on this host since the same boot,
-// as the program it names (a process id is reused by others).
-bool isRunningHere(const MarkInfo& info)
-{
-    if (!info.bootId.isEmpty() && info.bootId != QSysInfo::bootUniqueId()) {
-        return false;
-    }
-    const auto pid = static_cast<pid_t>(info.owner.pid);
-    if (::kill(pid, 0) != 0 && errno == ESRCH) {
-        return false;
-    }
-    QString executable =
-        QFileInfo(QStringLiteral("/proc/%1/exe").arg(info.owner.pid)).symLinkTarget();
-    executable.remove(QStringLiteral(" (deleted)"));
-    return executable.isEmpty() || info.owner.program.isEmpty() ||
-           QFileInfo(executable).fileName() == info.owner.program;
-}
-
 // A new mark at `path`, locked (written unlocked where the file system
 // offers no locks): written under a temporary name and linked to its own, so
 // that no other copy ever sees it half written (made in place on a volume
@@ -143,7 +56,7 @@ bool isRunningHere(const MarkInfo& info)
 // something is at the name, or another copy judges what was just made there.
 int createMark(const QString& path, FileLock* mark)
 {
-    const QByteArray contents = markContents();
+    const QByteArray contents = ProcessMark::ofThisCopy();
     const QString temporary = QFileInfo(path).absolutePath() + QStringLiteral("/.~lock.new-") +
                               QString::number(QRandomGenerator::system()->generate64(), 36);
     FileLock made = FileLock::take(temporary, FileLock::Open::CreateNew);
@@ -236,12 +149,15 @@ Found lookAt(const QString& path)
         case FileLock::State::Unsupported:
             break;
     }
-    const std::optional<MarkInfo> info = readMark(mark.file());
-    Found found{Found::Cleared, info ? info->owner : ProjectLock::Owner{}, {}};
-    const bool running = info && (!isThisHost(*info) || isRunningHere(*info));
+    const std::optional<ProcessMark> info = ProcessMark::read(mark.file());
+    Found found{
+        Found::Cleared,
+        info ? ProjectLock::Owner{info->pid, info->hostName, info->program} : ProjectLock::Owner{},
+        {}};
+    const bool running = info && info->mayStillRun();
     if (mark.state() == FileLock::State::Busy) {
         found.kind = running ? Found::Held : Found::Busy;
-    } else if (running && (mark.state() == FileLock::State::Unsupported || !isThisHost(*info))) {
+    } else if (running && (mark.state() == FileLock::State::Unsupported || !info->isThisHost())) {
         found.kind = Found::Held;
     } else if (FileLock::names(path, mark.file())) {
         // Names no running copy: taken away while it is still the one judged.

@@ -141,6 +141,9 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
         }
         save.folder.m_state->stamp = result.stamp;
         save.folder.m_state->mark.claimIfFree(folder);
+    } else if (save.outcome == Outcome::Failed && sameFolder && result.stamp.exists) {
+        // Failed after its swap: the project there now is this copy's own.
+        save.folder.m_state->stamp = result.stamp;
     }
     save.lockNotice = LockNotices::takeUntold();
     return save;

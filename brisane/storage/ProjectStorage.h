@@ -108,7 +108,10 @@ public:
         // The Folder the save was handed, given back: after Saved the one of
         // the folder saved into, marked open here unless another copy holds
         // it, with what the save wrote (the Folder of another folder handed
-        // in is let go); otherwise as it was handed in.
+        // in is let go); after Failed once the save's swap into its own
+        // folder began (a sync after it failed), with what is there now,
+        // which a later save expects (what this copy wrote is no change by
+        // someone else); otherwise as it was handed in.
         Folder folder;
         // Why the save failed, when it did.
         QString error;

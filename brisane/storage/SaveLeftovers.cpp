@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include "storage/OwnCopies.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectSaveLock.h"
 #include "storage/SaveWorkFolder.h"
@@ -130,6 +131,23 @@ void removeLeftSaveLock(const QString& project)
     ProjectSaveLock::take(project, once);
 }
 
+// Renames the newest of `complete` (new folders a save had finished and
+// was swapping in), else of `setAside` (previous folders a save had set
+// aside), to `project`; false when there is none or it cannot be renamed.
+bool renamedBack(const QStringList& complete, const QStringList& setAside, const QString& project)
+{
+    const bool swapping = !complete.isEmpty();
+    const QString marker = swapping ? SaveWorkFolder::SwapFileName : SaveWorkFolder::AsideFileName;
+    const QString folder = newestMarked(swapping ? complete : setAside, marker);
+    if (folder.isEmpty() || !QDir().rename(folder, project)) {
+        return false;
+    }
+    QFile::remove(QDir(project).filePath(swapping ? SaveWorkFolder::OwnerFileName
+                                                  : SaveWorkFolder::AsideFileName));
+    qInfo().noquote() << "brought back" << folder << "as" << project;
+    return true;
+}
+
 }  // namespace
 
 QStringList SaveLeftovers::removeFor(const QString& project)
@@ -142,19 +160,31 @@ QStringList SaveLeftovers::removeFor(const QString& project)
     const QByteArray swapped =
         SaveWorkFolder::markerOf(siblings.project, SaveWorkFolder::SwapFileName);
     QStringList unremoved;
+    QStringList aside = siblings.aside;
     for (const QString& path : siblings.working) {
+        // The previous folder a save exchanged with the project folder and
+        // was cut before it renamed it aside: the working folder's name, the
+        // set-aside folder's marker.
+        if (!swapped.isEmpty() &&
+            SaveWorkFolder::markerOf(path, SaveWorkFolder::AsideFileName) == swapped) {
+            aside << path;
+            continue;
+        }
         // Only a save's own whose save has ended; while the project folder
         // is missing one holding a project may be its last copy (bringBack).
         if (SaveWorkFolder::ownerOf(path) != SaveWorkFolder::Owner::Ended ||
             (!inPlace && holdsProject(path))) {
             continue;
         }
+        if (inPlace) {
+            OwnCopies::returnTo(path, siblings.project);
+        }
         if (!SaveWorkFolder::removeMarkedLast(path, SaveWorkFolder::OwnerFileName)) {
             unremoved << firstTime(path);
         }
     }
     bool asideLeft = false;
-    for (const QString& path : siblings.aside) {
+    for (const QString& path : aside) {
         // Only the very folder the project folder replaced; its removal cut
         // after the marker, before the folder itself, leaves it empty.
         if (swapped.isEmpty()) {
@@ -190,7 +220,16 @@ bool SaveLeftovers::bringBack(const QString& project, QStringList* copies)
 {
     const Siblings siblings = siblingsOf(project);
     const QFileInfo target(siblings.project);
-    if (target.exists() || target.isSymLink() || siblings.saving) {
+    // The copies a save cut before its swap had moved out of the project
+    // folder come back to it (while no save of it runs).
+    if (target.isDir() && !target.isSymLink() && !siblings.saving) {
+        for (const QString& path : siblings.working) {
+            if (SaveWorkFolder::ownerOf(path) == SaveWorkFolder::Owner::Ended) {
+                OwnCopies::returnTo(path, siblings.project);
+            }
+        }
+    }
+    if (target.exists() || target.isSymLink()) {
         return false;
     }
     // The newest complete copy: a new folder a save had finished and was
@@ -215,20 +254,9 @@ bool SaveLeftovers::bringBack(const QString& project, QStringList* copies)
             others << path;
         }
     }
-    if (!complete.isEmpty()) {
-        const QString folder = newestMarked(complete, SaveWorkFolder::SwapFileName);
-        if (QDir().rename(folder, siblings.project)) {
-            QFile::remove(QDir(siblings.project).filePath(SaveWorkFolder::OwnerFileName));
-            qInfo().noquote() << "brought back" << folder << "as" << siblings.project;
-            return true;
-        }
-    } else if (!setAside.isEmpty()) {
-        const QString folder = newestMarked(setAside, SaveWorkFolder::AsideFileName);
-        if (QDir().rename(folder, siblings.project)) {
-            QFile::remove(QDir(siblings.project).filePath(SaveWorkFolder::AsideFileName));
-            qInfo().noquote() << "brought back" << folder << "as" << siblings.project;
-            return true;
-        }
+    // While a save of it runs, the copies are only named.
+    if (!siblings.saving && renamedBack(complete, setAside, siblings.project)) {
+        return true;
     }
     if (copies) {
         *copies = complete + setAside + others;

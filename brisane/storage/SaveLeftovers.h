@@ -7,13 +7,16 @@
 // only what a save can show is its own:
 //
 // - a working folder goes when it holds a save's owner marker and that save
-//   no longer runs (of this copy of the program or another), except one
+//   no longer runs (of this copy of the program or another; where no locks
+//   are offered, judged by the process the marker names), except one
 //   holding a project while the project folder is missing;
 // - a previous folder goes once the project folder in its place holds the
-//   token it holds: the swap that set it aside was completed. Its marker
-//   goes last (so does a working folder's), so that a removal cut short is
-//   finished by the next open or save; one cut after the marker leaves an
-//   empty folder, which goes while the project folder still holds the token.
+//   token it holds (one under a working folder's name too: a save that
+//   exchanged it with the project folder was cut before it renamed it
+//   aside): the swap that set it aside was completed. Its marker goes last
+//   (so does a working folder's), so that a removal cut short is finished
+//   by the next open or save; one cut after the marker leaves an empty
+//   folder, which goes while the project folder still holds the token.
 //
 // - the save lock (ProjectSaveLock) a killed save left goes when it is
 //   empty, as the program makes it, and no save holds it.
@@ -24,7 +27,10 @@
 // those forms are looked at.
 //
 // A save cut between its two renames leaves no project folder: bringBack
-// puts the newest complete copy back under the project's name.
+// puts the newest complete copy back under the project's name. A save cut
+// before them may have moved copies out of the project folder (OwnCopies):
+// bringBack, and removeFor before it removes the working folder that holds
+// them, put them back.
 
 #include <QString>
 #include <QStringList>
@@ -44,8 +50,11 @@ public:
     // When the project folder `project` is missing and no save of it runs:
     // renames the newest complete copy a cut save left beside it (the new
     // folder it was swapping in, else the previous one it had set aside) to
-    // the project's name. False when nothing was brought back; `copies` then
-    // names the hidden folders beside it that hold a project, if any.
+    // the project's name. False when nothing was brought back (a save of it
+    // runs, or there is no copy); `copies` then names the hidden folders
+    // beside it that hold a project, if any. When it is there, the copies a
+    // save cut before its swap had moved out of it (OwnCopies) are moved
+    // back, and false is answered.
     static bool bringBack(const QString& project, QStringList* copies = nullptr);
     // Text to add to the failed open of a project, naming `copies` (empty
     // when there are none).

@@ -1,6 +1,7 @@
 #include "storage/SaveWorkFolder.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCryptographicHash>
@@ -13,7 +14,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/WholeFileCopy.h"
 #include "storage/LockNotices.h"
+#include "storage/ProcessMark.h"
 
 namespace {
 
@@ -109,12 +112,12 @@ std::unique_ptr<SaveWorkFolder> SaveWorkFolder::create(const QString& project, Q
         return nullptr;
     }
     if (owner.state() == FileLock::State::Unsupported) {
-        // The save goes on; a cleanup cannot tell whether it still runs.
+        // The save goes on; a cleanup judges it by the process its marker names.
         LockNotices::note(parent, owner.reason());
     }
-    const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
-    // The lock marks the owner; the number is only for a person looking.
-    if (::write(owner.file(), pid.constData(), static_cast<size_t>(pid.size())) != pid.size()) {
+    // The lock marks the owner; where there is none, the process it names.
+    const QByteArray mark = ProcessMark::ofThisCopy();
+    if (::write(owner.file(), mark.constData(), static_cast<size_t>(mark.size())) != mark.size()) {
         qWarning().noquote() << "cannot note the save's process in" << path;
     }
     return std::unique_ptr<SaveWorkFolder>(new SaveWorkFolder(path, std::move(owner)));
@@ -184,11 +187,29 @@ bool SaveWorkFolder::moveTo(const QString& target)
     if (m_owner.file() < 0 || !QDir().rename(m_path, target)) {
         return false;
     }
+    handOver(target);
+    return true;
+}
+
+int SaveWorkFolder::exchangeWith(const QString& target)
+{
+    if (m_owner.file() < 0) {
+        return EBADF;
+    }
+    if (::renameat2(AT_FDCWD, QFile::encodeName(m_path).constData(), AT_FDCWD,
+                    QFile::encodeName(target).constData(), RENAME_EXCHANGE) != 0) {
+        return errno;
+    }
+    handOver(target);
+    return 0;
+}
+
+void SaveWorkFolder::handOver(const QString& target)
+{
     m_path = target;
     // Closed first, so that no volume keeps it as a hidden file (see above).
     m_owner.release();
     QFile::remove(QDir(m_path).filePath(OwnerFileName));
-    return true;
 }
 
 QByteArray SaveWorkFolder::newToken()
@@ -209,8 +230,10 @@ bool SaveWorkFolder::writeMarker(const QString& folder, const QString& name,
     }
     const QByteArray line = token + '\n';
     const bool written =
-        ::write(file, line.constData(), static_cast<size_t>(line.size())) == line.size();
-    return ::close(file) == 0 && written;
+        ::write(file, line.constData(), static_cast<size_t>(line.size())) == line.size() &&
+        ::fdatasync(file) == 0;
+    // A cut swap is judged by its markers: on the disk before it, entry too.
+    return ::close(file) == 0 && written && WholeFileCopy::syncFolder(folder);
 }
 
 QByteArray SaveWorkFolder::markerOf(const QString& folder, const QString& name)
@@ -241,16 +264,20 @@ QByteArray SaveWorkFolder::markerOf(const QString& folder, const QString& name)
 
 SaveWorkFolder::Owner SaveWorkFolder::ownerOf(const QString& folder)
 {
-    // Where no locks are offered, whether its save still runs cannot be told:
-    // it is left alone.
-    switch (FileLock::take(QDir(folder).filePath(OwnerFileName), FileLock::Open::Existing,
-                           FileLock::Kind::Shared)
-                .state()) {
+    const FileLock owner = FileLock::take(QDir(folder).filePath(OwnerFileName),
+                                          FileLock::Open::Existing, FileLock::Kind::Shared);
+    switch (owner.state()) {
         case FileLock::State::Held:
             return Owner::Ended;
         case FileLock::State::Busy:
-        case FileLock::State::Unsupported:
             return Owner::Running;
+        case FileLock::State::Unsupported: {
+            // Where no locks are offered, its process tells, as for the open
+            // mark; a mark that names none (an earlier version's) is left
+            // alone.
+            const std::optional<ProcessMark> mark = ProcessMark::read(owner.file());
+            return !mark || mark->mayStillRun() ? Owner::Running : Owner::Ended;
+        }
         case FileLock::State::Missing:
         case FileLock::State::Failed:
             break;

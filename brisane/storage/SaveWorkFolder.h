@@ -2,7 +2,9 @@
 // The hidden folders a save keeps beside the project folder: the working
 // folder it writes the new project into (".NAME.saving-XXXXXX") and the
 // previous project folder it sets aside while swapping the new one in
-// (".NAME.old-N"), NAME being the project folder's name.
+// (".NAME.old-N"), NAME being the project folder's name. Where the two are
+// exchanged in one step, the previous folder is under the working folder's
+// name until it is renamed aside.
 //
 // Both names stay within the file system's 255 bytes whatever the project's
 // name: a NAME too long for them is cut on a character boundary and ends in
@@ -11,12 +13,15 @@
 //
 // A working folder is owned by the save that made it while that save runs:
 // it holds a marker file locked by the saving process (FileLock; the lock
-// goes with the process, however it ends). Where the file system offers no
-// locks the marker is written all the same and the save goes on (noted in
-// LockNotices); its folder then counts as its save's for ever. The marker is
-// taken out before the folder becomes the project.
+// goes with the process, however it ends), and names the saving process
+// (ProcessMark). Where the file system offers no locks the marker is written
+// all the same and the save goes on (noted in LockNotices); its save then
+// counts as running for as long as the process it names runs on this host
+// since the same boot (a marker of another host, or one that names no
+// process, as for ever). The marker is taken out before the folder becomes
+// the project.
 //
-// Just before its two renames a save writes one random token into both
+// Just before its swap (ProjectSwap) a save writes one random token into both
 // folders it swaps: the complete working folder (SwapFileName) and the
 // previous project folder it is about to set aside (AsideFileName). A
 // previous folder is then known as the save's own, and as the very one the
@@ -41,7 +46,8 @@ public:
 
     // A new random token (hexadecimal).
     static QByteArray newToken();
-    // Writes `token` as the marker `name` of `folder`; false when it cannot.
+    // Writes `token` as the marker `name` of `folder`, synced, and syncs the
+    // folder; false when it cannot.
     static bool writeMarker(const QString& folder, const QString& name, const QByteArray& token);
     // The token of the marker `name` of `folder`; empty unless it is a
     // regular file holding one token as writeMarker writes it.
@@ -79,13 +85,24 @@ public:
     SaveWorkFolder& operator=(const SaveWorkFolder&) = delete;
 
     QString path() const { return m_path; }
+    // Whether its owner marker is locked: a cleanup can then tell once the
+    // save has ended (not so where the file system offers no locks).
+    bool isLocked() const { return m_owner.isHeld(); }
     // Renames the folder to `target` (nothing may be there), then takes out
     // the owner marker: the folder is the caller's from then on. False, the
     // folder still a working folder, when the rename fails.
     bool moveTo(const QString& target);
+    // Exchanges the folder with what is at `target` in one step (renameat2
+    // with RENAME_EXCHANGE), then takes out the owner marker as moveTo does:
+    // what was at `target` is then at the folder's former path. 0, or the
+    // errno of the refused exchange (EINVAL where the file system has none:
+    // exFAT, FUSE volumes, network shares), the folder still a working folder.
+    int exchangeWith(const QString& target);
 
 private:
     SaveWorkFolder(QString path, FileLock owner);
+    // The folder, now at `target`, is the caller's.
+    void handOver(const QString& target);
     // Where the folder is now (moved with the folder it lies in, or not).
     QString currentPath() const;
 

@@ -485,8 +485,8 @@ TEST_F(ProjectDocumentTest, FailedWriteIntoAFolderLeavesItAsItWas)
     EXPECT_FALSE(QFileInfo::exists(path("Made/Here")));
 }
 
-// On a disk without room (a small tmpfs of the test's own), a save says the
-// disk is full and how much room it needs, and leaves nothing: neither in a
+// On a disk without room (a small tmpfs of the test's own), a save says there
+// is not enough room and how much it needs, and leaves nothing: neither in a
 // folder it writes into nor beside a previous project.
 TEST_F(ProjectDocumentTest, FullDiskSaySoAndLeaveNothing)
 {
@@ -510,7 +510,7 @@ TEST_F(ProjectDocumentTest, FullDiskSaySoAndLeaveNothing)
     const QString existing = disk + "/Existing";
     ASSERT_TRUE(QDir().mkpath(existing));
     EXPECT_FALSE(ProjectDocument::saveDocumentAtPath(roots, existing, &error));
-    EXPECT_TRUE(error.contains("The disk is full")) << qPrintable(error);
+    EXPECT_TRUE(error.startsWith("There is not enough room")) << qPrintable(error);
     EXPECT_TRUE(error.contains(" MB") || error.contains(" KB")) << qPrintable(error);
     EXPECT_EQ(entriesBelow(existing), QStringList());
 
@@ -528,7 +528,7 @@ TEST_F(ProjectDocumentTest, FullDiskSaySoAndLeaveNothing)
     waitIdle();
     ASSERT_EQ(shell.services.alerts->alerts.size(), 1);
     const QString told = shell.services.alerts->alerts.first().content.informativeText;
-    EXPECT_TRUE(told.contains("The disk is full")) << qPrintable(told);
+    EXPECT_TRUE(told.startsWith("There is not enough room")) << qPrintable(told);
     EXPECT_TRUE(told.contains("needs")) << qPrintable(told);
     EXPECT_EQ(readAll(disk + "/Small.brisane/project.data"), original);
     // Beside the open project's mark (ProjectLock).

@@ -157,10 +157,11 @@ protected:
             arguments << "-e"
                       << "inject=" + inject;
         }
+        arguments << traceOptions;
         arguments << QCoreApplication::applicationFilePath() << "--gtest_also_run_disabled_tests"
                   << "--gtest_filter=" + childTest;
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = childEnvironment;
         environment.insert(ChildProjectVariable, project);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -200,6 +201,11 @@ protected:
     QTemporaryDir dir = testsupport::makeTempDir();
     testsupport::ShellLaunch shell;
     QStringList answers;
+    // The environment of the children childCalls runs (shimmedVolumes for a
+    // volume that behaves otherwise).
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    // More of strace's options for childCalls ("-P", a path the calls touch).
+    QStringList traceOptions;
 };
 
 }  // namespace savetest

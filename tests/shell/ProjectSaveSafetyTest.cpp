@@ -251,7 +251,7 @@ TEST_F(ProjectSaveSafetyTest, SaveOnAVolumeWithoutHardLinksNeverCutsAFile)
 
         ASSERT_EQ(alerts().alerts.size(), 1);
         const AlertContent told = alerts().alerts.first().content;
-        EXPECT_TRUE(told.informativeText.startsWith("The disk is full."))
+        EXPECT_TRUE(told.informativeText.startsWith("There is not enough room on the disk."))
             << qPrintable(told.informativeText);
         EXPECT_EQ(QFileInfo(folder + "/film.mov").size(), film.size());
         EXPECT_TRUE(readAll(folder + "/film.mov") == film);
@@ -481,13 +481,17 @@ TEST_F(ProjectSaveSafetyTest, DISABLED_ChildSavesTheProject)
     ASSERT_TRUE(ProjectDocument::saveAndReplace(*roots, project, &error)) << qPrintable(error);
 }
 
-// A save killed between its two renames (the previous folder set aside, the
+// Where the file system offers no exchange of two names (see below), a
+// save killed between its two renames (the previous folder set aside, the
 // new one not yet in its place) leaves no project folder. The next open, or
 // a save into it, brings the new folder back under the project's name, with
 // what the user keeps there, and removes the one set aside; a save of
 // another project under that name asks before it replaces what came back.
 TEST_F(ProjectSaveSafetyTest, SaveCutBetweenItsRenamesIsBroughtBack)
 {
+    testsupport::ShimmedVolumes volumes;
+    volumes.noExchange = true;
+    childEnvironment = testsupport::shimmedVolumes(volumes);
     enum class Then { Open, Save, SaveAnother };
     const struct Case {
         const char* name;

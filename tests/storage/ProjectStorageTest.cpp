@@ -10,15 +10,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "ChildTestRun.h"
 #include "TestSupport.h"
 #include "model/CustomButtonImageResource.h"
 #include "model/DVDFileSource.h"
+#include "model/DVDPage.h"
 #include "model/DVDResource.h"
 #include "model/DataResource.h"
 #include "platform/FileLock.h"
 #include "storage/ProjectChangeCheck.h"
+#include "storage/ProjectDocument.h"
 #include "storage/ProjectLock.h"
 #include "storage/ProjectSaveLock.h"
 #include "storage/ProjectStorage.h"
@@ -327,4 +332,71 @@ TEST_F(ProjectStorageTest, AFolderMarksItsProjectOnlyOnceTheEarlierOneLetsGo)
     EXPECT_EQ(second.folder.markedPath(), folder);
     second.folder = {};
     EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockPathFor(folder)));
+}
+
+namespace {
+
+// An empty project of `pages` menu pages, told apart by their number.
+ProjectRoots projectOfPages(int pages)
+{
+    ProjectRoots roots{std::make_shared<DataResource>(), std::make_shared<DVDResource>()};
+    QList<std::shared_ptr<DVDPage>> menus;
+    for (int i = 0; i < pages; ++i) {
+        menus << std::make_shared<DVDPage>();
+    }
+    roots.disc->setPageArray(menus);
+    return roots;
+}
+
+}  // namespace
+
+// Where the file system refuses locks, two copies saving one project at once
+// do not take turns: each compares "project.data" once more right before
+// its swap, after the carry and the syncs, so that the save whose swap comes
+// second asks (changed on disk) instead of dropping the other's change. Here
+// the first save to reach its swap waits there until the other's is done.
+TEST_F(ProjectStorageTest, UnlockedSavesAtOnceNeverBothPass)
+{
+    if (!testsupport::isNoLocksChild()) {
+        testsupport::rerunWithoutLocks("ProjectStorageTest.UnlockedSavesAtOnceNeverBothPass");
+        return;
+    }
+    const QString folder = path("Shared.brisane");
+    ASSERT_EQ(saved(projectOfPages(1), folder).outcome, Outcome::Saved);
+    // Each copy opened the project.
+    ProjectStorage::Opened opened[2]{ProjectStorage::open(folder), ProjectStorage::open(folder)};
+    ASSERT_TRUE(opened[0].roots) << qPrintable(opened[0].error);
+    std::atomic<int> atSwap{0};
+    std::atomic<bool> oneDone{false};
+    ProjectDocument::setBeforeSwap([&](const QString&) {
+        if (atSwap.fetch_add(1) > 0) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!oneDone && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    ProjectStorage::Saved results[2];
+    std::thread copies[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        copies[copy] = std::thread([&, copy] {
+            results[copy] = ProjectStorage::save(projectOfPages(2 + copy), folder,
+                                                 ProjectStorage::MissingFiles::Refuse,
+                                                 std::move(opened[copy].folder));
+            oneDone = true;
+        });
+    }
+    for (std::thread& copy : copies) {
+        copy.join();
+    }
+    ProjectDocument::setBeforeSwap(nullptr);
+    const int first = results[0].outcome == Outcome::Saved ? 0 : 1;
+    EXPECT_EQ(results[first].outcome, Outcome::Saved) << qPrintable(results[first].error);
+    EXPECT_EQ(results[1 - first].outcome, Outcome::ChangedOnDisk)
+        << qPrintable(results[1 - first].error);
+    const ProjectStorage::Opened now = ProjectStorage::open(folder);
+    ASSERT_TRUE(now.roots) << qPrintable(now.error);
+    EXPECT_EQ(now.roots->disc->pageArray().size(), 2 + first);
+    EXPECT_EQ(now.folder.digest(), results[first].folder.digest());
 }

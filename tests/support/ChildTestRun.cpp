@@ -117,13 +117,17 @@ QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes)
     if (volumes.noHardLinks) {
         environment.insert("BRISANE_SHIM_NO_HARD_LINKS", "1");
     }
+    if (volumes.noExchange) {
+        environment.insert("BRISANE_SHIM_NO_EXCHANGE", "1");
+    }
     return environment;
 }
 
-void rerunWithoutLocks(const QString& test)
+void rerunWithoutLocks(const QString& test, bool noHardLinks)
 {
     ShimmedVolumes volumes;
     volumes.refuseLocks = true;
+    volumes.noHardLinks = noHardLinks;
     QProcessEnvironment environment = shimmedVolumes(volumes);
     environment.insert(NoLocksVariable, "1");
     runChild("env", {}, test, environment);

@@ -43,18 +43,20 @@ bool isMemoryLimitedChild();
 // refused with ENOLCK (a network share whose lock manager is away); locks on
 // files whose names end with `gatedSuffix` taken only once a file exists at
 // `lockGate` (another process acts between their open and their lock); no
-// hard links (an exFAT or FAT stick).
+// hard links (an exFAT or FAT stick); no exchange of two names in one
+// rename (exFAT, FUSE volumes, network shares).
 struct ShimmedVolumes {
     bool refuseLocks = false;
     QString lockGate;
     QString gatedSuffix;
     bool noHardLinks = false;
+    bool noExchange = false;
 };
 QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes);
 
-// Where every file system refuses locks (as above). The child sees
-// isNoLocksChild().
-void rerunWithoutLocks(const QString& test);
+// Where every file system refuses locks (as above), and offers no hard
+// links either when `noHardLinks`. The child sees isNoLocksChild().
+void rerunWithoutLocks(const QString& test, bool noHardLinks = false);
 bool isNoLocksChild();
 
 }  // namespace testsupport

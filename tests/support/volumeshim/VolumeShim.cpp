@@ -7,10 +7,13 @@
 //   whose name ends with the suffix waits until a file exists at the gate's
 //   path, so that another process may act between its open and its lock;
 // - BRISANE_SHIM_NO_HARD_LINKS: link and linkat fail with EPERM, as on an
-//   exFAT or FAT stick.
+//   exFAT or FAT stick;
+// - BRISANE_SHIM_NO_EXCHANGE: renameat2 with RENAME_EXCHANGE fails with
+//   EINVAL, as on exFAT, FUSE volumes and network shares.
 // Everything else goes to the C library.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -136,6 +139,15 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
     }
     return next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from,
                                                                             toFolder, to, flags);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
+{
+    if (isSet("BRISANE_SHIM_NO_EXCHANGE") && (flags & RENAME_EXCHANGE) != 0) {
+        return failed(EINVAL);
+    }
+    return next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(
+        fromFolder, from, toFolder, to, flags);
 }
 
 }  // extern "C"

@@ -1,0 +1,68 @@
+#include "storage/SaveRoom.h"
+
+#include <QStorageInfo>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/WholeFileCopy.h"
+
+namespace {
+
+void setError(QString* error, const QString& text)
+{
+    if (error) {
+        *error = text;
+    }
+}
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes < 100000) {
+        return QString::asprintf("%.0f KB", std::ceil(static_cast<double>(bytes) / 1000.0));
+    }
+    return QString::asprintf("%.1f MB", std::ceil(static_cast<double>(bytes) / 100000.0) / 10.0);
+}
+
+}  // namespace
+
+qint64 SaveRoom::withMargin(qint64 needed)
+{
+    return needed + needed / 100 + (qint64(64) << 10);
+}
+
+bool SaveRoom::hasTooLittleRoom(const QString& folder, qint64 needed)
+{
+    const QStorageInfo volume(folder);
+    return volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < needed;
+}
+
+QString SaveRoom::fullDiskMessage(const QString& folder, qint64 needed)
+{
+    const qint64 free = std::max<qint64>(QStorageInfo(folder).bytesAvailable(), 0);
+    return QStringLiteral(
+               "There is not enough room on the disk. Saving the project needs %1 of free space "
+               "there, and only %2 is free: make %3 of room and save again.")
+        .arg(sizeText(needed), sizeText(free), sizeText(std::max<qint64>(needed - free, 1)));
+}
+
+bool SaveRoom::roomIsFree(const QString& folder, qint64 needed, QString* error)
+{
+    if (!hasTooLittleRoom(folder, needed)) {
+        return true;
+    }
+    setError(error, fullDiskMessage(folder, needed));
+    return false;
+}
+
+bool SaveRoom::volumeTookAll(const QString& folder, qint64 needed, QString* error)
+{
+    const WholeFileCopy::Result synced = WholeFileCopy::syncVolume(folder);
+    if (!synced) {
+        setError(error, synced.isDiskFull()
+                            ? fullDiskMessage(folder, needed)
+                            : QStringLiteral("The saved project could not be written to the "
+                                             "disk: %1.")
+                                  .arg(synced.reason));
+    }
+    return bool(synced);
+}
