@@ -126,18 +126,35 @@ function(brisane_forbid_widgets target)
   target_include_directories(${target} BEFORE PRIVATE ${fence})
 endfunction()
 
-# brisane_forbid_folder(<target> <folder>)
+# brisane_forbid_folder(<target> <folder> [EXCEPT headers...])
 # The target may include no header of the application folder brisane/<folder>
-# (storage knows nothing of the shell): every header there is shadowed, for
-# this target's own sources only, by one that stops the build with a clear
-# message. The folder's headers are looked at again whenever the build runs,
-# so a header added later is fenced too.
+# (storage knows nothing of the shell), or none but the ones EXCEPT names,
+# relative to brisane/ (the shell reaches the storage through its door
+# alone): every other header there is shadowed, for this target's own
+# sources only, by one that stops the build with a clear message. The
+# folder's headers are looked at again whenever the build runs, so a header
+# added later is fenced too. Each target has a fence folder of its own.
 function(brisane_forbid_folder target folder)
-  set(fence ${CMAKE_BINARY_DIR}/${folder}-fence)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  set(fence ${CMAKE_BINARY_DIR}/fences/${target})
+  if(ARG_EXCEPT)
+    list(JOIN ARG_EXCEPT " " allowed)
+    set(rule "may include only ${allowed} of ${folder}/")
+  else()
+    set(rule "may not include ${folder}/")
+  endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/brisane
        ${CMAKE_SOURCE_DIR}/brisane/${folder}/*.h)
+  list(REMOVE_ITEM headers ${ARG_EXCEPT})
+  # A header moved away or let through since the last run is no longer fenced.
+  file(GLOB_RECURSE written_headers RELATIVE ${fence} ${fence}/*.h)
+  foreach(header IN LISTS written_headers)
+    if(NOT header IN_LIST headers)
+      file(REMOVE ${fence}/${header})
+    endif()
+  endforeach()
   foreach(header IN LISTS headers)
-    set(text "#error \"${header}: ${target} may not include ${folder}/ (see brisane/CMakeLists.txt)\"\n")
+    set(text "#error \"${header}: ${target} ${rule} (see brisane/CMakeLists.txt)\"\n")
     if(EXISTS ${fence}/${header})
       file(READ ${fence}/${header} written)
     else()

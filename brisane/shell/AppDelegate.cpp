@@ -33,7 +33,7 @@
 #include "shell/core/HelperFunction.h"
 #include "shell/core/IListEditViewController.h"
 #include "shell/core/IMenuEditViewController.h"
-#include "storage/OpenProject.h"
+#include "shell/core/OpenProject.h"
 
 namespace {
 // Runs `action` on the main thread after the current event (a sheet's end).
@@ -556,13 +556,13 @@ bool AppDelegate::openInBackground(const QString& folder)
         ProjectStorage::Opened opened = ProjectStorage::open(folder);
         QMetaObject::invokeMethod(
             this,
-            [this, folder, opened = std::move(opened)] {
+            [this, folder, opened = std::move(opened)]() mutable {
                 if (m_worker.joinable()) {
                     m_worker.join();
                 }
                 m_busy = false;
                 setMainWindowBusy(false);
-                installProject(folder, opened);
+                installProject(folder, std::move(opened));
             },
             Qt::QueuedConnection);
     });
@@ -591,7 +591,7 @@ bool AppDelegate::loadDocumentAtPath(const QString& path)
     return installProject(path, ProjectStorage::open(path));
 }
 
-bool AppDelegate::installProject(const QString& path, const ProjectStorage::Opened& opened)
+bool AppDelegate::installProject(const QString& path, ProjectStorage::Opened opened)
 {
     if (!opened.roots) {
         alertProjectFailure(QStringLiteral("The project \"%1\" could not be opened.").arg(path),
@@ -608,7 +608,7 @@ bool AppDelegate::installProject(const QString& path, const ProjectStorage::Open
     ProjectSourceCheck::markClips(roots, opened.missing);
     reloadProject();
     MainWindowController* controller = mainController();
-    m_guard.opened(path, opened.stamp, controller ? controller->window() : nullptr);
+    m_guard.opened(std::move(opened.folder), controller ? controller->window() : nullptr);
     if (!opened.missing.isEmpty()) {
         alertMissingSources(path, opened.missing);
     }
@@ -638,7 +638,7 @@ void AppDelegate::reloadProject()
 
 void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
                                             ProjectStorage::MissingFiles missing,
-                                            bool replaceChanged)
+                                            ProjectStorage::Changed changed)
 {
     if (m_busy) {
         return;
@@ -649,7 +649,8 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
         controller->showSaveWindow();
     }
     const ProjectRoots roots{dateResource(), dvd()};
-    const auto expected = replaceChanged ? std::nullopt : m_guard.expectedFor(path);
+    // The save holds the open project's folder until it gives it back.
+    const auto open = std::make_shared<ProjectStorage::Folder>(m_guard.takeForSave());
     m_saveMissingFiles = missing;
     // While another save of the project swaps its folder in, the sheet says
     // so and its Cancel ends the wait.
@@ -666,12 +667,14 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
             Qt::QueuedConnection);
     };
     wait.cancelled = [cancelled] { return cancelled->load(); };
-    runInBackground([this, roots, path, missing, expected, wait] {
-        ProjectStorage::Saved save = ProjectStorage::save(roots, path, missing, expected, wait);
+    runInBackground([this, roots, path, missing, open, changed, wait] {
+        ProjectStorage::Saved save =
+            ProjectStorage::save(roots, path, missing, std::move(*open), changed, wait);
         QMetaObject::invokeMethod(
             this,
-            [this, save = std::move(save)] {
-                m_saveRun = save;
+            [this, save = std::move(save)]() mutable {
+                m_saveRun = std::move(save);
+                m_guard.saved(std::move(m_saveRun.folder));
                 doSomethingAfterSave();
             },
             Qt::QueuedConnection);
@@ -682,16 +685,16 @@ bool AppDelegate::askBeforeSavingAgain()
 {
     const QPointer<AppDelegate> self(this);
     auto again = [self, path = m_saveDestination](ProjectStorage::MissingFiles missing,
-                                                  bool replaceChanged, bool yes) {
+                                                  ProjectStorage::Changed changed, bool yes) {
         if (self) {
-            yes ? self->saveAndLoadDocumentAtPath(path, missing, replaceChanged)
+            yes ? self->saveAndLoadDocumentAtPath(path, missing, changed)
                 : self->clearAfterSaveFlags();
         }
     };
     if (!m_saveRun.missing.isEmpty()) {
         AlertService::current()->beginAlertSheet(
             SaveAlerts::missingFiles(m_saveRun.missing), mainWindow(), [again](int returnCode) {
-                again(ProjectStorage::MissingFiles::Allow, false,
+                again(ProjectStorage::MissingFiles::Allow, ProjectStorage::Changed::Ask,
                       returnCode == AlertService::AlternateReturn);
             });
         return true;
@@ -699,7 +702,8 @@ bool AppDelegate::askBeforeSavingAgain()
     if (m_saveRun.outcome == ProjectStorage::Outcome::ChangedOnDisk) {
         ProjectGuard::askToReplaceChanged(
             m_saveDestination, mainWindow(), [again, missing = m_saveMissingFiles](bool replace) {
-                queueOnMainThread([=] { again(missing, true, replace); });
+                queueOnMainThread(
+                    [=] { again(missing, ProjectStorage::Changed::Replace, replace); });
             });
         return true;
     }
@@ -725,9 +729,6 @@ void AppDelegate::doSomethingAfterSave()
         return;
     }
     if (m_saveRun.outcome != ProjectStorage::Outcome::Saved) {
-        if (m_saveRun.stamp.exists) {
-            m_guard.swappedIn(m_saveDestination, m_saveRun.stamp);
-        }
         clearAfterSaveFlags();
         alertProjectFailure(
             QStringLiteral("The project could not be saved to \"%1\".").arg(m_saveDestination),
@@ -736,7 +737,6 @@ void AppDelegate::doSomethingAfterSave()
     }
     setIsExistedProject(true);
     setExistedProjectPath(m_saveDestination);
-    m_guard.saved(m_saveDestination, m_saveRun.stamp);
     changeProjectName(ProjectStorage::projectName(m_saveDestination));
     if (controller) {
         controller->clearDocumentChangedStatus();

@@ -163,13 +163,13 @@ public:
     // sheet closes and the user is asked, naming them, whether to save
     // without them; nothing pending runs unless the save is made. A project
     // folder saved by someone else since this copy opened or saved it is
-    // replaced only once the user says so (ProjectGuard), or with
-    // `replaceChanged`. While another save of the project swaps its folder
-    // in, the sheet says so; its Cancel ends the save with nothing written.
+    // replaced only once the user says so (ProjectGuard), or with `changed`
+    // Replace. While another save of the project swaps its folder in, the
+    // sheet says so; its Cancel ends the save with nothing written.
     void saveAndLoadDocumentAtPath(
         const QString& path,
         ProjectStorage::MissingFiles missing = ProjectStorage::MissingFiles::Refuse,
-        bool replaceChanged = false);
+        ProjectStorage::Changed changed = ProjectStorage::Changed::Ask);
     // Loads the project folder `path` on the calling thread and installs
     // it. A folder that is not a complete project is refused with an alert
     // and the open project stays as it was. Answers whether it was loaded.
@@ -223,7 +223,7 @@ private:
     // open project stays); sources that are missing are marked on their
     // clips and named in one sheet, and leftovers that could not be removed
     // in another. Answers whether it was installed.
-    bool installProject(const QString& path, const ProjectStorage::Opened& opened);
+    bool installProject(const QString& path, ProjectStorage::Opened opened);
     void alertMissingSources(const QString& path, const QList<MissingSource>& missing);
     void alertProjectFailure(const QString& message, const QString& reason);
     // After a save that stopped to ask (files it cannot copy, a project

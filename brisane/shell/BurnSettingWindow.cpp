@@ -33,7 +33,7 @@
 #include "shell/core/DVDBurnerState.h"
 #include "shell/core/DiscModelBuilder.h"
 #include "shell/core/IBurnerState.h"
-#include "storage/OpenProject.h"
+#include "shell/core/OpenProject.h"
 
 using namespace BurnSettingRules;
 

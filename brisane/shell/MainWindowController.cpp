@@ -39,7 +39,7 @@
 #include "shell/core/IMenuEditViewController.h"
 #include "shell/core/IRenderEditWndCtrl.h"
 #include "shell/core/IVideoEditWindowController.h"
-#include "storage/OpenProject.h"
+#include "shell/core/OpenProject.h"
 
 namespace {
 

@@ -1,14 +1,12 @@
 #include "shell/ProjectGuard.h"
 
-#include <QDir>
-
 #include "common/widgets/AlertService.h"
 #include "shell/SaveAlerts.h"
 #include "shell/core/FileLogger.h"
 
 namespace {
 
-void alertOpenElsewhere(const QString& folder, const ProjectLock::Owner& owner, QWidget* window)
+void alertOpenElsewhere(const QString& folder, const ProjectStorage::Owner& owner, QWidget* window)
 {
     AlertContent alert;
     alert.message = QStringLiteral("The project \"%1\" is open in another copy of Brisane.")
@@ -28,41 +26,15 @@ void alertOpenElsewhere(const QString& folder, const ProjectLock::Owner& owner, 
 
 }  // namespace
 
-void ProjectGuard::opened(const QString& folder, const ProjectStorage::Stamp& stamp,
-                          QWidget* window)
+void ProjectGuard::opened(ProjectStorage::Folder folder, QWidget* window)
 {
-    m_folder = QDir::cleanPath(folder);
-    m_stamp = stamp;
-    if (const std::optional<ProjectLock::Owner> owner = m_lock.claim(folder)) {
-        alertOpenElsewhere(folder, *owner, window);
+    // The mark of the project open before goes as this one takes its place,
+    // before it is marked: opening it again finds no mark of this copy's own.
+    m_folder = std::move(folder);
+    if (const std::optional<ProjectStorage::Owner> owner = m_folder.markOpen()) {
+        alertOpenElsewhere(m_folder.path(), *owner, window);
     }
     SaveAlerts::showLockNotice(ProjectStorage::takeLockNotice(), window);
-}
-
-void ProjectGuard::saved(const QString& folder, const ProjectStorage::Stamp& stamp)
-{
-    m_folder = QDir::cleanPath(folder);
-    m_stamp = stamp;
-    m_lock.claimIfFree(folder);
-}
-
-void ProjectGuard::swappedIn(const QString& folder, const ProjectStorage::Stamp& stamp)
-{
-    if (QDir::cleanPath(folder) == m_folder) {
-        m_stamp = stamp;
-    }
-}
-
-void ProjectGuard::closed()
-{
-    m_lock.release();
-    m_folder.clear();
-    m_stamp.reset();
-}
-
-std::optional<ProjectStorage::Stamp> ProjectGuard::expectedFor(const QString& folder) const
-{
-    return QDir::cleanPath(folder) == m_folder ? m_stamp : std::nullopt;
 }
 
 void ProjectGuard::askToReplaceChanged(const QString& folder, QWidget* window,

@@ -1,39 +1,38 @@
 #pragma once
 // Keeps the open project from being lost to another copy of the program:
-// the project folder is marked open in this copy (ProjectLock), another
-// copy's mark is told when the project opens, and what "project.data" held
-// when this copy last read or wrote it is noted (ProjectStorage::Stamp), so that
-// a save asks before it replaces what someone else saved meanwhile.
+// it holds the open project's folder as the storage handed it over
+// (ProjectStorage::Folder: the mark that it is open in this copy, and what
+// "project.data" held when this copy last read or wrote it, so that a save
+// asks before it replaces what someone else saved meanwhile), marks it open
+// and tells another copy's mark when the project opens.
 //
-// The application delegate tells it when a project was opened, saved or
-// closed. Main thread.
+// The application delegate tells it when a project was opened or closed,
+// takes the folder for a save and hands back what the save gave back.
+// Main thread.
 
 #include <QString>
 #include <functional>
-#include <optional>
+#include <utility>
 
-#include "storage/ProjectLock.h"
 #include "storage/ProjectStorage.h"
 
 class QWidget;
 
 class ProjectGuard {
 public:
-    // A project folder was read (`stamp` taken before): marks it open here,
-    // or tells in a sheet on `window` which running copy has it open.
-    // Where no locks are offered, that is said once.
-    void opened(const QString& folder, const ProjectStorage::Stamp& stamp, QWidget* window);
-    // The project was written into `folder`, which now holds `stamp`.
-    void saved(const QString& folder, const ProjectStorage::Stamp& stamp);
-    // A save into `folder` failed after it swapped its folder in, which now
-    // holds `stamp`: a later save of the open project expects it (what this
-    // copy wrote is no change by someone else). Nothing for another folder.
-    void swappedIn(const QString& folder, const ProjectStorage::Stamp& stamp);
+    // A project folder was read: the folder held before is let go, then
+    // `folder` is marked open here, or a sheet on `window` tells which
+    // running copy has it open. Where no locks are offered, that is said
+    // once.
+    void opened(ProjectStorage::Folder folder, QWidget* window);
+    // The open project's folder, handed to a save; the guard holds none
+    // until the save's is handed back.
+    ProjectStorage::Folder takeForSave() { return std::exchange(m_folder, {}); }
+    // What a save gave back (ProjectStorage::Saved::folder).
+    void saved(ProjectStorage::Folder folder) { m_folder = std::move(folder); }
     // No project folder is open any more.
-    void closed();
-    // What a save into `folder` expects there; none for another folder.
-    std::optional<ProjectStorage::Stamp> expectedFor(const QString& folder) const;
-    QString markedFolder() const { return m_lock.folder(); }
+    void closed() { m_folder = {}; }
+    QString markedFolder() const { return m_folder.markedPath(); }
 
     // Asks in a sheet on `window` whether to replace the project `folder`,
     // which was changed on disk; `answered` gets true for "Save Anyway",
@@ -42,7 +41,5 @@ public:
                                     std::function<void(bool replace)> answered);
 
 private:
-    ProjectLock m_lock;
-    QString m_folder;
-    std::optional<ProjectStorage::Stamp> m_stamp;
+    ProjectStorage::Folder m_folder;
 };

@@ -24,7 +24,8 @@
 // or a parent that takes no new file, leaves the project opened without a
 // mark (said in the log).
 //
-// Main thread (one per open project window).
+// Any thread; one object belongs to one holder (the open project's Folder,
+// ProjectStorage).
 
 #include <QString>
 #include <optional>

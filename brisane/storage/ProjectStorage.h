@@ -3,40 +3,78 @@
 // saves into one through these two entries, and knows nothing of the steps
 // behind them (the project a cut save left under a hidden name brought back,
 // what "project.data" held, the load, the leftovers of earlier saves, the
-// working folder, the save's locks and its check for changes on disk). Each
-// answers the outcome and what the user must be told. The mark that a
-// project is open in this copy (ProjectLock) the shell holds itself for as
-// long as the project is open.
+// working folder, the save's locks and its check for changes on disk, the
+// mark that a project is open in this copy). Each answers the outcome and
+// what the user must be told. This header is all of the storage the shell
+// sees: it names none of the steps.
 //
 // Any thread: the shell calls both on a worker; tests call them directly.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "model/ProjectRoots.h"
 #include "model/ProjectSourceCheck.h"
-#include "storage/ProjectChangeCheck.h"
-#include "storage/ProjectDocument.h"
-#include "storage/ProjectSaveLock.h"
 
 class ProjectStorage {
 public:
     ProjectStorage() = delete;
 
-    // What "project.data" held, compared by a later save (ProjectChangeCheck).
-    using Stamp = ProjectChangeCheck::Stamp;
-    using Outcome = ProjectChangeCheck::Outcome;
-    using MissingFiles = ProjectDocument::MissingFiles;
-    using Wait = ProjectSaveLock::Wait;
+    // The copy of the program that holds a project open.
+    struct Owner {
+        // 0 when its mark could not be read although it is held.
+        qint64 pid = 0;
+        QString hostName;
+        QString program;
+    };
+
+    // A project folder as this copy opened or last saved it: the mark that
+    // it is open here and what its "project.data" held then, which a later
+    // save into the folder compares with what is there. An empty Folder
+    // stands for a project not in any folder (new, or closed). Moved, never
+    // copied; dropping it lets go of the mark. One holder at a time, on any
+    // thread.
+    class Folder {
+    public:
+        Folder();
+        ~Folder();
+        Folder(Folder&& other) noexcept;
+        Folder& operator=(Folder&& other) noexcept;
+
+        // The project folder; empty for an empty Folder.
+        QString path() const;
+        // The SHA-256 of "project.data" when it was read or written; empty
+        // when there was none.
+        QByteArray digest() const;
+        // Marks the folder open in this copy (a mark held for another folder
+        // by this object is let go first). Answers the other running copy
+        // that has it open, and then holds nothing; none when this copy holds
+        // it now or it cannot be marked. Call it once the project this
+        // copy had open before has let go of its Folder, so that opening a
+        // project again finds no mark of its own.
+        std::optional<Owner> markOpen();
+        // The folder this copy holds marked; empty when none.
+        QString markedPath() const;
+
+    private:
+        friend class ProjectStorage;
+        struct State;
+        explicit Folder(std::unique_ptr<State> state);
+
+        std::unique_ptr<State> m_state;
+    };
 
     struct Opened {
         // The project's two roots, its sources pointed at their copies in
         // the folder; none when it could not be opened.
         std::optional<ProjectRoots> roots;
-        // What "project.data" held before it was read.
-        Stamp stamp;
+        // The folder as it was read, not marked open yet (Folder::markOpen).
+        Folder folder;
         // Why it could not be opened, naming the hidden copies of it that a
         // save which ended before its time left beside it.
         QString error;
@@ -51,12 +89,30 @@ public:
     // leftovers of earlier saves of it are removed.
     static Opened open(const QString& folder);
 
+    enum class Outcome { Saved, Failed, ChangedOnDisk, Cancelled };
+    // Whether files the project uses that cannot be copied stop the save.
+    enum class MissingFiles { Refuse, Allow };
+    // Whether a "project.data" someone else changed since the Folder was
+    // read or written stops the save.
+    enum class Changed { Ask, Replace };
+    // What a save does while another save of the project swaps its folder in.
+    struct Wait {
+        // Told once, on the saving thread, when the wait begins.
+        std::function<void()> began;
+        // Asked while it waits; true ends the wait without the save.
+        std::function<bool()> cancelled;
+    };
+
     struct Saved {
         Outcome outcome = Outcome::Failed;
-        // After Saved: what the save wrote; after Failed once the save's swap
-        // began (a sync after it failed): what is there now, which a later
-        // save expects (see ProjectChangeCheck::Result).
-        Stamp stamp;
+        // The Folder the save was handed, given back: after Saved the one of
+        // the folder saved into, marked open here unless another copy holds
+        // it, with what the save wrote (the Folder of another folder handed
+        // in is let go); after Failed once the save's swap into its own
+        // folder began (a sync after it failed), with what is there now,
+        // which a later save expects (what this copy wrote is no change by
+        // someone else); otherwise as it was handed in.
+        Folder folder;
         // Why the save failed, when it did.
         QString error;
         // The files the save could not copy; nothing was written.
@@ -71,14 +127,17 @@ public:
     // Saves the project `roots` into the folder `path` (where it leads when
     // it is a link): nothing is written, and the files it cannot copy are
     // named, unless `missing` is Allow; a "project.data" that someone else
-    // changed since `expected` is left alone (ChangedOnDisk); while another
-    // save of the project swaps its folder in it waits for as long as `wait`
-    // lets it (Cancelled). A project folder a cut save left under a hidden
-    // name is brought back first, and then counts as changed on disk unless
-    // `expected` is given. After a save the roots' sources are those of the
-    // saved folder.
+    // changed since `open` (the Folder of the project open here) read or
+    // wrote it is left alone (ChangedOnDisk), unless `changed` is Replace;
+    // while another save of the project swaps its folder in it waits for as
+    // long as `wait` lets it (Cancelled). A save into another folder than
+    // `open`'s, where a project is, finds another save of it made
+    // meanwhile. A project folder a cut save left under a hidden name is
+    // brought back first, and then counts as changed on disk unless it is
+    // `open`'s. After a save the roots' sources are those of the saved
+    // folder.
     static Saved save(const ProjectRoots& roots, const QString& path, MissingFiles missing,
-                      const std::optional<Stamp>& expected, const Wait& wait = {});
+                      Folder open, Changed changed = Changed::Ask, const Wait& wait = {});
 
     // What the shell words and asks with.
     // The project folder's extension, without the dot.

@@ -14,7 +14,7 @@
 #include "lumenta/LMMediaTime.h"
 #include "model/DVDPage.h"
 #include "model/DVDResource.h"
-#include "storage/OpenProject.h"
+#include "shell/core/OpenProject.h"
 
 namespace pagedialogs {
 

@@ -24,7 +24,7 @@
 #include "model/MenuTitle.h"
 #include "platform/ClassRegistry.h"
 #include "platform/CodingBase.h"
-#include "storage/OpenProject.h"
+#include "shell/core/OpenProject.h"
 
 namespace disctest {
 

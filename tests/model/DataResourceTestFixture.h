@@ -23,7 +23,7 @@
 #include "model/UserConfig.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
-#include "storage/OpenProject.h"
+#include "shell/core/OpenProject.h"
 
 namespace mediatest {
 

@@ -19,7 +19,7 @@
 #include "model/DataResource.h"
 #include "model/MediaData.h"
 #include "model/MediaSectionItem.h"
-#include "storage/OpenProject.h"
+#include "shell/core/OpenProject.h"
 
 namespace discside {
 

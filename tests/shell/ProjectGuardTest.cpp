@@ -1,10 +1,9 @@
 // Two copies of the program on one project: the project is marked open
 // beside its folder while a copy has it open, another copy says so when it
 // opens it (also from another process, until that one is killed), and a save
-// asks before it replaces what another copy saved meanwhile; saves at once
-// never both pass. Whatever else is at the mark's name never holds an open
-// and never turns the mark off: it is taken over, only its own entry
-// replaced, or (a folder) left alone.
+// asks before it replaces what another copy saved meanwhile. Whatever else
+// is at the mark's name never holds an open and never turns the mark off: it
+// is taken over, only its own entry replaced, or (a folder) left alone.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,7 +19,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <cstdio>
-#include <thread>
 
 #include "PipeWatch.h"
 #include "ShellLaunch.h"
@@ -30,7 +28,6 @@
 #include "model/DVDResource.h"
 #include "model/DataResource.h"
 #include "shell/AppDelegate.h"
-#include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectLock.h"
 
@@ -398,42 +395,6 @@ TEST_F(ProjectChangedOnDiskTest, ASaveAsksBeforeItReplacesWhatAnotherCopySaved)
     ASSERT_TRUE(QDir(folder).removeRecursively());
     EXPECT_EQ(saveAnswering(""), "");
     EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
-}
-
-// Two copies that saved nothing since they opened the project save at once:
-// one saves, the other finds the project changed and writes nothing.
-TEST(ProjectChangeCheckTest, SavesAtOnceNeverBothPass)
-{
-    QTemporaryDir dir = testsupport::makeTempDir();
-    const QString folder = dir.filePath("Shared.brisane");
-    for (int round = 0; round < 6; ++round) {
-        SCOPED_TRACE(round);
-        ASSERT_TRUE(writeProject(folder, 1));
-        const ProjectChangeCheck::Stamp opened = ProjectChangeCheck::stampOf(folder);
-        ProjectChangeCheck::Result results[2];
-        std::thread copies[2];
-        for (int copy = 0; copy < 2; ++copy) {
-            copies[copy] = std::thread([&, copy] {
-                results[copy] = ProjectChangeCheck::saveUnlessChanged(
-                    folder, opened, [&](const std::function<bool()>& mayReplace) {
-                        return writeProject(folder, 2 + copy, mayReplace);
-                    });
-            });
-        }
-        for (std::thread& copy : copies) {
-            copy.join();
-        }
-        using Outcome = ProjectChangeCheck::Outcome;
-        const int saved = (results[0].outcome == Outcome::Saved) ? 0 : 1;
-        EXPECT_EQ(results[saved].outcome, Outcome::Saved);
-        EXPECT_EQ(results[1 - saved].outcome, Outcome::ChangedOnDisk)
-            << qPrintable(results[1 - saved].error);
-        EXPECT_EQ(results[saved].stamp, ProjectChangeCheck::stampOf(folder));
-        QString error;
-        const auto roots = ProjectDocument::readDocumentAtPath(folder, &error);
-        ASSERT_TRUE(roots);
-        EXPECT_EQ(roots->disc->pageArray().size(), 2 + saved);
-    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // a lock that cannot be taken, and once where no locks are offered).
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +22,10 @@
 #include "model/DVDResource.h"
 #include "model/DataResource.h"
 #include "platform/FileLock.h"
+#include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
+#include "storage/ProjectLock.h"
+#include "storage/ProjectSaveLock.h"
 #include "storage/ProjectStorage.h"
 #include "storage/SaveWorkFolder.h"
 
@@ -65,8 +69,7 @@ protected:
     // `roots` saved as a new project into `folder`.
     ProjectStorage::Saved saved(const ProjectRoots& roots, const QString& folder) const
     {
-        return ProjectStorage::save(roots, folder, ProjectStorage::MissingFiles::Refuse,
-                                    std::nullopt);
+        return ProjectStorage::save(roots, folder, ProjectStorage::MissingFiles::Refuse, {});
     }
 
     QTemporaryDir dir = testsupport::makeTempDir();
@@ -104,7 +107,7 @@ TEST_F(ProjectStorageTest, OpenAnswersTheProjectAndWhatToTell)
         const ProjectRoots roots = newProject();
         const ProjectStorage::Saved save = saved(roots, folder);
         ASSERT_EQ(save.outcome, Outcome::Saved) << qPrintable(save.error);
-        EXPECT_EQ(save.stamp, ProjectChangeCheck::stampOf(folder));
+        EXPECT_EQ(save.folder.digest(), ProjectChangeCheck::stampOf(folder).digest);
         EXPECT_TRUE(buttonSource(roots).startsWith(folder + "/"))
             << qPrintable(buttonSource(roots));
         // An ended save's working folder lies beside every project.
@@ -136,7 +139,7 @@ TEST_F(ProjectStorageTest, OpenAnswersTheProjectAndWhatToTell)
             case Then::SourceGone:
             case Then::CutBetweenRenames:
                 ASSERT_TRUE(opened.roots) << qPrintable(opened.error);
-                EXPECT_EQ(opened.stamp, save.stamp);
+                EXPECT_EQ(opened.folder.digest(), save.folder.digest());
                 EXPECT_EQ(buttonSource(*opened.roots), buttonSource(roots));
                 EXPECT_EQ(opened.missing.size(), c.then == Then::SourceGone ? 1 : 0);
                 EXPECT_FALSE(QFileInfo::exists(aside));
@@ -179,8 +182,9 @@ TEST_F(ProjectStorageTest, SaveAnswersWhyItWroteNothing)
         SCOPED_TRACE(c.name);
         const QString folder = path(QString("Save%1.brisane").arg(number++));
         const ProjectRoots roots = newProject();
-        const ProjectStorage::Saved first = saved(roots, folder);
+        ProjectStorage::Saved first = saved(roots, folder);
         ASSERT_EQ(first.outcome, Outcome::Saved) << qPrintable(first.error);
+        const QByteArray digest = first.folder.digest();
 
         FileLock otherSave;
         int waits = 0;
@@ -201,9 +205,14 @@ TEST_F(ProjectStorageTest, SaveAnswersWhyItWroteNothing)
         const QStringList beside =
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-        const ProjectStorage::Saved save = ProjectStorage::save(
-            roots, folder, ProjectStorage::MissingFiles::Refuse, first.stamp, wait);
+        const ProjectStorage::Saved save =
+            ProjectStorage::save(roots, folder, ProjectStorage::MissingFiles::Refuse,
+                                 std::move(first.folder), ProjectStorage::Changed::Ask, wait);
         EXPECT_EQ(save.outcome, c.outcome) << qPrintable(save.error);
+        // The open project's folder comes back as it was handed in.
+        EXPECT_EQ(save.folder.path(), folder);
+        EXPECT_EQ(save.folder.digest(), digest);
+        EXPECT_EQ(save.folder.markedPath(), folder);
         EXPECT_EQ(save.missing.size(), c.then == Then::SourceGone ? 1 : 0);
         EXPECT_EQ(waits, c.then == Then::WaitCancelled ? 1 : 0);
         if (c.then == Then::LockIsAFolder) {
@@ -228,15 +237,101 @@ TEST_F(ProjectStorageTest, WhereNoLocksAreOfferedSavesSayItOnce)
     }
     const ProjectRoots roots = newProject();
     const QString folder = path("Unlocked.brisane");
-    const ProjectStorage::Saved first = saved(roots, folder);
+    ProjectStorage::Saved first = saved(roots, folder);
     ASSERT_EQ(first.outcome, Outcome::Saved) << qPrintable(first.error);
     EXPECT_TRUE(first.lockNotice.contains(dir.path())) << qPrintable(first.lockNotice);
-    const ProjectStorage::Saved again =
-        ProjectStorage::save(roots, folder, ProjectStorage::MissingFiles::Refuse, first.stamp);
+    ProjectStorage::Saved again = ProjectStorage::save(
+        roots, folder, ProjectStorage::MissingFiles::Refuse, std::move(first.folder));
     ASSERT_EQ(again.outcome, Outcome::Saved) << qPrintable(again.error);
     EXPECT_TRUE(again.lockNotice.isEmpty()) << qPrintable(again.lockNotice);
+    // Closed, the project leaves nothing beside it (its unlocked mark goes).
+    again.folder = {};
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"button.png", "Unlocked.brisane"}));
+}
+
+// What a save gives back is the Folder of the project open afterwards: the
+// one handed in, with what the save wrote, when it saved into that folder;
+// a new one, marked open, when it saved into another (the old one's mark
+// goes); the one handed in, still marked, when it wrote nothing.
+TEST_F(ProjectStorageTest, TheFolderASaveGivesBackIsTheOpenProjects)
+{
+    enum class Then { SavedAgain, ChangedAndReplaced, SavedAs, SaveAsFailed };
+    const struct Case {
+        const char* name;
+        Then then;
+        Outcome outcome;
+    } cases[]{{"saved again into its folder", Then::SavedAgain, Outcome::Saved},
+              {"changed on disk, replaced", Then::ChangedAndReplaced, Outcome::Saved},
+              {"saved as another folder", Then::SavedAs, Outcome::Saved},
+              {"a save as that writes nothing", Then::SaveAsFailed, Outcome::Failed}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QString("Held%1.brisane").arg(number));
+        const QString other = path(QString("Other%1.brisane").arg(number++));
+        const ProjectRoots roots = newProject();
+        ASSERT_EQ(saved(roots, folder).outcome, Outcome::Saved);
+        ProjectStorage::Opened opened = ProjectStorage::open(folder);
+        ASSERT_TRUE(opened.roots) << qPrintable(opened.error);
+        EXPECT_EQ(opened.folder.path(), folder);
+        EXPECT_EQ(opened.folder.markedPath(), QString()) << "marked only when told";
+        ASSERT_FALSE(opened.folder.markOpen());
+        EXPECT_EQ(opened.folder.markedPath(), folder);
+        const QByteArray digest = opened.folder.digest();
+
+        QString destination = folder;
+        auto changed = ProjectStorage::Changed::Ask;
+        if (c.then == Then::ChangedAndReplaced) {
+            ASSERT_TRUE(writeFile(folder + "/project.data", "another program's"));
+            changed = ProjectStorage::Changed::Replace;
+        } else if (c.then == Then::SavedAs) {
+            destination = other;
+        } else if (c.then == Then::SaveAsFailed) {
+            destination = other;
+            ASSERT_TRUE(QFile::remove(buttonSource(*opened.roots)));
+        }
+        const ProjectStorage::Saved save =
+            ProjectStorage::save(*opened.roots, destination, ProjectStorage::MissingFiles::Refuse,
+                                 std::move(opened.folder), changed);
+        ASSERT_EQ(save.outcome, c.outcome) << qPrintable(save.error);
+
+        const QString held = c.outcome == Outcome::Saved ? destination : folder;
+        EXPECT_EQ(save.folder.path(), held);
+        EXPECT_EQ(save.folder.markedPath(), held);
+        EXPECT_EQ(save.folder.digest(), c.outcome == Outcome::Saved
+                                            ? ProjectChangeCheck::stampOf(destination).digest
+                                            : digest);
+        EXPECT_TRUE(QFileInfo::exists(ProjectLock::lockPathFor(held)));
+        EXPECT_EQ(QFileInfo::exists(ProjectLock::lockPathFor(folder)), held == folder)
+            << "the mark of a folder no longer open goes";
+        EXPECT_EQ(QFileInfo::exists(ProjectLock::lockPathFor(other)), held == other);
+    }
+}
+
+// A project opened again in the same copy finds its own mark until the
+// Folder of the first open lets go of it; then it takes the mark.
+TEST_F(ProjectStorageTest, AFolderMarksItsProjectOnlyOnceTheEarlierOneLetsGo)
+{
+    const QString folder = path("Twice.brisane");
+    ASSERT_EQ(saved(newProject(), folder).outcome, Outcome::Saved);
+    ProjectStorage::Opened first = ProjectStorage::open(folder);
+    ASSERT_TRUE(first.roots) << qPrintable(first.error);
+    ASSERT_FALSE(first.folder.markOpen());
+
+    ProjectStorage::Opened second = ProjectStorage::open(folder);
+    ASSERT_TRUE(second.roots) << qPrintable(second.error);
+    const std::optional<ProjectStorage::Owner> owner = second.folder.markOpen();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(second.folder.markedPath(), QString());
+
+    first.folder = {};
+    EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockPathFor(folder)));
+    EXPECT_FALSE(second.folder.markOpen());
+    EXPECT_EQ(second.folder.markedPath(), folder);
+    second.folder = {};
+    EXPECT_FALSE(QFileInfo::exists(ProjectLock::lockPathFor(folder)));
 }
 
 namespace {
@@ -268,8 +363,9 @@ TEST_F(ProjectStorageTest, UnlockedSavesAtOnceNeverBothPass)
     }
     const QString folder = path("Shared.brisane");
     ASSERT_EQ(saved(projectOfPages(1), folder).outcome, Outcome::Saved);
-    const ProjectStorage::Opened opened = ProjectStorage::open(folder);
-    ASSERT_TRUE(opened.roots) << qPrintable(opened.error);
+    // Each copy opened the project.
+    ProjectStorage::Opened opened[2]{ProjectStorage::open(folder), ProjectStorage::open(folder)};
+    ASSERT_TRUE(opened[0].roots) << qPrintable(opened[0].error);
     std::atomic<int> atSwap{0};
     std::atomic<bool> oneDone{false};
     ProjectDocument::setBeforeSwap([&](const QString&) {
@@ -285,9 +381,9 @@ TEST_F(ProjectStorageTest, UnlockedSavesAtOnceNeverBothPass)
     std::thread copies[2];
     for (int copy = 0; copy < 2; ++copy) {
         copies[copy] = std::thread([&, copy] {
-            results[copy] =
-                ProjectStorage::save(projectOfPages(2 + copy), folder,
-                                     ProjectStorage::MissingFiles::Refuse, opened.stamp);
+            results[copy] = ProjectStorage::save(projectOfPages(2 + copy), folder,
+                                                 ProjectStorage::MissingFiles::Refuse,
+                                                 std::move(opened[copy].folder));
             oneDone = true;
         });
     }
@@ -302,5 +398,5 @@ TEST_F(ProjectStorageTest, UnlockedSavesAtOnceNeverBothPass)
     const ProjectStorage::Opened now = ProjectStorage::open(folder);
     ASSERT_TRUE(now.roots) << qPrintable(now.error);
     EXPECT_EQ(now.roots->disc->pageArray().size(), 2 + first);
-    EXPECT_EQ(now.stamp, results[first].stamp);
+    EXPECT_EQ(now.folder.digest(), results[first].folder.digest());
 }

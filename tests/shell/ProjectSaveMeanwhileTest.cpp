@@ -136,13 +136,11 @@ TEST_F(ProjectSaveMeanwhileTest, DISABLED_ChildSavesItsOwnChange)
 {
     const QString project = qEnvironmentVariable(ChildProjectVariable);
     ASSERT_FALSE(project.isEmpty());
-    const ProjectChangeCheck::Stamp stamp = ProjectChangeCheck::stampOf(project);
-    QString error;
-    const auto roots = ProjectDocument::loadDocumentAtPath(project, &error);
-    ASSERT_TRUE(roots) << qPrintable(error);
-    roots->disc->setCustomButtonImageResourceArray({});
-    const ProjectStorage::Saved save =
-        ProjectStorage::save(*roots, project, ProjectStorage::MissingFiles::Refuse, stamp);
+    ProjectStorage::Opened opened = ProjectStorage::open(project);
+    ASSERT_TRUE(opened.roots) << qPrintable(opened.error);
+    opened.roots->disc->setCustomButtonImageResourceArray({});
+    const ProjectStorage::Saved save = ProjectStorage::save(
+        *opened.roots, project, ProjectStorage::MissingFiles::Refuse, std::move(opened.folder));
     ASSERT_EQ(save.outcome, ProjectStorage::Outcome::Saved) << qPrintable(save.error);
 }
 

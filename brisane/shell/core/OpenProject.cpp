@@ -1,4 +1,4 @@
-#include "storage/OpenProject.h"
+#include "shell/core/OpenProject.h"
 
 #include <QMutexLocker>
 

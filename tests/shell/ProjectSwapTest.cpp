@@ -228,12 +228,12 @@ TEST_F(ProjectSwapTest, DISABLED_ChildSavesANoteWrittenAtItsSwap)
 {
     const QString project = qEnvironmentVariable(ChildProjectVariable);
     ASSERT_FALSE(project.isEmpty());
-    const ProjectStorage::Opened opened = ProjectStorage::open(project);
+    ProjectStorage::Opened opened = ProjectStorage::open(project);
     ASSERT_TRUE(opened.roots) << qPrintable(opened.error);
     ProjectDocument::setBeforeSwap(
         [](const QString& folder) { write(folder + "/late.txt", "written at the swap"); });
     const ProjectStorage::Saved saved = ProjectStorage::save(
-        *opened.roots, project, ProjectStorage::MissingFiles::Refuse, opened.stamp);
+        *opened.roots, project, ProjectStorage::MissingFiles::Refuse, std::move(opened.folder));
     EXPECT_EQ(saved.outcome, ProjectStorage::Outcome::Saved) << qPrintable(saved.error);
     EXPECT_EQ(readAll(project + "/late.txt"), "written at the swap");
 }
