@@ -233,7 +233,7 @@ TEST_F(ProjectDocumentTest, RoundTripKeepsLinkedCopiesAndEdits)
     delegate()->openNewProject();
     shell.controller()->setDocumentEdited(true);
     QFile::remove(path("holiday.mp4"));
-    EXPECT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder + "/project.data"));
+    EXPECT_TRUE(shell.openHandedOver(folder + "/project.data"));
     EXPECT_TRUE(shell.services.alerts->alerts.isEmpty());
     EXPECT_FALSE(shell.controller()->isDocumentEdited());
     EXPECT_EQ(delegate()->existedProjectPath(), folder);
@@ -358,7 +358,7 @@ TEST_F(ProjectDocumentTest, BrokenProjectsAreRefusedAndTheOpenOneKept)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(data);
         }
-        delegate()->AppDelegate::applicationOpenFile(bad);
+        shell.openHandedOver(bad);
         EXPECT_EQ(shell.services.alerts->alerts.size(), 1);
         EXPECT_EQ(delegate()->dateResource(), media);
         EXPECT_EQ(delegate()->existedProjectPath(), good);
@@ -421,7 +421,7 @@ TEST_F(ProjectDocumentTest, ProjectDataThatIsNoFileIsRefusedAtOnce)
 
         // Both roads refuse it with that reason and keep the open project.
         shell.services.alerts->alerts.clear();
-        delegate()->AppDelegate::applicationOpenFile(bad);
+        shell.openHandedOver(bad);
         answers.append(bad);
         delegate()->openExistProject();
         waitIdle();

@@ -175,7 +175,7 @@ TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectIsBroughtBackWhole)
 
         alerts().alerts.clear();
         if (c.byOpen) {
-            ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+            ASSERT_TRUE(shell.openHandedOver(folder));
         } else {
             addPageAndSave();
             EXPECT_FALSE(shell.controller()->isDocumentEdited());
@@ -404,7 +404,7 @@ TEST_F(ProjectSaveWithoutLocksTest, KilledSaveLeavesTheProjectWhole)
     ASSERT_TRUE(child.waitForFinished(60000));
 
     alerts().alerts.clear();
-    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+    ASSERT_TRUE(shell.openHandedOver(folder));
     EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
     EXPECT_EQ(buttonCopy(), button);
     EXPECT_EQ(readAll(button), picture);

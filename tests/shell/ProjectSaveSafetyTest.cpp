@@ -111,7 +111,7 @@ TEST_F(ProjectSaveSafetyTest, SaveThroughALinkWritesTheRealProject)
     const QString link = path("Link.brisane");
     ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), QFile::encodeName(link).constData()),
               0);
-    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(link));
+    ASSERT_TRUE(shell.openHandedOver(link));
     const QByteArray before = readAll(real + "/project.data");
     delegate()->dvd()->setCustomButtonImageResourceArray({});
     saveAgain();
@@ -320,14 +320,14 @@ TEST_F(ProjectSaveSafetyTest, KilledSaveLeavesNothingAfterTheNextOpenOrSave)
         EXPECT_FALSE(entriesOf(path(working.first()) + "/dvd-file").isEmpty());
 
         // Still running: an open leaves its folder alone.
-        ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+        ASSERT_TRUE(shell.openHandedOver(folder));
         EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), working);
 
         ::kill(static_cast<pid_t>(child.processId()), c.signal);
         ASSERT_TRUE(child.waitForFinished(60000));
         EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), working);
         if (c.byOpen) {
-            ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+            ASSERT_TRUE(shell.openHandedOver(folder));
         } else {
             saveAgain();
         }
@@ -367,7 +367,7 @@ TEST_F(ProjectSaveSafetyTest, LeftoversThatCannotBeRemovedAreNamedOnce)
     write(path(".Left.brisane.saving-x1y2z3/dvd-file/button.png"), "unfinished");
     write(path(".Left.brisane.saving-x1y2z3/") + SaveWorkFolder::OwnerFileName, "4321\n");
 
-    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+    ASSERT_TRUE(shell.openHandedOver(folder));
     ASSERT_EQ(alerts().alerts.size(), 1);
     EXPECT_TRUE(alerts().alerts.first().content.informativeText.contains(stuck));
     EXPECT_EQ(entriesOf(dir.path()).filter("brisane"),
@@ -375,7 +375,7 @@ TEST_F(ProjectSaveSafetyTest, LeftoversThatCannotBeRemovedAreNamedOnce)
 
     // Named once: neither the next open nor a save names it again.
     alerts().alerts.clear();
-    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+    ASSERT_TRUE(shell.openHandedOver(folder));
     saveAgain();
     EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
     EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
@@ -396,7 +396,7 @@ TEST_F(ProjectSaveSafetyTest, FoldersTheUserMadeUnderASavesNamesAreKept)
     write(path(".Mine.brisane.saving-x1y2z3/project.data"), readAll(folder + "/project.data"));
     const QStringList before = entriesOf(dir.path());
 
-    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+    ASSERT_TRUE(shell.openHandedOver(folder));
     EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
     EXPECT_EQ(entriesOf(dir.path()), before);
     saveAgain();
@@ -421,7 +421,7 @@ TEST_F(ProjectSaveSafetyTest, UnmarkedCopiesOfAMissingProjectAreNamed)
     const QStringList before = entriesOf(dir.path());
 
     alerts().alerts.clear();
-    delegate()->AppDelegate::applicationOpenFile(folder);
+    shell.openHandedOver(folder);
     ASSERT_EQ(alerts().alerts.size(), 1);
     const QString told = alerts().alerts.first().content.informativeText;
     EXPECT_TRUE(told.contains(path(".Gone.brisane.old-0"))) << qPrintable(told);
@@ -452,7 +452,7 @@ TEST_F(ProjectSaveSafetyTest, SavesWhereTheFileSystemRefusesLocks)
     delegate()->dvd()->setCustomButtonImageResourceArray({});
     const QByteArray before = readAll(folder + "/project.data");
     saveAgain();
-    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+    ASSERT_TRUE(shell.openHandedOver(folder));
     EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
     EXPECT_NE(readAll(folder + "/project.data"), before);
     EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
@@ -463,8 +463,8 @@ TEST_F(ProjectSaveSafetyTest, SavesWhereTheFileSystemRefusesLocks)
     const QString elsewhere = path("elsewhere/Unlocked.brisane");
     ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
     ASSERT_EQ(testsupport::runProgram("cp", {"-a", folder, elsewhere}), 0);
-    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(elsewhere));
-    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(elsewhere));
+    ASSERT_TRUE(shell.openHandedOver(elsewhere));
+    ASSERT_TRUE(shell.openHandedOver(elsewhere));
     ASSERT_EQ(alerts().alerts.size(), 1) << alerts().messages().join("|").toStdString();
     EXPECT_TRUE(alerts().alerts.first().content.informativeText.contains(path("elsewhere")))
         << qPrintable(alerts().alerts.first().content.informativeText);
@@ -522,7 +522,7 @@ TEST_F(ProjectSaveSafetyTest, SaveCutBetweenItsRenamesIsBroughtBack)
 
         alerts().alerts.clear();
         if (c.then == Then::Open) {
-            ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+            ASSERT_TRUE(shell.openHandedOver(folder));
             EXPECT_EQ(readAll(folder + "/project.data"), newest);
         } else if (c.then == Then::Save) {
             saveAgain();
@@ -574,7 +574,7 @@ TEST_F(ProjectSaveSafetyTest, SaveKilledWhileRemovingThePreviousFolderLeavesNoth
         ASSERT_EQ(entriesOf(dir.path()).filter(".Removed.brisane.old-").size(), 1);
 
         if (k % 2 == 0) {
-            ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+            ASSERT_TRUE(shell.openHandedOver(folder));
         } else {
             saveAgain();
         }
@@ -662,7 +662,7 @@ TEST_F(ProjectSaveSafetyTest, LockOfAKilledSaveGoesAtTheNextOpen)
             write(lock, c.written);
         }
 
-        ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+        ASSERT_TRUE(shell.openHandedOver(folder));
         EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
         EXPECT_EQ(QFileInfo::exists(lock), !c.removed);
         EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), QStringList());
@@ -777,7 +777,7 @@ TEST_F(ProjectSaveSafetyTest, ASaveWaitsOnlyForAnotherSaveOfTheSameProject)
     EXPECT_TRUE(shell.controller()->isDocumentEdited());
 
     // Another project in the same folder saves meanwhile.
-    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(other));
+    ASSERT_TRUE(shell.openHandedOver(other));
     const QByteArray otherBefore = readAll(other + "/project.data");
     delegate()->dvd()->setCustomButtonImageResourceArray({});
     saveAgain();
@@ -789,7 +789,7 @@ TEST_F(ProjectSaveSafetyTest, ASaveWaitsOnlyForAnotherSaveOfTheSameProject)
     // Killed, its hold goes with it.
     child.kill();
     ASSERT_TRUE(child.waitForFinished(60000));
-    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(held));
+    ASSERT_TRUE(shell.openHandedOver(held));
     delegate()->dvd()->setCustomButtonImageResourceArray({});
     saveAgain();
     EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();

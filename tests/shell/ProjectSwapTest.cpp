@@ -105,7 +105,7 @@ TEST_F(ProjectSwapTest, SwapIsOneExchangeWhereTheVolumeTakesIt)
         childRenames(folder, renames[next].section('(', 0, 0), callNumber(renames, next));
         const QByteArray newest = readAll(folder + "/project.data");
         ASSERT_EQ(entriesOf(dir.path()).filter(".Swapped").filter(".saving-").size(), 1);
-        ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(folder));
+        ASSERT_TRUE(shell.openHandedOver(folder));
         EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
         EXPECT_EQ(readAll(folder + "/project.data"), newest);
         EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
@@ -121,7 +121,7 @@ TEST_F(ProjectSwapTest, DISABLED_ChildSavesTwiceThroughTheShell)
 {
     const QString project = qEnvironmentVariable(ChildProjectVariable);
     ASSERT_FALSE(project.isEmpty());
-    ASSERT_TRUE(delegate()->AppDelegate::applicationOpenFile(project));
+    ASSERT_TRUE(shell.openHandedOver(project));
     for (int save = 0; save < 2; ++save) {
         SCOPED_TRACE(save);
         alerts().alerts.clear();
@@ -200,7 +200,7 @@ TEST_F(ProjectSwapTest, SaveCutBetweenItsRenamesWithoutLocks)
         }
 
         alerts().alerts.clear();
-        const bool opened = delegate()->AppDelegate::applicationOpenFile(folder);
+        const bool opened = shell.openHandedOver(folder);
         if (c.running) {
             EXPECT_FALSE(QFileInfo::exists(folder));
             ASSERT_EQ(alerts().alerts.size(), 1) << alerts().messages().join("|").toStdString();
