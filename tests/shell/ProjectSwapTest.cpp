@@ -238,56 +238,67 @@ TEST_F(ProjectSwapTest, DISABLED_ChildSavesANoteWrittenAtItsSwap)
     EXPECT_EQ(readAll(project + "/late.txt"), "written at the swap");
 }
 
-// A save that begins while another copy's save of the project is between
-// its swap and its late carry (here that copy is stopped by strace right
-// after it renamed the previous folder aside) leaves that previous folder
-// alone: what was written into the project at the other copy's swap is
-// carried over once it goes on, and this save, which waited for its turn,
-// keeps it too.
-TEST_F(ProjectSwapTest, ASaveBegunDuringAnothersSwapLeavesItsPreviousFolder)
+// A save or an open that begins while another copy's save of the project is
+// between its swap and its late carry (here that copy is stopped by strace
+// right after it renamed the previous folder aside) leaves that previous
+// folder alone: what was written into the project at the other copy's swap
+// is carried over once it goes on, and this copy, whose save waited for its
+// turn or whose open removed no leftovers meanwhile, keeps it too.
+TEST_F(ProjectSwapTest, ASaveOrOpenBegunDuringAnothersSwapLeavesItsPreviousFolder)
 {
-    const QString folder = path("Busy.brisane");
-    saveNewProject(folder);
-    const QString childTest = "ProjectSwapTest.DISABLED_ChildSavesANoteWrittenAtItsSwap";
-    const QStringList renames = childCalls(childTest, folder, {"renameat2"});
-    const qsizetype aside = renames.indexOf(QRegularExpression(
-        "^renameat2\\(.*\\.saving-[A-Za-z0-9]{6}\", .*\\.Busy\\.brisane\\.old-0\".*"));
-    ASSERT_GE(aside, 0) << renames.join("\n").toStdString();
-    QFile::remove(folder + "/late.txt");
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "a save" : "an open");
+        const QString name = save ? "Busy" : "Opened";
+        const QString folder = path(name + ".brisane");
+        saveNewProject(folder);
+        const QString childTest = "ProjectSwapTest.DISABLED_ChildSavesANoteWrittenAtItsSwap";
+        const QStringList renames = childCalls(childTest, folder, {"renameat2"});
+        const qsizetype aside = renames.indexOf(QRegularExpression(
+            "^renameat2\\(.*\\.saving-[A-Za-z0-9]{6}\", .*\\." + name + "\\.brisane\\.old-0\".*"));
+        ASSERT_GE(aside, 0) << renames.join("\n").toStdString();
+        QFile::remove(folder + "/late.txt");
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(ChildProjectVariable, folder);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start("strace",
-                {"-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat2", "-e",
-                 QString("inject=renameat2:signal=SIGSTOP:when=%1").arg(callNumber(renames, aside)),
-                 QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                 "--gtest_filter=" + childTest});
-    ASSERT_TRUE(child.waitForStarted()) << "strace is needed";
-    const QString setAside = path(".Busy.brisane.old-0");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(setAside + "/late.txt"), 60000);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(ChildProjectVariable, folder);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(
+            "strace",
+            {"-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat2", "-e",
+             QString("inject=renameat2:signal=SIGSTOP:when=%1").arg(callNumber(renames, aside)),
+             QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+             "--gtest_filter=" + childTest});
+        ASSERT_TRUE(child.waitForStarted()) << "strace is needed";
+        const QString setAside = path("." + name + ".brisane.old-0");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(setAside + "/late.txt"), 60000);
 
-    // This copy's save begins, and waits for its turn to swap.
-    shell.controller()->setDocumentEdited(true);
-    delegate()->saveProjectAction();
-    auto* cancel = shell.controller()->saveWindow()->findChild<QPushButton*>("saveCancel");
-    ASSERT_TRUE(cancel);
-    QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 60000);
-    EXPECT_EQ(readAll(setAside + "/late.txt"), "written at the swap");
+        if (save) {
+            // This copy's save begins, and waits for its turn to swap.
+            shell.controller()->setDocumentEdited(true);
+            delegate()->saveProjectAction();
+            auto* cancel = shell.controller()->saveWindow()->findChild<QPushButton*>("saveCancel");
+            ASSERT_TRUE(cancel);
+            QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 60000);
+        } else {
+            delegate()->openNewProject();
+            ASSERT_TRUE(shell.openHandedOver(folder));
+        }
+        EXPECT_EQ(readAll(setAside + "/late.txt"), "written at the swap");
 
-    // The other copy goes on.
-    QString stopped;
-    ASSERT_EQ(
-        testsupport::runProgram("pgrep", {"-P", QString::number(child.processId())}, &stopped), 0);
-    ::kill(static_cast<pid_t>(stopped.trimmed().toLongLong()), SIGCONT);
-    ASSERT_TRUE(child.waitForFinished(120000));
-    EXPECT_EQ(child.exitCode(), 0) << "the other copy's save lost its note";
-    waitIdle();
-    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
-    EXPECT_EQ(readAll(folder + "/late.txt"), "written at the swap");
-    EXPECT_EQ(entriesOf(dir.path()).filter(".Busy"), QStringList());
+        // The other copy goes on.
+        QString stopped;
+        ASSERT_EQ(
+            testsupport::runProgram("pgrep", {"-P", QString::number(child.processId())}, &stopped),
+            0);
+        ::kill(static_cast<pid_t>(stopped.trimmed().toLongLong()), SIGCONT);
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitCode(), 0) << "the other copy's save lost its note";
+        waitIdle();
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_EQ(readAll(folder + "/late.txt"), "written at the swap");
+        EXPECT_EQ(entriesOf(dir.path()).filter("." + name), QStringList());
+    }
 }
 
 }  // namespace
