@@ -465,11 +465,6 @@ void AppDelegate::setProjectChooser(ProjectChooser chooser)
     ProjectPanels::setChooser(std::move(chooser));
 }
 
-QString AppDelegate::documentExtension()
-{
-    return ProjectStorage::documentExtension();
-}
-
 void AppDelegate::clearAfterSaveFlags()
 {
     setCloseWindowAfterSave(false);

@@ -142,7 +142,7 @@ public:
     // Replaces the file dialogs (tests script them); null restores them.
     static void setProjectChooser(ProjectChooser chooser);
     // The project extension, shared by both panels.
-    static QString documentExtension();
+    static QString documentExtension() { return ProjectStorage::documentExtension(); }
 
     // A new project: the window reset, empty roots, one empty page added
     // through the list editor, the edited mark cleared, "Untitled".
