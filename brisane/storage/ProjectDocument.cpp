@@ -38,6 +38,7 @@
 #include "storage/CarriedEntries.h"
 #include "storage/OwnCopies.h"
 #include "storage/ProjectSaveLock.h"
+#include "storage/ProjectSiblings.h"
 #include "storage/ProjectSwap.h"
 #include "storage/SaveLeftovers.h"
 #include "storage/SaveRoom.h"
@@ -531,21 +532,18 @@ struct SavePlace {
     }
 };
 
-// Before a save of the project folder `project`: a project folder a cut save
-// left under a hidden name is brought back, to be saved over, not beside
-// (whatever the user keeps in it is carried), and the earlier saves'
-// leftovers go first (their room may be needed). Only under the project's
-// save lock, taken without waiting: another copy's save that holds it may be
-// between its swap and its late carry, its previous folder still needed;
-// then this save's own end, under the lock, removes them.
-void cleanUpBefore(const QString& project, QStringList* leftovers)
+// Whether the leftovers of earlier saves beside the project folder
+// `project` were removed before the save (SaveLeftovers::beforeSave, looked
+// at here when the caller did not).
+bool leftoversRemoved(const QString& project, ProjectDocument::EarlierLeftovers earlier,
+                      QStringList* leftovers)
 {
-    const std::unique_ptr<ProjectSaveLock> lock = ProjectSaveLock::takeIfFree(project);
-    if (!lock) {
-        return;
+    if (earlier != ProjectDocument::EarlierLeftovers::NotLookedAt) {
+        return earlier == ProjectDocument::EarlierLeftovers::Removed;
     }
-    SaveLeftovers::bringBack(project);
-    appendLeftovers(leftovers, SaveLeftovers::removeFor(project));
+    const SaveLeftovers::BeforeSave before = SaveLeftovers::beforeSave(project);
+    appendLeftovers(leftovers, before.unremoved);
+    return before.removed;
 }
 
 // ProjectDocument::saveAndReplace into the real project folder `target`,
@@ -553,11 +551,12 @@ void cleanUpBefore(const QString& project, QStringList* leftovers)
 // project's place.
 bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString* error,
                     ProjectDocument::MissingFiles missing, QStringList* leftovers,
-                    const std::function<bool()>& mayReplace, bool* swapped)
+                    const std::function<bool()>& mayReplace,
+                    ProjectDocument::EarlierLeftovers earlier, bool* swapped)
 {
     const QString parent = target.absolutePath();
     const QString finalPath = target.absoluteFilePath();
-    cleanUpBefore(finalPath, leftovers);
+    const bool cleaned = leftoversRemoved(finalPath, earlier, leftovers);
     std::unique_ptr<SaveWorkFolder> fresh = SaveWorkFolder::create(finalPath, error);
     if (!fresh) {
         return false;
@@ -593,8 +592,9 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
         }
         return false;
     }
-    const bool done = ProjectSwap::swapIn(*fresh, target, {copied || copies.made, needed, taken},
-                                          error, leftovers, mayReplace, swapped);
+    const bool done =
+        ProjectSwap::swapIn(*fresh, target, {copied || copies.made, needed, taken, cleaned}, error,
+                            leftovers, mayReplace, swapped);
     // Once the new folder is the project, its own copies stay in it,
     // whatever failed after.
     if (*swapped) {
@@ -607,7 +607,8 @@ bool replaceProject(const ProjectRoots& roots, const QFileInfo& target, QString*
 
 bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& destination,
                                      QString* error, MissingFiles missing, QStringList* leftovers,
-                                     const std::function<bool()>& mayReplace)
+                                     const std::function<bool()>& mayReplace,
+                                     EarlierLeftovers earlier)
 {
     // Through a link the real project is saved, never the link replaced.
     const QFileInfo target(SaveWorkFolder::realProjectPath(destination));
@@ -619,7 +620,8 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     const SavePlace place = SavePlace::of(target.absoluteFilePath());
     QString failure;
     bool swapped = false;
-    if (replaceProject(roots, target, &failure, missing, leftovers, mayReplace, &swapped)) {
+    if (replaceProject(roots, target, &failure, missing, leftovers, mayReplace, earlier,
+                       &swapped)) {
         return true;
     }
     // A step that failed because the folders moved under it says that; once

@@ -73,19 +73,26 @@ public:
     // nothing else remains; a project folder moved or deleted meanwhile is
     // said to be. The leftovers of earlier saves that ended before their
     // time are removed (SaveLeftovers), at the start only under the
-    // project's save lock (ProjectSaveLock, not waited for), and at the end;
-    // those that cannot be are added to `leftovers`. The roots' sources are
-    // not re-pointed.
+    // project's save lock (ProjectSaveLock, not waited for), and at the end
+    // when the start could not; those that cannot be are added to
+    // `leftovers`. `earlier` tells what the caller did of them before (the
+    // project's siblings are looked at once). The roots' sources are not
+    // re-pointed.
     //
     // `mayReplace`, when given, is asked once the new folder is complete and
     // read back, before anything beside it changes, and again right before
     // the swap (after the carry and the syncs, which may take seconds on a
     // slow stick); when it says no, the save ends there, nothing replaced and
     // no error set.
+    // What the caller did of the leftovers of earlier saves before the save
+    // (SaveLeftovers::beforeSave): nothing (the save looks first), removed
+    // them, or found the save lock held (the save's end removes them).
+    enum class EarlierLeftovers { NotLookedAt, Removed, LeftWhileSaving };
     static bool saveAndReplace(const ProjectRoots& roots, const QString& destination,
                                QString* error, MissingFiles missing = MissingFiles::Refuse,
                                QStringList* leftovers = nullptr,
-                               const std::function<bool()>& mayReplace = {});
+                               const std::function<bool()>& mayReplace = {},
+                               EarlierLeftovers earlier = EarlierLeftovers::NotLookedAt);
     // The files a save would copy that are not there, each once.
     static QStringList missingSourceFiles(const ProjectRoots& roots);
     // The refusal of a save for `missing` files.

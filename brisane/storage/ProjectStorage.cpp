@@ -7,6 +7,7 @@
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectLock.h"
 #include "storage/ProjectSaveLock.h"
+#include "storage/ProjectSiblings.h"
 #include "storage/SaveLeftovers.h"
 
 struct ProjectStorage::Folder::State {
@@ -52,8 +53,13 @@ QString ProjectStorage::Folder::markedPath() const
 ProjectStorage::Opened ProjectStorage::open(const QString& folder)
 {
     Opened opened;
+    // The siblings are looked at once, under the save lock while no save
+    // holds it: a copy a cut save left comes back before the project is
+    // read, and the leftovers go once it has been read.
+    const std::unique_ptr<ProjectSaveLock> lock = ProjectSaveLock::takeIfFree(folder);
+    ProjectSiblings siblings = ProjectSiblings::of(folder);
     QStringList copies;
-    SaveLeftovers::bringBack(folder, &copies);
+    SaveLeftovers::bringBack(siblings, &copies);
     auto state = std::make_unique<Folder::State>();
     state->path = QDir::cleanPath(folder);
     state->stamp = ProjectChangeCheck::stampOf(folder);
@@ -64,7 +70,9 @@ ProjectStorage::Opened ProjectStorage::open(const QString& folder)
     }
     opened.folder = Folder(std::move(state));
     opened.missing = ProjectSourceCheck::missingSources(*opened.roots);
-    opened.leftovers = SaveLeftovers::removeUnlessSaving(folder);
+    if (lock) {
+        opened.leftovers = SaveLeftovers::removeFor(siblings);
+    }
     return opened;
 }
 
@@ -109,8 +117,9 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
     // (the open project's files may be in it), so that a save made without
     // the project open asks before replacing it, and one made with it open
     // compares with it.
-    if (SaveLeftovers::bringBack(path) && !expected) {
-        save.leftovers = SaveLeftovers::removeUnlessSaving(path);
+    const SaveLeftovers::BeforeSave before = SaveLeftovers::beforeSave(path);
+    save.leftovers = before.unremoved;
+    if (before.broughtBack && !expected) {
         save.outcome = Outcome::ChangedOnDisk;
         return save;
     }
@@ -123,9 +132,11 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
     const ProjectChangeCheck::Result result = ProjectChangeCheck::saveUnlessChanged(
         path, expected,
         [&](const std::function<bool()>& mayReplace) {
-            return ProjectDocument::saveAndReplace(roots, path, &save.error,
-                                                   documentMissingFiles(missing), &save.leftovers,
-                                                   mayReplace);
+            return ProjectDocument::saveAndReplace(
+                roots, path, &save.error, documentMissingFiles(missing), &save.leftovers,
+                mayReplace,
+                before.removed ? ProjectDocument::EarlierLeftovers::Removed
+                               : ProjectDocument::EarlierLeftovers::LeftWhileSaving);
         },
         ProjectSaveLock::Wait{wait.began, wait.cancelled});
     save.outcome = outcomeOf(result.outcome);

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/WholeFileCopy.h"
+#include "storage/ProjectSiblings.h"
 #include "storage/SaveLeftovers.h"
 #include "storage/SaveRoom.h"
 #include "storage/SaveWorkFolder.h"
@@ -222,11 +223,17 @@ bool ProjectSwap::swapIn(SaveWorkFolder& fresh, const QFileInfo& target, const W
         return false;
     }
     if (setAside && allCarried) {
-        appendLeftovers(leftovers, SaveLeftovers::removeSetAside(*aside));
-    } else if (hadPrevious && !setAside) {
-        QFile::remove(*aside);  // a file or a link was there
+        appendLeftovers(leftovers, SaveLeftovers::removeSetAside(*aside, finalPath));
+    } else {
+        if (hadPrevious && !setAside) {
+            QFile::remove(*aside);  // a file or a link was there
+        }
+        // No previous folder holds the swap's token: its mark goes.
+        QFile::remove(QDir(finalPath).filePath(SaveWorkFolder::SwapFileName));
     }
-    appendLeftovers(leftovers, SaveLeftovers::removeFor(finalPath));
+    if (!written.leftoversRemoved) {
+        appendLeftovers(leftovers, SaveLeftovers::removeFor(ProjectSiblings::of(finalPath)));
+    }
     return true;
 }
 

@@ -18,7 +18,8 @@
 //    mark taken out, when something cannot be;
 // 6. the swap reaches the disk (a sync of the parent folder, checked; the
 //    volume's too when entries were moved over);
-// 7. the previous folder is removed, then the leftovers of earlier saves.
+// 7. the previous folder is removed, then the project's swap mark; the
+//    leftovers of earlier saves too when the save's start could not.
 //
 // A failure before step 4 leaves the previous folder as it was (its mark
 // taken out) and the caller removes the new one. A failure after it (a
@@ -54,7 +55,8 @@ class ProjectSwap {
 public:
     ProjectSwap() = delete;
 
-    // What the save wrote into the new folder before the swap.
+    // What the save did before the swap: what it wrote into the new folder,
+    // and whether it removed the leftovers of earlier saves.
     struct Written {
         // Files were copied in full (not linked): the volume is synced.
         bool copiedInFull = false;
@@ -62,6 +64,10 @@ public:
         qint64 needed = 0;
         // What the first carry took from the previous folder.
         CarriedEntries::Taken taken;
+        // The leftovers of earlier saves were removed under the save lock
+        // when the save began (SaveLeftovers); when they were not (another
+        // save held it), the swap's end looks at them again.
+        bool leftoversRemoved = false;
     };
     // Swaps `fresh` in for the project folder `target` (its parent is
     // there). False with `error` set when it could not. Leftovers that could

@@ -143,7 +143,8 @@ protected:
     // Runs the disabled child test `childTest` (its whole name), which
     // saves `project`, under strace tracing the system calls `calls` (their
     // files named), and answers those of its main thread in order
-    // ("rename(...)", ...). `inject` is strace's fault for the child
+    // ("rename(...)", ...; those of every thread with `everyThread`).
+    // `inject` is strace's fault for the child
     // ("fsync:error=EIO:when=2"; see killAt), and `fails` whether its save
     // is to fail then.
     QStringList childCalls(const QString& childTest, const QString& project,
@@ -175,7 +176,7 @@ protected:
         const QString main = lines.isEmpty() ? QString() : lines.first().section(' ', 0, 0);
         const QRegularExpression traced("^\\d+ +(" + calls.join('|') + ")\\(");
         lines.removeIf([&](const QString& line) {
-            return line.section(' ', 0, 0) != main || !line.contains(traced);
+            return (!everyThread && line.section(' ', 0, 0) != main) || !line.contains(traced);
         });
         for (QString& line : lines) {
             line = line.section(' ', 1).trimmed();
@@ -206,6 +207,8 @@ protected:
     QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
     // More of strace's options for childCalls ("-P", a path the calls touch).
     QStringList traceOptions;
+    // childCalls answers the calls of every thread, not the main thread's.
+    bool everyThread = false;
 };
 
 }  // namespace savetest

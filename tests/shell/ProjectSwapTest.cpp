@@ -243,7 +243,8 @@ TEST_F(ProjectSwapTest, DISABLED_ChildSavesANoteWrittenAtItsSwap)
 // right after it renamed the previous folder aside) leaves that previous
 // folder alone: what was written into the project at the other copy's swap
 // is carried over once it goes on, and this copy, whose save waited for its
-// turn or whose open removed no leftovers meanwhile, keeps it too.
+// turn or whose open removed no leftovers meanwhile, keeps it too. The
+// save, once it has its turn, removes what a killed save left.
 TEST_F(ProjectSwapTest, ASaveOrOpenBegunDuringAnothersSwapLeavesItsPreviousFolder)
 {
     for (const bool save : {true, false}) {
@@ -274,6 +275,9 @@ TEST_F(ProjectSwapTest, ASaveOrOpenBegunDuringAnothersSwapLeavesItsPreviousFolde
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(setAside + "/late.txt"), 60000);
 
         if (save) {
+            // What a killed save left meanwhile goes at the end of this
+            // copy's save, which finds the save lock held as it begins.
+            write(path(".Busy.brisane.saving-k1lled") + "/" + SaveWorkFolder::OwnerFileName, "");
             // This copy's save begins, and waits for its turn to swap.
             shell.controller()->setDocumentEdited(true);
             delegate()->saveProjectAction();
@@ -299,6 +303,48 @@ TEST_F(ProjectSwapTest, ASaveOrOpenBegunDuringAnothersSwapLeavesItsPreviousFolde
         EXPECT_EQ(readAll(folder + "/late.txt"), "written at the swap");
         EXPECT_EQ(entriesOf(dir.path()).filter("." + name), QStringList());
     }
+}
+
+// Run only as the child of the test below: opens the project in the
+// launched shell and saves a change.
+TEST_F(ProjectSwapTest, DISABLED_ChildOpensAndSavesThroughTheShell)
+{
+    const QString project = qEnvironmentVariable(ChildProjectVariable);
+    ASSERT_FALSE(project.isEmpty());
+    ASSERT_TRUE(shell.openHandedOver(project));
+    QList<std::shared_ptr<DVDPage>> pages = delegate()->dvd()->pageArray();
+    pages << std::make_shared<DVDPage>();
+    delegate()->dvd()->setPageArray(pages);
+    saveAgain();
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+}
+
+// An open and a save each look at the folders beside the project once, and
+// their steps go by that look: the owner of a folder named as a save's
+// working folder is asked once by the open and once by the save. Such
+// folders and previous folders that no save marked (the user's own, or an
+// earlier version's) stay as they are.
+TEST_F(ProjectSwapTest, AnOpenAndASaveLookAtTheProjectsSiblingsOnceEach)
+{
+    const QString folder = path("Looked.brisane");
+    saveNewProject(folder);
+    // A first save leaves no mark of its swap either.
+    EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
+    const QString working = path(".Looked.brisane.saving-abc123");
+    const QString aside = path(".Looked.brisane.old-7");
+    write(working + "/mine.txt", "mine");
+    write(aside + "/mine.txt", "mine too");
+    delegate()->openNewProject();
+    everyThread = true;
+    const QStringList opened = childCalls(
+        "ProjectSwapTest.DISABLED_ChildOpensAndSavesThroughTheShell", folder, {"openat"});
+    const QStringList asked = opened.filter(working + "/" + SaveWorkFolder::OwnerFileName);
+    EXPECT_EQ(asked.size(), 2) << qPrintable(asked.join("\n"));
+    EXPECT_EQ(readAll(working + "/mine.txt"), "mine");
+    EXPECT_EQ(readAll(aside + "/mine.txt"), "mine too");
+    EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
+    EXPECT_EQ(entriesOf(dir.path()).filter(".Looked"),
+              QStringList({".Looked.brisane.old-7", ".Looked.brisane.saving-abc123"}));
 }
 
 }  // namespace
