@@ -52,7 +52,8 @@ CacheFolder::CacheFolder(const QString& name, bool make) : m_path(pathOf(name))
     m_fd = ::open(QFile::encodeName(m_path).constData(),
                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (m_fd < 0) {
-        m_reason = errno == ELOOP || errno == ENOTDIR
+        m_reason = errno == ENOENT ? QString()
+                   : errno == ELOOP || errno == ENOTDIR
                        ? QStringLiteral("the folder's name is a link, or no folder")
                        : reasonOf(errno);
     }
@@ -118,7 +119,7 @@ std::optional<QByteArray> CacheFolder::read(const QByteArray& file, qint64 limit
 QString CacheFolder::write(const QByteArray& file, const QByteArray& content) const
 {
     if (m_fd < 0) {
-        return m_reason;
+        return m_reason.isEmpty() ? QStringLiteral("the folder is not there") : m_reason;
     }
     const QByteArray temporary =
         file + ".new-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);

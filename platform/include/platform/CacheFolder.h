@@ -36,7 +36,8 @@ public:
     static QString pathOf(const QString& name);
 
     // Whether the folder is open: false when there is no cache folder, it
-    // cannot be made, or its name is a link or no folder (reason() says).
+    // cannot be made, or its name is a link or no folder (reason() says;
+    // empty when nothing is at its name and it was not to be made).
     bool isOpen() const { return m_fd >= 0; }
     QString reason() const { return m_reason; }
     QString path() const { return m_path; }
