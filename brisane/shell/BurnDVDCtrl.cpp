@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -28,6 +27,7 @@
 #include "production/BurnDVDWorkflow.h"
 #include "production/IDiscBurner.h"
 #include "shell/SheetProductionInteraction.h"
+#include "shell/core/MeasuredShares.h"
 
 namespace {
 
@@ -72,15 +72,8 @@ QFuture<std::optional<ProductionResult>> startRoad(
     return future;
 }
 
-// What the stages of the last road of each layout (their ranges) took, as
-// shares of the first's (RemainingTimeEstimate::stageShares): a road like it
-// predicts its later stages by them. The main thread's, for the program's run.
-QHash<QString, QList<double>>& measuredShares()
-{
-    static QHash<QString, QList<double>> shares;
-    return shares;
-}
-
+// The name the measured shares of a road of `stages` are kept under
+// (MeasuredShares): their ranges, separated by spaces.
 QString layoutOf(const QList<RemainingTimeEstimate::Stage>& stages)
 {
     QStringList ranges;
@@ -274,7 +267,7 @@ void BurnDVDCtrl::burnDVDWithBlock(Road road, RoadEnd end,
     }
     m_layout = layoutOf(stages);
     stages = RemainingTimeEstimate::predictedByShares(std::move(stages),
-                                                      measuredShares().value(m_layout));
+                                                      MeasuredShares::recalled(m_layout));
     m_estimate = RemainingTimeEstimate(std::move(stages), m_timeLeftSettleSeconds);
     m_timeLeft.reset();
     m_timeLeftField->clear();
@@ -312,7 +305,7 @@ void BurnDVDCtrl::roadDidEnd(const ProductionResult& ended, const RoadEnd& end)
     closeProgressWindow();
     if (ended.isSucceeded() && !m_cancelled) {
         if (const QList<double> shares = m_estimate.stageShares(); !shares.isEmpty()) {
-            measuredShares().insert(m_layout, shares);
+            MeasuredShares::record(m_layout, shares);
         }
     }
     ProductionResult result = ended;

@@ -16,9 +16,10 @@
 // Beside it the window shows the time left in rounded words ("about 4
 // minutes left"), from the pace of the bar (RemainingTimeEstimate), the steps
 // still to come by stated defaults per gigabyte of the disc (roadStages), or
-// after a road of the same stages has been made, by the shares of the first
-// stage's time they took there; nothing while it is not known or the bar
-// stands still.
+// once a road of the same stages has been made (in this run or an earlier
+// one), by the shares of the first stage's time they took on the last such
+// road (MeasuredShares, kept in the user's cache folder by each road that
+// succeeded); nothing while it is not known or the bar stands still.
 //
 // When a road ends: a finished output is revealed in the file browser
 // (RevealService) at the name it got, the next free one when something took

@@ -1,42 +1,21 @@
 #include "FileRecords.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QStandardPaths>
 #include <cerrno>
-#include <cstring>
 #include <utility>
+
+#include "platform/CacheFolder.h"
 
 namespace lumenta {
 
 namespace {
-
-// A file descriptor, closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Up to `size` bytes of `fd` from `position` on (fewer at its end); empty
 // when it cannot be read.
@@ -104,8 +83,7 @@ QString FileRecords::identityOf(int fd)
 
 QString FileRecords::folder() const
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return cache.isEmpty() ? QString() : cache + QLatin1Char('/') + m_folder;
+    return CacheFolder::pathOf(m_folder);
 }
 
 QByteArray FileRecords::recordOf(const QString& path, QByteArray* canonical)
@@ -122,81 +100,22 @@ QByteArray FileRecords::headOf(const QByteArray& canonical, const QString& ident
     return m_format + '\n' + canonical.toPercentEncoding("/") + '\n' + identity.toUtf8() + '\n';
 }
 
-int FileRecords::openFolder(bool make, QString* error) const
-{
-    const QString records = folder();
-    if (records.isEmpty()) {
-        *error = QStringLiteral("no cache folder");
-        return -1;
-    }
-    if (make && !QDir().mkpath(records)) {
-        *error = QStringLiteral("the folder cannot be made");
-        return -1;
-    }
-    const int fd = ::open(QFile::encodeName(records).constData(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        *error = errno == ELOOP || errno == ENOTDIR
-                     ? QStringLiteral("the folder's name is a link, or no folder")
-                     : QString::fromLocal8Bit(std::strerror(errno));
-    }
-    return fd;
-}
-
 std::optional<QByteArray> FileRecords::recalled(const QString& path, const QString& identity) const
 {
     QByteArray canonical;
     const QByteArray name = recordOf(path, &canonical);
-    QString error;
-    const Descriptor dir(name.isEmpty() || identity.isEmpty() ? -1 : openFolder(false, &error));
-    const Descriptor file(dir.fd() < 0 ? -1
-                                       : ::openat(dir.fd(), name.constData(),
-                                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    if (file.fd() < 0 || ::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > maxBytes()) {
+    if (name.isEmpty() || identity.isEmpty()) {
         return std::nullopt;
     }
-    const std::optional<QByteArray> content = readAt(file.fd(), maxBytes() + 1, 0);
+    const CacheFolder records(m_folder, false);
+    const std::optional<QByteArray> content = records.read(name, maxBytes());
     const QByteArray head = headOf(canonical, identity);
-    if (!content || content->size() > maxBytes() || !content->startsWith(head)) {
+    if (!content || !content->startsWith(head)) {
         return std::nullopt;
     }
     // Used now: among the last to go.
-    ::futimens(file.fd(), nullptr);
+    records.touch(name);
     return content->mid(head.size());
-}
-
-QString FileRecords::writeOver(int dir, const QByteArray& name, const QByteArray& content)
-{
-    const QByteArray temporary =
-        name + ".new-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-    const Descriptor out(::openat(dir, temporary.constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (out.fd() < 0) {
-        return QString::fromLocal8Bit(std::strerror(errno));
-    }
-    qint64 done = 0;
-    while (done < content.size()) {
-        const ssize_t wrote = ::write(out.fd(), content.constData() + done,
-                                      static_cast<size_t>(content.size() - done));
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            break;
-        }
-        done += wrote;
-    }
-    // Whole before it takes the name.
-    const bool written = done == content.size() && ::fsync(out.fd()) == 0 &&
-                         ::renameat(dir, temporary.constData(), dir, name.constData()) == 0;
-    if (!written) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
-        ::unlinkat(dir, temporary.constData(), 0);
-        return reason;
-    }
-    return {};
 }
 
 bool FileRecords::record(const QString& path, const QString& identity, const QByteArray& body) const
@@ -210,12 +129,10 @@ bool FileRecords::record(const QString& path, const QString& identity, const QBy
     } else if (content.size() > maxBytes()) {
         error = QStringLiteral("the record would be too large");
     } else {
-        const Descriptor dir(openFolder(true, &error));
-        if (dir.fd() >= 0) {
-            error = writeOver(dir.fd(), name, content);
-        }
+        const CacheFolder records(m_folder, true);
+        error = records.write(name, content);
         if (error.isEmpty()) {
-            prune(dir.fd());
+            prune(records);
         }
     }
     if (!error.isEmpty()) {
@@ -228,24 +145,15 @@ bool FileRecords::record(const QString& path, const QString& identity, const QBy
     return true;
 }
 
-void FileRecords::prune(int dir) const
+void FileRecords::prune(const CacheFolder& records) const
 {
     // Newest first (a record recalled is touched).
-    const QFileInfoList records = QDir(folder()).entryInfoList(
-        {QStringLiteral("*.record")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Time);
-    for (qsizetype i = m_capacity; i < records.size(); ++i) {
-        ::unlinkat(dir, QFile::encodeName(records[i].fileName()).constData(), 0);
-    }
-    // A record's write that was cut short (the program killed between its
-    // write and its rename) left its new file; one still being written by
-    // another copy is younger than an hour.
-    const QDateTime cutShort = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    const QFileInfoList unfinished = QDir(folder()).entryInfoList(
-        {QStringLiteral("*.record.new-*")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& file : unfinished) {
-        if (file.lastModified() < cutShort) {
-            ::unlinkat(dir, QFile::encodeName(file.fileName()).constData(), 0);
-        }
+    const QFileInfoList kept =
+        QDir(records.path())
+            .entryInfoList({QStringLiteral("*.record")}, QDir::Files | QDir::Hidden | QDir::System,
+                           QDir::Time);
+    for (qsizetype i = m_capacity; i < kept.size(); ++i) {
+        records.remove(QFile::encodeName(kept[i].fileName()));
     }
 }
 

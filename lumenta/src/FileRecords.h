@@ -16,9 +16,10 @@
 // record recalled counts as used).
 //
 // Nothing in the folder is opened through a link, and nothing is written
-// outside it: the folder itself is no link, a record is opened only where it
-// is no link, and one is written whole into a new file beside its name and
-// renamed over that name (a link there is replaced, never what it leads to).
+// outside it (CacheFolder): the folder itself is no link, a record is opened
+// only where it is no link, and one is written whole into a new file beside
+// its name and renamed over that name (a link there is replaced, never what
+// it leads to).
 //
 // Nothing here fails a reading: a record that cannot be written is a line in
 // the log, and the file is read again next time. Thread-safe (no state of
@@ -27,6 +28,8 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+
+class CacheFolder;
 
 namespace lumenta {
 
@@ -60,15 +63,9 @@ private:
     static QByteArray recordOf(const QString& path, QByteArray* canonical);
     // The head a record of the file `canonical` as it is (`identity`) starts with.
     QByteArray headOf(const QByteArray& canonical, const QString& identity) const;
-    // The folder opened (made first when `make`), no link followed in its
-    // own name; -1 with the reason in `error` otherwise.
-    int openFolder(bool make, QString* error) const;
-    // Writes `content` to a new file in the folder `dir` and renames it over
-    // `name`; the reason when it cannot.
-    static QString writeOver(int dir, const QByteArray& name, const QByteArray& content);
-    // Removes the least recently used records of the folder `dir` beyond the
+    // Removes the least recently used records of the folder beyond the
     // capacity.
-    void prune(int dir) const;
+    void prune(const CacheFolder& records) const;
 
     QString m_folder;
     QByteArray m_format;

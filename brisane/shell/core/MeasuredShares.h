@@ -1,0 +1,46 @@
+#pragma once
+// What the stages of a production road took, as shares of its first stage's
+// time (RemainingTimeEstimate::stageShares), kept on disk for the later runs
+// of the program: a road predicts its later stages by the shares last
+// measured on a road of the same layout (its stages' ranges), from the first
+// road of a run on. Only the first road of a layout on a machine, or after
+// the cache is cleared, goes by the stated defaults.
+//
+// One file, "stage-shares" in the folder "production" of the user's cache
+// folder (CacheFolder: nothing read or written through a link, written whole
+// and renamed over its name). After a line naming its format, one line for
+// each layout, the most recent first and no more than Capacity of them:
+//     stage-shares 1
+//     <layout>\t<share> <share> ...
+// the layout as the road names it, its stages separated by single spaces
+// (no tab or line break in it), then one share for each of its stages.
+//
+// The file is read as one the program did not write: one larger than
+// MaxBytes, a line of another format, a layout with another count of shares
+// than it has stages, or a share that is not finite or outside 0 to
+// MaximumShare, and the whole file is no record (a line in the log); the
+// next shares measured replace it. Shares out of that range are not kept.
+//
+// Nothing here fails a production: shares that cannot be read are none, and
+// shares that cannot be kept are a line in the log. For the main thread (a
+// road's start and end); copies of the program running at once each replace
+// the file whole, and the last written wins.
+
+#include <QList>
+#include <QString>
+
+class MeasuredShares {
+public:
+    static constexpr qint64 MaxBytes = 16 * 1024;
+    static constexpr int Capacity = 8;
+    static constexpr double MaximumShare = 1000.0;
+
+    // The shares last measured on a road of `layout`; empty when none are
+    // kept for it.
+    static QList<double> recalled(const QString& layout);
+    // Keeps `shares` as the last measured on a road of `layout`; false, with
+    // a line in the log, when they cannot be kept.
+    static bool record(const QString& layout, const QList<double>& shares);
+    // The file, in the user's cache folder as it is now.
+    static QString path();
+};
