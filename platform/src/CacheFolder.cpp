@@ -116,7 +116,7 @@ std::optional<QByteArray> CacheFolder::read(const QByteArray& file, qint64 limit
     return content;
 }
 
-QString CacheFolder::write(const QByteArray& file, const QByteArray& content) const
+QString CacheFolder::write(const QByteArray& file, const QByteArray& content, Sync sync) const
 {
     if (m_fd < 0) {
         return m_reason.isEmpty() ? QStringLiteral("the folder is not there") : m_reason;
@@ -141,7 +141,8 @@ QString CacheFolder::write(const QByteArray& file, const QByteArray& content) co
         done += wrote;
     }
     // Whole before it takes the name.
-    const bool written = done == content.size() && ::fsync(out.fd()) == 0 &&
+    const bool written = done == content.size() &&
+                         (sync == Sync::Later || ::fsync(out.fd()) == 0) &&
                          ::renameat(m_fd, temporary.constData(), m_fd, file.constData()) == 0;
     if (!written) {
         const QString reason = reasonOf(errno ? errno : EIO);

@@ -139,7 +139,7 @@ bool MeasuredShares::record(const QString& layout, const QList<double>& shares)
         kept.resize(std::min<qsizetype>(kept.size(), Capacity));
         const QByteArray content = contentOf(kept);
         problem = content.size() > MaxBytes ? QStringLiteral("the file would be too large")
-                                            : folder.write(File, content);
+                                            : folder.write(File, content, CacheFolder::Sync::Later);
     }
     if (!problem.isEmpty()) {
         qWarning().noquote() << QStringLiteral(

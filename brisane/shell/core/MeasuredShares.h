@@ -8,7 +8,9 @@
 //
 // One file, "stage-shares" in the folder "production" of the user's cache
 // folder (CacheFolder: nothing read or written through a link, written whole
-// and renamed over its name). After a line naming its format, one line for
+// and renamed over its name, its sync left to the system: a road's end on
+// the main thread does not wait for the disk, and a file a power loss cut is
+// no record, as below). After a line naming its format, one line for
 // each layout, the most recent first and no more than Capacity of them:
 //     stage-shares 1
 //     <layout>\t<share> <share> ...

@@ -7,9 +7,9 @@
 //   there, or anything but a folder, and it is not open);
 // - a file is read only where its name is no link, only a regular file,
 //   without blocking, and no more than the caller's bound;
-// - a file is written whole into a new file beside its name, synced, and
-//   renamed over that name: a link at the name is replaced, never what it
-//   leads to. A write cut short (the program killed between its write and
+// - a file is written whole into a new file beside its name, synced (unless
+//   the caller leaves that to the system), and renamed over that name: a link at the name is
+//   replaced, never what it leads to. A write cut short (the program killed between its write and
 //   its rename) leaves its new file ("<name>.new-<random>"); after each
 //   write those older than an hour go (a younger one may be another copy's,
 //   still writing).
@@ -48,9 +48,15 @@ public:
     // the name).
     std::optional<QByteArray> read(const QByteArray& file, qint64 limit,
                                    QString* error = nullptr) const;
+    // Whether a write waits until its file is on the disk before it takes
+    // the name, or leaves that to the system: for a caller that must not
+    // wait for the disk (the main thread), of a file that proves itself
+    // when read (one cut by a power loss is then no record).
+    enum class Sync { ToDisk, Later };
     // Writes `content` as the file `file` (see above); the reason when it
     // cannot, empty once written.
-    QString write(const QByteArray& file, const QByteArray& content) const;
+    QString write(const QByteArray& file, const QByteArray& content,
+                  Sync sync = Sync::ToDisk) const;
     // Sets the modification time of the entry `file` to now (of the entry
     // itself where it is a link).
     void touch(const QByteArray& file) const;
