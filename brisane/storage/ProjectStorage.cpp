@@ -56,7 +56,7 @@ ProjectStorage::Opened ProjectStorage::open(const QString& folder)
     // The siblings are looked at once, under the save lock while no save
     // holds it: a copy a cut save left comes back before the project is
     // read, and the leftovers go once it has been read.
-    const std::unique_ptr<ProjectSaveLock> lock = ProjectSaveLock::takeIfFree(folder);
+    std::unique_ptr<ProjectSaveLock> lock = ProjectSaveLock::takeIfFree(folder);
     ProjectSiblings siblings = ProjectSiblings::of(folder);
     QStringList copies;
     SaveLeftovers::bringBack(siblings, &copies);
@@ -68,11 +68,12 @@ ProjectStorage::Opened ProjectStorage::open(const QString& folder)
         opened.error += SaveLeftovers::describeCopies(copies);
         return opened;
     }
-    opened.folder = Folder(std::move(state));
-    opened.missing = ProjectSourceCheck::missingSources(*opened.roots);
     if (lock) {
         opened.leftovers = SaveLeftovers::removeFor(siblings);
+        lock.reset();
     }
+    opened.folder = Folder(std::move(state));
+    opened.missing = ProjectSourceCheck::missingSources(*opened.roots);
     return opened;
 }
 
