@@ -315,7 +315,7 @@ bool CarriedEntries::isSavesOwn(const QString& name)
     return name == ProjectDocument::DataFileName || name == DVDFileSource::FolderName ||
            name == SlideshowFiles::PhotoFolderName || name == SlideshowFiles::AudioFolderName ||
            name == SaveWorkFolder::OwnerFileName || name == SaveWorkFolder::SwapFileName ||
-           name == SaveWorkFolder::AsideFileName;
+           name == SaveWorkFolder::AsideFileName || name == SaveWorkFolder::MovedFileName;
 }
 
 bool CarriedEntries::carry(const QString& previous, const QString& fresh, QString* error,

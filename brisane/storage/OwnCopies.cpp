@@ -13,6 +13,8 @@
 
 #include "media/SlideshowFiles.h"
 #include "model/DVDFileSource.h"
+#include "platform/BoundedFile.h"
+#include "storage/SaveWorkFolder.h"
 
 namespace {
 
@@ -44,10 +46,35 @@ bool renameWithoutReplacing(const QString& from, const QString& to)
     return ::rename(source.constData(), target.constData()) == 0;
 }
 
+// Renames `from` to `to`, over what is there.
+bool renameOver(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 // The folder at `path`, followed wherever it is moved; -1 when there is none.
 int openFolder(const QString& path)
 {
     return ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The paths below the working folder `working` its list names as moved
+// there (read as a file we did not write: bounded, no link).
+QSet<QString> movedIn(const QString& working)
+{
+    constexpr qint64 LargestList = qint64(16) << 20;
+    const QString list = QDir(working).filePath(SaveWorkFolder::MovedFileName);
+    if (QFileInfo(list).isSymLink()) {
+        return {};
+    }
+    const std::optional<QByteArray> content = BoundedFile::read(list, LargestList);
+    QSet<QString> moved;
+    for (const QByteArray& line : content.value_or(QByteArray()).split('\n')) {
+        if (!line.isEmpty()) {
+            moved.insert(QFile::decodeName(line));
+        }
+    }
+    return moved;
 }
 
 }  // namespace
@@ -91,6 +118,7 @@ bool OwnCopies::take(const QString& source, const QString& target, Way way)
         }
     } else if (renameWithoutReplacing(own, target)) {
         m_moved.append(QFile::encodeName(relative));
+        noteMoved(m_moved.last());
     } else {
         return false;
     }
@@ -124,8 +152,30 @@ void OwnCopies::keep()
     m_moved.clear();
 }
 
+void OwnCopies::noteMoved(const QByteArray& relative) const
+{
+    // Not synced: a kill loses nothing written, and after a power loss the
+    // copies it no longer names come back where the project lacks them.
+    // Closed at once: a volume run in user space (exFAT through FUSE) keeps
+    // a file removed while open, and its folder with it.
+    const int list =
+        ::openat(m_freshFolder, QFile::encodeName(SaveWorkFolder::MovedFileName).constData(),
+                 O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const QByteArray line = relative + '\n';
+    const bool noted = list >= 0 && ::write(list, line.constData(),
+                                            static_cast<size_t>(line.size())) == line.size();
+    if (list >= 0) {
+        ::close(list);
+    }
+    if (!noted) {
+        qWarning().noquote() << "cannot note" << QFile::decodeName(relative) << "as moved in"
+                             << m_fresh;
+    }
+}
+
 void OwnCopies::returnTo(const QString& working, const QString& project)
 {
+    const QSet<QString> moved = movedIn(working);
     for (const QString& folder : {DVDFileSource::FolderName, SlideshowFiles::PhotoFolderName,
                                   SlideshowFiles::AudioFolderName}) {
         const QDir from(QDir(working).filePath(folder));
@@ -133,10 +183,14 @@ void OwnCopies::returnTo(const QString& working, const QString& project)
         const QStringList names = from.entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& name : names) {
             const QString copy = from.filePath(name);
-            if (!isRegularFile(copy) || isThere(to.filePath(name))) {
+            // The project's own copy wins over what was put at its name.
+            const bool own = moved.contains(folder + QLatin1Char('/') + name);
+            if (!isRegularFile(copy) || (!own && isThere(to.filePath(name)))) {
                 continue;
             }
-            if (!QDir().mkpath(to.path()) || !renameWithoutReplacing(copy, to.filePath(name))) {
+            const QString target = to.filePath(name);
+            if (!QDir().mkpath(to.path()) ||
+                !(own ? renameOver(copy, target) : renameWithoutReplacing(copy, target))) {
                 qWarning().noquote() << "cannot bring" << copy << "back into" << project;
             } else {
                 qInfo().noquote() << "brought" << copy << "back into" << project;

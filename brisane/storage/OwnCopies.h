@@ -15,9 +15,12 @@
 // Until the swap the previous folder lacks the moved ones. A save that ends
 // before its swap moves them back (moveBack, or when this is destroyed),
 // over anything put at their names meanwhile. A save cut short (the process
-// killed) leaves them in its working folder; the next open or save of the
-// project brings back those the project folder lacks (returnTo, through
-// SaveLeftovers) before it reads the project or removes that folder.
+// killed) leaves them in its working folder, each named in its list there
+// once moved (SaveWorkFolder::MovedFileName); the next open or save of the
+// project brings them back (returnTo, through SaveLeftovers) before it reads
+// the project or removes that folder: those the list names over anything
+// put at their names meanwhile, as above, and the others only where the
+// project folder lacks them.
 
 #include <QByteArray>
 #include <QList>
@@ -51,11 +54,14 @@ public:
     void keep();
 
     // The save's own folders of the ended save's working folder `working`:
-    // each file there that the project folder `project` lacks is moved back
-    // into it.
+    // each file there that its list names as moved, or that the project
+    // folder `project` lacks, is moved back into it.
     static void returnTo(const QString& working, const QString& project);
 
 private:
+    // Adds `relative` to the new folder's list of moved copies.
+    void noteMoved(const QByteArray& relative) const;
+
     QString m_previous;
     QString m_fresh;
     bool m_mayMove;

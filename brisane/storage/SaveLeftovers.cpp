@@ -60,6 +60,7 @@ bool renamedBack(const QStringList& complete, const QStringList& setAside,
     }
     QFile::remove(QDir(project).filePath(swapping ? SaveWorkFolder::OwnerFileName
                                                   : SaveWorkFolder::AsideFileName));
+    QFile::remove(QDir(project).filePath(SaveWorkFolder::MovedFileName));
     siblings.broughtBack(folder);
     qInfo().noquote() << "brought back" << folder << "as" << project;
     return true;

@@ -210,6 +210,7 @@ void SaveWorkFolder::handOver(const QString& target)
     // Closed first, so that no volume keeps it as a hidden file (see above).
     m_owner.release();
     QFile::remove(QDir(m_path).filePath(OwnerFileName));
+    QFile::remove(QDir(m_path).filePath(MovedFileName));
 }
 
 QByteArray SaveWorkFolder::newToken()

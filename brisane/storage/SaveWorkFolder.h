@@ -43,6 +43,9 @@ public:
     // The swap's token in the new folder, and in the previous one set aside.
     static inline const QString SwapFileName = QStringLiteral(".brisane-swap");
     static inline const QString AsideFileName = QStringLiteral(".brisane-set-aside");
+    // The project's own copies the save moved into it (OwnCopies), a path
+    // below the folder a line.
+    static inline const QString MovedFileName = QStringLiteral(".brisane-moved");
 
     // A new random token (hexadecimal).
     static QByteArray newToken();
@@ -89,7 +92,8 @@ public:
     // save has ended (not so where the file system offers no locks).
     bool isLocked() const { return m_owner.isHeld(); }
     // Renames the folder to `target` (nothing may be there), then takes out
-    // the owner marker: the folder is the caller's from then on. False, the
+    // the owner marker and the list of moved copies: the folder is the
+    // caller's from then on. False, the
     // folder still a working folder, when the rename fails.
     bool moveTo(const QString& target);
     // Exchanges the folder with what is at `target` in one step (renameat2

@@ -147,8 +147,9 @@ TEST_F(ProjectSaveOnStickTest, LargeProjectSavesAgainAndAgain)
 
 // A save of such a project killed once its new folder holds the files it
 // moved there leaves the project folder without them; the next open, or a
-// save, brings them back before anything reads the project: the project is
-// whole, nothing is missing, and no working folder stays.
+// save, brings them back before anything reads the project, over a file
+// another program put at one's name meanwhile: the project is whole,
+// nothing is missing, and no working folder stays.
 TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectIsBroughtBackWhole)
 {
     const struct Case {
@@ -172,6 +173,12 @@ TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectIsBroughtBackWhole)
         }
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(60000));
+        // Another program renames a file of its own to a copy's name.
+        const QString taken = copies.begin()->first;
+        write(stick("theirs"), "another program's");
+        ASSERT_EQ(::rename(QFile::encodeName(stick("theirs")).constData(),
+                           QFile::encodeName(taken).constData()),
+                  0);
 
         alerts().alerts.clear();
         if (c.byOpen) {
