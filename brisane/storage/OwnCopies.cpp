@@ -173,8 +173,9 @@ void OwnCopies::noteMoved(const QByteArray& relative) const
     }
 }
 
-void OwnCopies::returnTo(const QString& working, const QString& project)
+bool OwnCopies::returnTo(const QString& working, const QString& project)
 {
+    bool allBack = true;
     const QSet<QString> moved = movedIn(working);
     for (const QString& folder : {DVDFileSource::FolderName, SlideshowFiles::PhotoFolderName,
                                   SlideshowFiles::AudioFolderName}) {
@@ -192,9 +193,11 @@ void OwnCopies::returnTo(const QString& working, const QString& project)
             if (!QDir().mkpath(to.path()) ||
                 !(own ? renameOver(copy, target) : renameWithoutReplacing(copy, target))) {
                 qWarning().noquote() << "cannot bring" << copy << "back into" << project;
+                allBack = false;
             } else {
                 qInfo().noquote() << "brought" << copy << "back into" << project;
             }
         }
     }
+    return allBack;
 }

@@ -55,8 +55,9 @@ public:
 
     // The save's own folders of the ended save's working folder `working`:
     // each file there that its list names as moved, or that the project
-    // folder `project` lacks, is moved back into it.
-    static void returnTo(const QString& working, const QString& project);
+    // folder `project` lacks, is moved back into it. False when one of them
+    // could not be (the working folder then holds the only copy of it).
+    static bool returnTo(const QString& working, const QString& project);
 
 private:
     // Adds `relative` to the new folder's list of moved copies.

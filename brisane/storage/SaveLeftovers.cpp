@@ -82,8 +82,10 @@ QStringList removeEndedSaves(const ProjectSiblings& siblings)
             (!siblings.projectInPlace() && folder.holdsProject)) {
             continue;
         }
-        if (siblings.projectInPlace()) {
-            OwnCopies::returnTo(folder.path, siblings.project());
+        // One that still holds a copy the project needs is kept (said in
+        // the log), and the next open or save tries again.
+        if (siblings.projectInPlace() && !OwnCopies::returnTo(folder.path, siblings.project())) {
+            continue;
         }
         if (!SaveWorkFolder::removeMarkedLast(folder.path, SaveWorkFolder::OwnerFileName)) {
             unremoved << firstTime(folder.path);

@@ -149,13 +149,18 @@ TEST_F(ProjectSaveOnStickTest, LargeProjectSavesAgainAndAgain)
 // moved there leaves the project folder without them; the next open, or a
 // save, brings them back before anything reads the project, over a file
 // another program put at one's name meanwhile: the project is whole,
-// nothing is missing, and no working folder stays.
+// nothing is missing, and no working folder stays. A copy that cannot come
+// back (a folder at its name) keeps its working folder until it can.
 TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectIsBroughtBackWhole)
 {
     const struct Case {
         const char* name;
         bool byOpen;
-    } cases[]{{"then open", true}, {"then save", false}};
+        // A folder stands at another copy's name at the first open.
+        bool blocked = false;
+    } cases[]{{"then open", true},
+              {"then save", false},
+              {"then open with a folder at a copy's name, then again", true, true}};
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +184,18 @@ TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectIsBroughtBackWhole)
         ASSERT_EQ(::rename(QFile::encodeName(stick("theirs")).constData(),
                            QFile::encodeName(taken).constData()),
                   0);
+
+        if (c.blocked) {
+            // The copy that cannot come back stays in the working folder,
+            // which is kept until it can.
+            const QString blocked = std::next(copies.begin())->first;
+            ASSERT_TRUE(QDir().mkpath(blocked));
+            shell.openHandedOver(folder);
+            waitIdle();
+            EXPECT_EQ(entriesOf(volume->path()).filter(".saving-").size(), 1);
+            ASSERT_TRUE(QDir().rmdir(blocked));
+            delegate()->openNewProject();
+        }
 
         alerts().alerts.clear();
         if (c.byOpen) {
