@@ -282,12 +282,14 @@ TEST(ClockJoinRecord, ASaveInPlaceOrARemountDoesNotReadTheFileAgain)
             const auto before = statusOf(path);
             ASSERT_TRUE(change.apply(path));
             ASSERT_NE(statusOf(path), before);
-            const Opening again = openJoined(path);
-            EXPECT_EQ(again.bytesRead, 0);
-            EXPECT_EQ(again.joined, first.joined);
+            // The next run first: a reading in this one would record the
+            // file anew.
             const Opening later = openInAnotherProcess(path, folders.root());
             EXPECT_EQ(later.bytesRead, 0);
             EXPECT_EQ(later.joined, first.joined);
+            const Opening again = openJoined(path);
+            EXPECT_EQ(again.bytesRead, 0);
+            EXPECT_EQ(again.joined, first.joined);
         }
     }
 }
