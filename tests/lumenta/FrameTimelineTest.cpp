@@ -130,7 +130,7 @@ TEST(FrameTimeline, AGapRepeatsAtMostTenSeconds)
 // where none is: every second frame of 50 or 60000/1001 a second, and of
 // film on NTSC each frame in turn with a repeat at every fifth place. Also
 // where a stream's ticks do not fall on its frames (59.94 frames a second
-// in milliseconds, film in 90 kHz).
+// in milliseconds, film in 90 kHz), and where they are its frames.
 TEST(FrameTimeline, FramesWhoseTimesFallOnPlacesTakeThem)
 {
     struct Case {
@@ -147,6 +147,9 @@ TEST(FrameTimeline, FramesWhoseTimesFallOnPlacesTakeThem)
         {"23.976 film on NTSC", {24000, 1001}, {1, 24000}, {30000, 1001}},
         {"23.976 film on NTSC, 90 kHz", {24000, 1001}, {1, 90000}, {30000, 1001}},
         {"25p on PAL", {25, 1}, {1, 12800}, {25, 1}},
+        // A time base of whole frames (AVI's): times exact, ticks coarse.
+        {"29.97 in frames on NTSC", {30000, 1001}, {1001, 30000}, {30000, 1001}},
+        {"50p in frames on PAL", {50, 1}, {1, 50}, {25, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
