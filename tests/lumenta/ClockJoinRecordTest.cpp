@@ -2,7 +2,8 @@
 // time it is opened: what that reading found, a clock without jumps too, is
 // recorded in the user's cache folder, and a later run takes it from there.
 // A file that changed, or a record that does not hold, is read again; a
-// cache folder that cannot be written costs only that reading.
+// save in place or a remount changes no file; a cache folder that cannot be
+// written costs only that reading.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
