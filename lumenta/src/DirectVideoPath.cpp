@@ -100,6 +100,7 @@ std::unique_ptr<LMFFItem> DirectVideoPath::readItem(bool decode, int zoomType)
         const AVRational aspect = m_reader.sampleAspect(frame.get());
         data->frame = m_shapeFit.fit(std::move(frame), aspect, streamShape(), zoomType);
         data->time = data->frame->pts;
+        data->timeBase = m_reader.timeBase();
         data->frameDuration = m_reader.frameDuration();
     } else {
         data->packet = m_reader.nextPacket();

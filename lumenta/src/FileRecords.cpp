@@ -59,9 +59,12 @@ QString FileRecords::identityOf(int fd)
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         return {};
     }
-    // The change time moves with every write, whatever the modification
-    // time is set to after; the digest tells a file put back with another's
-    // times (a copy kept with its times).
+    // What a save's hard link (it moves the change time) and a remount (on
+    // exFAT and FAT the inode is made anew) leave as it was: the size, the
+    // modification time and the bytes. The digest tells a file put back with
+    // another's times (a copy kept with its times), or rewritten in place
+    // with its time set back, wherever its head or tail changed; a reader of
+    // a record checks what it names in the file itself.
     constexpr qint64 kMebibyte = 1024 * 1024;
     const std::optional<QByteArray> head = readAt(fd, kMebibyte, 0);
     const qint64 tailFrom =
@@ -73,12 +76,9 @@ QString FileRecords::identityOf(int fd)
     QCryptographicHash digest(QCryptographicHash::Sha1);
     digest.addData(*head);
     digest.addData(*tail);
-    return QStringLiteral("%1:%2:%3:%4:%5:%6")
-        .arg(status.st_dev)
-        .arg(status.st_ino)
+    return QStringLiteral("%1:%2:%3")
         .arg(status.st_size)
-        .arg(timeOf(status.st_mtim), timeOf(status.st_ctim),
-             QString::fromLatin1(digest.result().toHex()));
+        .arg(timeOf(status.st_mtim), QString::fromLatin1(digest.result().toHex()));
 }
 
 QString FileRecords::folder() const

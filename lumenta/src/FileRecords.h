@@ -6,10 +6,13 @@
 //
 // A record is named after the file's canonical path and holds, after a line
 // naming its format (with its version), that path and what the file holds
-// (identityOf: device, inode, size, modification and change times, and a
-// digest of its first and last mebibyte); it serves only the same path with
-// the same identity, so a file changed in any of those (its bytes rewritten
-// in place with its modification time set back too) is read again. A record
+// (identityOf: its size, modification time, and a digest of its first and
+// last mebibyte); it serves only the same path with the same identity, so a
+// file changed in any of those is read again. What a save in place (a hard
+// link made and removed) or a remount (a new inode on exFAT and FAT) moves,
+// the change time and the inode, is not in it: a file is not read again for
+// them. What a record says of the rest of the file is checked there by its
+// reader. A record
 // is read as a file the program did not write: no more than maxBytes(), and
 // anything of another format, path or identity is no record. After each
 // record written, the least recently used beyond the folder's capacity go (a

@@ -1,6 +1,7 @@
 #include "FrameTimeline.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <cmath>
 
 #include "lumenta/LMFunctions.h"
@@ -15,7 +16,7 @@ void FrameTimeline::write(const LMFFItem::Data& data)
     finishRun();
     const double place =
         static_cast<double>(data.time - data.realStart) / AV_TIME_BASE * av_q2d(m_rate);
-    const int64_t index = llround(place);
+    const int64_t index = placeOf(data);
     if (index < m_sink.taken()) {
         // Behind the timeline: dropped, but kept as the nearest picture of
         // a piece's first frames until a later one comes.
@@ -52,6 +53,28 @@ void FrameTimeline::write(const LMFFItem::Data& data)
     m_takenStart = data.realStart;
     m_droppedFrame.reset();
     m_sink.take(std::move(source));
+}
+
+int64_t FrameTimeline::placeOf(const LMFFItem::Data& data) const
+{
+    // How far the frame's time may be from its true one: half a tick of its
+    // stream's time base, and half a microsecond, rounded up; no more than a
+    // tenth of a place (a time base of whole frames, as AVI's, holds the
+    // frames' times exactly). Taken as that much earlier, a frame halfway
+    // between two places goes to the earlier, and one on a place to that
+    // place, whichever way its time was rounded.
+    const AVRational tick = data.timeBase.num > 0 && data.timeBase.den > 0
+                                ? data.timeBase
+                                : AVRational{1, AV_TIME_BASE};
+    const int64_t halfTick =
+        av_rescale_rnd(tick.num, AV_TIME_BASE, 2 * int64_t(tick.den), AV_ROUND_UP) + 1;
+    const int64_t tenthOfAPlace = int64_t(m_rate.den) * AV_TIME_BASE / (10 * int64_t(m_rate.num));
+    const int64_t slack = std::max<int64_t>(1, std::min(halfTick, tenthOfAPlace));
+    const int64_t time = data.time - data.realStart - slack;
+    // The place is the least k not below time * rate - 1/2.
+    const int64_t perPlace = 2 * int64_t(m_rate.den) * AV_TIME_BASE;
+    return av_rescale_rnd(2 * time * m_rate.num - int64_t(m_rate.den) * AV_TIME_BASE, 1, perPlace,
+                          AV_ROUND_UP);
 }
 
 void FrameTimeline::hold(LMMediaTime outputTime)

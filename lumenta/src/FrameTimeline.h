@@ -2,9 +2,14 @@
 // Places decoded frames on the writer's constant-rate timeline.
 //
 // Each decoded frame has an output time (its time less its piece's
-// movie_real_start_time); the timeline gives it the place nearest that time,
-// repeating the frame before over a gap (ten seconds at most) and dropping a
-// frame whose place was already taken. The first places of a new piece show
+// movie_real_start_time); the timeline gives it the place nearest that time
+// (halfway between two, the earlier), repeating the frame before over a gap
+// (ten seconds at most) and dropping a frame whose place was already taken.
+// Times are compared exactly, in whole microseconds, with the rounding of a
+// frame's time to them allowed for: frames whose times fall on places take
+// them, so 50 frames a second onto 25 show every second frame and 24000/1001
+// onto 30000/1001 repeat every fifth place, never swinging between a frame
+// and its neighbour. The first places of a new piece show
 // its own frames nearest them, never the last frame of the piece before,
 // even a frame of its own that came in behind the timeline. Interlaced
 // frames of another rate than the output's are brought to its field rate
@@ -63,6 +68,9 @@ public:
     int64_t runEnd() const { return m_runEnd.load(); }
 
 private:
+    // The place of the decoded frame of `data` (data.timeBase the stream's
+    // its time was rounded from).
+    int64_t placeOf(const LMFFItem::Data& data) const;
     // Whether a decoded frame keeps fields of another rate than the output's.
     bool isOfOtherFieldRate(const LMFFItem::Data& data) const;
     // Writes such a frame through the field rate conversion; false when its

@@ -32,6 +32,20 @@ public:
         return slot->value;
     }
 
+    // What is kept under `key` from now on: what `renew` answers, given
+    // what was kept (null the first time). Readers asking at once wait for
+    // one renewal.
+    std::shared_ptr<const T> renewed(
+        const QString& key,
+        const std::function<std::shared_ptr<const T>(const std::shared_ptr<const T>&)>& renew)
+    {
+        const std::shared_ptr<Slot> slot = slotFor(key, true);
+        std::lock_guard lock(slot->reading);
+        slot->value = renew(slot->value);
+        slot->made = true;
+        return slot->value;
+    }
+
     // What is kept under `key`, or null (nothing is made).
     std::shared_ptr<const T> kept(const QString& key)
     {

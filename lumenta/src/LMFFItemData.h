@@ -10,6 +10,8 @@ struct LMFFItem::Data {
     lumenta::FramePtr frame;
     lumenta::PacketPtr packet;
     bool video = true;
+    // Packets: of their times; decoded frames: the stream's, which their
+    // movie times were rounded from.
     AVRational timeBase{1, AV_TIME_BASE};
     LMMediaTime containerStart = 0;  // packets: movie time = pts - containerStart
     LMMediaTime time = 0;

@@ -16,7 +16,6 @@
 #include "FFmpeg.h"
 #include "FileRecords.h"
 #include "KeptByFile.h"
-#include "ProbeCache.h"
 #include "VideoFrameReader.h"
 
 namespace lumenta {
@@ -28,12 +27,6 @@ constexpr int64_t kClockModulo = int64_t(1) << 33;  // of the 90 kHz times
 constexpr AVRational kClock{1, 90000};
 // Longer than any pause of a recording's own (see the header): a second.
 constexpr int64_t kOwnPause = 90000;
-
-KeptByFile<TransportClockJoin>& keptJoins()
-{
-    static KeptByFile<TransportClockJoin> shared(TransportClockJoin::capacity());
-    return shared;
-}
 
 FileRecords joinRecords()
 {
@@ -371,20 +364,27 @@ std::optional<QList<std::pair<int64_t, int64_t>>> recordedSteps(const QList<QByt
     return steps;
 }
 
-// What the join of the file at `url` is kept under for the process: its
-// identity, and its change time, which moves with every write whatever its
-// modification time is set to after.
-QString keyOf(const QString& url)
+QString timeOf(const timespec& time)
 {
-    const QString identity = ProbeCache::fileIdentity(url);
+    return QStringLiteral("%1.%2").arg(time.tv_sec).arg(time.tv_nsec, 9, 10, QLatin1Char('0'));
+}
+
+// What the join of the regular file at `url` is kept under for the process:
+// its size, modification time and path, which a save's hard link and a
+// remount keep; and its status now (device, inode, change time), which they
+// move, as every write does. Nothing for anything else.
+std::optional<std::pair<QString, QString>> keyOf(const QString& url)
+{
     struct stat status {};
-    if (identity.isEmpty() || ::stat(QFile::encodeName(url).constData(), &status) != 0) {
-        return {};
+    if (::stat(QFile::encodeName(url).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
     }
-    return QStringLiteral("%1:%2.%3")
-        .arg(identity)
-        .arg(status.st_ctim.tv_sec)
-        .arg(status.st_ctim.tv_nsec, 9, 10, QLatin1Char('0'));
+    return std::pair(
+        QStringLiteral("%1:%2:%3").arg(status.st_size).arg(timeOf(status.st_mtim), url),
+        QStringLiteral("%1:%2:%3")
+            .arg(status.st_dev)
+            .arg(status.st_ino)
+            .arg(timeOf(status.st_ctim)));
 }
 
 // What a record of the file at `url` is kept for, as it is now.
@@ -461,32 +461,55 @@ QString TransportClockJoin::refusalOf(const QString& url)
 
 std::shared_ptr<const TransportClockJoin> TransportClockJoin::kept(const QString& url)
 {
-    const QString key = keyOf(url);
-    if (key.isEmpty()) {
+    static KeptByFile<Kept> keptJoins(capacity());
+    const std::optional<std::pair<QString, QString>> key = keyOf(url);
+    if (!key) {
         return nullptr;
     }
-    return keptJoins().of(key, [&]() -> std::shared_ptr<const TransportClockJoin> {
-        const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return nullptr;
-        }
-        std::shared_ptr<const TransportClockJoin> join = find(url, fd);
-        ::close(fd);
-        return join;
-    });
+    const std::shared_ptr<const Kept> kept =
+        keptJoins.renewed(key->first, [&](const std::shared_ptr<const Kept>& before) {
+            return before && before->status == key->second
+                       ? before
+                       : renewed(url, before.get(), key->second);
+        });
+    return kept ? kept->join : nullptr;
 }
 
-std::shared_ptr<const TransportClockJoin> TransportClockJoin::find(const QString& url, int fd)
+std::shared_ptr<const TransportClockJoin::Kept> TransportClockJoin::renewed(const QString& url,
+                                                                            const Kept* before,
+                                                                            const QString& status)
 {
+    const int fd = ::open(QFile::encodeName(url).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    auto kept = std::make_shared<Kept>();
+    kept->status = status;
+    if (before && !before->identity.isEmpty() && FileRecords::identityOf(fd) == before->identity &&
+        (!before->join || before->join->fits(fd))) {
+        kept->join = before->join;
+        kept->identity = before->identity;
+    } else {
+        kept->join = find(url, fd, &kept->identity);
+    }
+    ::close(fd);
+    return kept;
+}
+
+std::shared_ptr<const TransportClockJoin> TransportClockJoin::find(const QString& url, int fd,
+                                                                   QString* identity)
+{
+    identity->clear();
     const std::optional<Grid> grid = gridOf(fd);
     if (!grid) {
         return nullptr;
     }
-    const QString identity = FileRecords::identityOf(fd);
+    const QString now = FileRecords::identityOf(fd);
     const FileRecords records = joinRecords();
-    if (const std::optional<QByteArray> record = records.recalled(url, identity)) {
+    if (const std::optional<QByteArray> record = records.recalled(url, now)) {
         std::shared_ptr<TransportClockJoin> join;
         if (readRecord(*record, &join) && !join) {
+            *identity = now;
             return nullptr;
         }
         if (join) {
@@ -496,6 +519,7 @@ std::shared_ptr<const TransportClockJoin> TransportClockJoin::find(const QString
         if (join && join->fits(fd)) {
             qInfo().noquote() << "Lumenta: the clock of" << url
                               << "jumps forward; joined across as recorded";
+            *identity = now;
             return join;
         }
         qInfo().noquote() << "Lumenta: the record of the clock of" << url
@@ -503,8 +527,9 @@ std::shared_ptr<const TransportClockJoin> TransportClockJoin::find(const QString
     }
     const Scan found = scan(url, grid->firstSync, grid->stride);
     // A file that changed while it was read may not be as found.
-    if (found.settled && identityAt(url) == identity) {
-        records.record(url, identity, recordOf(found.join.get()));
+    if (found.settled && identityAt(url) == now) {
+        records.record(url, now, recordOf(found.join.get()));
+        *identity = now;
     }
     return found.join;
 }

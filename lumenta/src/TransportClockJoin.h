@@ -21,22 +21,26 @@
 // stream pauses once over several of them, which the others tell apart: its
 // pause goes to each of those jumps in turn, as far as it lasts.
 //
-// Found by reading every packet of the file once (no decoding), kept for
-// the process while the file is as it was (its change time too), and
-// recorded on disk for the later runs (FileRecords, in the folder
-// "clock-joins" of the user's cache folder, at most recordCapacity()
-// files): what a reading to the file's end found, a clock without jumps
-// too, so that a file is read whole only the first time it is opened, and
-// again once it changed (see FileRecords: its bytes rewritten in place
-// too). A record that does not hold (of another format, damaged, too large)
-// is no record, and nor is one whose jumps the file does not show: each
-// packet a step names must start a PES packet of its stream whose time moves
-// on by the step's shift from the stream's packet before it, and by less
-// than a second more for one of them. The file is then read again and the
-// record written anew; one that cannot be written costs only that reading
-// next time. A reading that stops on a damaged stretch (one the demuxer
-// finds no packet past) is recorded for what it found, as the file's readers
-// stop there too; one cut short by a failed read of the file is not.
+// Found by reading every packet of the file once (no decoding), kept for the
+// process under the file's path, size and modification time, and recorded on
+// disk for the later runs (FileRecords, in the folder "clock-joins" of the
+// user's cache folder, at most recordCapacity() files): what a reading to
+// the file's end found, a clock without jumps too, so that a file is read
+// whole only the first time it is opened, and again once it changed (see
+// FileRecords). What a save in place (a hard link made and removed: the
+// change time moves) or a remount (a new inode on exFAT) does to a file is
+// no change: once the inode or the change time moved, what is kept for the
+// process is taken again where the file's identity (FileRecords::identityOf)
+// is still the one it was found for and its packets show its jumps, as a
+// record's must. A record that does not hold (of another format, damaged,
+// too large) is no record, and nor is one whose jumps the file does not
+// show: each packet a step names must start a PES packet of its stream whose
+// time moves on by the step's shift from the stream's packet before it, and
+// by less than a second more for one of them. The file is then read again
+// and the record written anew; one that cannot be written costs only that
+// reading next time. A reading that stops on a damaged stretch (one the
+// demuxer finds no packet past) is recorded for what it found, as the file's
+// readers stop there too; one cut short by a failed read of the file is not.
 //
 // A file read through the join has its timestamps (the PES packets' and the
 // programme clock's) rewritten as they are read, on the grid of whole
@@ -91,11 +95,26 @@ private:
         std::shared_ptr<const TransportClockJoin> join;
         bool settled = false;
     };
+    // What is kept for a file in the process: its join, the identity that
+    // holds for (empty: none holds beyond the file's status now) and its
+    // status then (device, inode and change time).
+    struct Kept {
+        std::shared_ptr<const TransportClockJoin> join;
+        QString identity;
+        QString status;
+    };
     // What is kept for the file at `url`, found unless it was.
     static std::shared_ptr<const TransportClockJoin> kept(const QString& url);
+    // What is kept for the file at `url`, whose status is now `status`:
+    // what `before` kept where the file is still what it was found in,
+    // found again otherwise; null when the file cannot be opened.
+    static std::shared_ptr<const Kept> renewed(const QString& url, const Kept* before,
+                                               const QString& status);
     // The join of the file at `url`, open at `fd`, from its record or read
-    // now and recorded.
-    static std::shared_ptr<const TransportClockJoin> find(const QString& url, int fd);
+    // now and recorded; `identity` is given the file's identity where that
+    // holds for what is found, and emptied otherwise.
+    static std::shared_ptr<const TransportClockJoin> find(const QString& url, int fd,
+                                                          QString* identity);
     // Reads the file at `url`, whose packets begin at `firstSync` and are
     // `stride` bytes apart, for its jumps.
     static Scan scan(const QString& url, int64_t firstSync, int stride);

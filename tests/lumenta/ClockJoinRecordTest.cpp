@@ -2,7 +2,8 @@
 // time it is opened: what that reading found, a clock without jumps too, is
 // recorded in the user's cache folder, and a later run takes it from there.
 // A file that changed, or a record that does not hold, is read again; a
-// cache folder that cannot be written costs only that reading.
+// save in place or a remount changes no file; a cache folder that cannot be
+// written costs only that reading.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <tuple>
 
 #include "ChildTestRun.h"
 #include "ClockJumpMedia.h"
@@ -217,13 +219,6 @@ TEST(ClockJoinRecord, AFileChangedSinceItsRecordIsReadAgain)
              return file.open(QIODevice::Append) && file.write(nullPacket) == 188 &&
                     (file.close(), setModified(path, modified));
          }},
-        {"replaced by a copy, its time kept",
-         [](const QString& path) {
-             const QString copy = path + QStringLiteral(".copy");
-             return QFile::copy(path, copy) && setModified(copy, modifiedOf(path)) &&
-                    ::rename(QFile::encodeName(copy).constData(),
-                             QFile::encodeName(path).constData()) == 0;
-         }},
     };
     testsupport::UserFolders folders;
     for (const Case& c : cases) {
@@ -238,6 +233,65 @@ TEST(ClockJoinRecord, AFileChangedSinceItsRecordIsReadAgain)
         const Opening again = openJoined(path);
         EXPECT_GE(again.bytesRead, QFileInfo(path).size());
         EXPECT_NE(again.joined, "none");
+    }
+}
+
+// A save in place links each of the project's files under a new name and
+// removes the old one, which moves the file's change time; a stick of exFAT
+// mounted again gives each file a new inode. Neither changes what the file
+// holds, and neither makes it read whole again: in this run, nor in the next.
+TEST(ClockJoinRecord, ASaveInPlaceOrARemountDoesNotReadTheFileAgain)
+{
+    if (openedAsChild()) {
+        return;
+    }
+    struct Change {
+        const char* name;
+        std::function<bool(const QString& path)> apply;
+    };
+    const Change changes[] = {
+        {"a hard link made and removed",
+         [](const QString& path) {
+             const QByteArray link = QFile::encodeName(path + QStringLiteral(".link"));
+             return ::link(QFile::encodeName(path).constData(), link.constData()) == 0 &&
+                    ::unlink(link.constData()) == 0;
+         }},
+        {"a copy with its times put in its place (a new inode)",
+         [](const QString& path) {
+             const QString copy = path + QStringLiteral(".copy");
+             return QFile::copy(path, copy) && setModified(copy, modifiedOf(path)) &&
+                    ::rename(QFile::encodeName(copy).constData(),
+                             QFile::encodeName(path).constData()) == 0;
+         }},
+    };
+    const auto statusOf = [](const QString& path) {
+        struct stat status {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        return std::tuple(status.st_ino, status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
+    };
+    testsupport::UserFolders folders;
+    for (const double jump : {2.0, 0.0}) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(QStringLiteral("%1, jump %2").arg(change.name).arg(jump).toStdString());
+            const QString path =
+                folders.root() + QStringLiteral("/%1 %2.ts").arg(change.name).arg(jump);
+            ASSERT_TRUE(testsupport::makeJumpingRecording(path, 5, jump, jump));
+            const Opening first = openJoined(path);
+            ASSERT_GE(first.bytesRead, QFileInfo(path).size());
+            ASSERT_EQ(first.joined != "none", jump > 0);
+
+            const auto before = statusOf(path);
+            ASSERT_TRUE(change.apply(path));
+            ASSERT_NE(statusOf(path), before);
+            // The next run first: a reading in this one would record the
+            // file anew.
+            const Opening later = openInAnotherProcess(path, folders.root());
+            EXPECT_EQ(later.bytesRead, 0);
+            EXPECT_EQ(later.joined, first.joined);
+            const Opening again = openJoined(path);
+            EXPECT_EQ(again.bytesRead, 0);
+            EXPECT_EQ(again.joined, first.joined);
+        }
     }
 }
 
