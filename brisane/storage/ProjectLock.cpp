@@ -49,6 +49,32 @@ bool writeWhole(int file, const QByteArray& data)
     return true;
 }
 
+QString newMarkPrefix()
+{
+    return QStringLiteral(".~lock.new-");
+}
+
+// Removes the marks an open killed while it wrote them left in `folder`
+// (under their temporary names): those nobody holds locked, or, where the
+// file system offers no locks, whose process no longer runs here.
+void removeCutMarks(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({newMarkPrefix() + QLatin1Char('*')},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        const FileLock mark = FileLock::take(path, FileLock::Open::Existing);
+        const std::optional<ProcessMark> info = mark.state() == FileLock::State::Unsupported
+                                                    ? ProcessMark::read(mark.file())
+                                                    : std::nullopt;
+        const bool ended = mark.state() == FileLock::State::Held || (info && !info->mayStillRun());
+        if (ended && FileLock::names(path, mark.file())) {
+            ::unlink(encoded(path).constData());
+        }
+    }
+}
+
 // A new mark at `path`, locked (written unlocked where the file system
 // offers no locks): written under a temporary name and linked to its own, so
 // that no other copy ever sees it half written (made in place on a volume
@@ -57,7 +83,7 @@ bool writeWhole(int file, const QByteArray& data)
 int createMark(const QString& path, FileLock* mark)
 {
     const QByteArray contents = ProcessMark::ofThisCopy();
-    const QString temporary = QFileInfo(path).absolutePath() + QStringLiteral("/.~lock.new-") +
+    const QString temporary = QFileInfo(path).absolutePath() + QLatin1Char('/') + newMarkPrefix() +
                               QString::number(QRandomGenerator::system()->generate64(), 36);
     FileLock made = FileLock::take(temporary, FileLock::Open::CreateNew);
     if (!made.mayProceed()) {
@@ -186,6 +212,7 @@ std::optional<ProjectLock::Owner> ProjectLock::claim(const QString& folder)
 {
     release();
     const QString path = lockPathFor(folder);
+    removeCutMarks(QFileInfo(path).absolutePath());
     QString reason = QStringLiteral("another copy keeps making it anew");
     for (int round = 0; round < Rounds; ++round) {
         const int made = createMark(path, &m_mark);

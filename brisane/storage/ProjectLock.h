@@ -14,6 +14,10 @@
 // write: only a regular file is opened, never followed through a link,
 // without blocking, and no more than a few hundred bytes of it are read.
 //
+// A mark is written under a temporary name (".~lock.new-XXXX") and linked to
+// its own; those an open killed meanwhile left are removed by the next open
+// in the folder, once nobody holds them.
+//
 // What names no running copy is taken over: a mark of this host that nobody
 // holds locked (its copy crashed or was killed), or whose process no longer
 // runs where the file system offers no locks (there the mark is written

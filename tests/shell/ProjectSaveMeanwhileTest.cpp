@@ -55,7 +55,7 @@ TEST_F(ProjectSaveMeanwhileTest, WhatIsWrittenIntoTheFolderRightBeforeTheSwapIsK
         write(folder + "/notes.txt", "first");
         write(folder + "/drafts/one.txt", "one");
         write(folder + "/log.txt", "begun");
-        ProjectDocument::setBeforeSwap([](const QString& project) {
+        ProjectDocument::setBeforeCommit([](const QString& project) {
             write(project + "/late.txt", "late");
             write(project + "/drafts/late.txt", "late draft");
             write(project + "/new folder/inner.txt", "inner");
@@ -68,7 +68,7 @@ TEST_F(ProjectSaveMeanwhileTest, WhatIsWrittenIntoTheFolderRightBeforeTheSwapIsK
             log.write(" and ended");
         });
         saveOver(folder, c.another);
-        ProjectDocument::setBeforeSwap(nullptr);
+        ProjectDocument::setBeforeCommit(nullptr);
 
         EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
         const struct {

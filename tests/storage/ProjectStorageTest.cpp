@@ -1,8 +1,9 @@
 // The storage's two entries, below the shell: an open answers the roots and
-// what the user must be told (sources missing, a project a cut save left
-// hidden brought back or its copies named, leftovers), a save its outcome
-// (saved with its stamp, files missing, changed on disk, a wait cancelled,
-// a lock that cannot be taken, and once where no locks are offered).
+// what the user must be told (sources missing, a project a cut save of an
+// earlier version left hidden brought back or its copies named, leftovers),
+// a save its outcome (saved with its stamp, files missing, changed on disk,
+// a wait cancelled, a lock that cannot be taken, and once where no locks
+// are offered).
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -22,12 +23,12 @@
 #include "model/DVDResource.h"
 #include "model/DataResource.h"
 #include "platform/FileLock.h"
+#include "storage/EarlierLeftovers.h"
 #include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectLock.h"
 #include "storage/ProjectSaveLock.h"
 #include "storage/ProjectStorage.h"
-#include "storage/SaveWorkFolder.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(ProjectStorageTest, OpenAnswersTheProjectAndWhatToTell)
         // An ended save's working folder lies beside every project.
         const QString ended = path(QString(".Open%1.brisane.saving-a1b2c3").arg(number - 1));
         ASSERT_TRUE(QDir().mkpath(ended));
-        ASSERT_TRUE(writeFile(ended + "/" + SaveWorkFolder::OwnerFileName, "1\n"));
+        ASSERT_TRUE(writeFile(ended + "/" + EarlierLeftovers::OwnerFileName, "1\n"));
 
         FileLock running;
         if (c.then == Then::SourceGone) {
@@ -122,10 +123,10 @@ TEST_F(ProjectStorageTest, OpenAnswersTheProjectAndWhatToTell)
             ASSERT_TRUE(QDir().rename(folder, aside));
         } else if (c.then == Then::CutBetweenRenames || c.then == Then::CutWhileASaveRuns) {
             ASSERT_TRUE(QDir().rename(folder, aside));
-            ASSERT_TRUE(SaveWorkFolder::writeMarker(aside, SaveWorkFolder::AsideFileName,
-                                                    SaveWorkFolder::newToken()));
+            ASSERT_TRUE(writeFile(aside + "/" + EarlierLeftovers::AsideFileName,
+                                  "0123456789abcdef0123456789abcdef\n"));
             if (c.then == Then::CutWhileASaveRuns) {
-                running = FileLock::take(ended + "/" + SaveWorkFolder::OwnerFileName);
+                running = FileLock::take(ended + "/" + EarlierLeftovers::OwnerFileName);
                 ASSERT_TRUE(running.isHeld());
             }
         } else if (c.then == Then::NoProject) {
@@ -351,10 +352,10 @@ ProjectRoots projectOfPages(int pages)
 }  // namespace
 
 // Where the file system refuses locks, two copies saving one project at once
-// do not take turns: each compares "project.data" once more right before
-// its swap, after the carry and the syncs, so that the save whose swap comes
-// second asks (changed on disk) instead of dropping the other's change. Here
-// the first save to reach its swap waits there until the other's is done.
+// still take turns: the save lock is a file made only where none is, and
+// the later save waits for it, then finds the project changed and asks
+// instead of dropping the other's change. Here the first save to reach its
+// commit holds there until the other waits for the lock.
 TEST_F(ProjectStorageTest, UnlockedSavesAtOnceNeverBothPass)
 {
     if (!testsupport::isNoLocksChild()) {
@@ -366,31 +367,33 @@ TEST_F(ProjectStorageTest, UnlockedSavesAtOnceNeverBothPass)
     // Each copy opened the project.
     ProjectStorage::Opened opened[2]{ProjectStorage::open(folder), ProjectStorage::open(folder)};
     ASSERT_TRUE(opened[0].roots) << qPrintable(opened[0].error);
-    std::atomic<int> atSwap{0};
-    std::atomic<bool> oneDone{false};
-    ProjectDocument::setBeforeSwap([&](const QString&) {
-        if (atSwap.fetch_add(1) > 0) {
+    std::atomic<int> atCommit{0};
+    std::atomic<int> waiting{0};
+    ProjectDocument::setBeforeCommit([&](const QString&) {
+        if (atCommit.fetch_add(1) > 0) {
             return;
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!oneDone && std::chrono::steady_clock::now() < deadline) {
+        while (waiting == 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
+    ProjectStorage::Wait wait;
+    wait.began = [&] { ++waiting; };
     ProjectStorage::Saved results[2];
     std::thread copies[2];
     for (int copy = 0; copy < 2; ++copy) {
         copies[copy] = std::thread([&, copy] {
-            results[copy] = ProjectStorage::save(projectOfPages(2 + copy), folder,
-                                                 ProjectStorage::MissingFiles::Refuse,
-                                                 std::move(opened[copy].folder));
-            oneDone = true;
+            results[copy] = ProjectStorage::save(
+                projectOfPages(2 + copy), folder, ProjectStorage::MissingFiles::Refuse,
+                std::move(opened[copy].folder), ProjectStorage::Changed::Ask, wait);
         });
     }
     for (std::thread& copy : copies) {
         copy.join();
     }
-    ProjectDocument::setBeforeSwap(nullptr);
+    ProjectDocument::setBeforeCommit(nullptr);
+    EXPECT_EQ(waiting, 1) << "the later save waited for the lock";
     const int first = results[0].outcome == Outcome::Saved ? 0 : 1;
     EXPECT_EQ(results[first].outcome, Outcome::Saved) << qPrintable(results[first].error);
     EXPECT_EQ(results[1 - first].outcome, Outcome::ChangedOnDisk)
