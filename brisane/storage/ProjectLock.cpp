@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -54,9 +53,10 @@ QString newMarkPrefix()
     return QStringLiteral(".~lock.new-");
 }
 
-// Removes the marks an open killed while it wrote them left in `folder`
-// (under their temporary names): those nobody holds locked, or, where the
-// file system offers no locks, whose process no longer runs here.
+// Removes the marks opens of earlier versions killed while they wrote them
+// left in `folder` (under their temporary names): those nobody holds
+// locked, or, where the file system offers no locks, whose process no
+// longer runs here.
 void removeCutMarks(const QString& folder)
 {
     const QDir dir(folder);
@@ -75,49 +75,28 @@ void removeCutMarks(const QString& folder)
     }
 }
 
-// A new mark at `path`, locked (written unlocked where the file system
-// offers no locks): written under a temporary name and linked to its own, so
-// that no other copy ever sees it half written (made in place on a volume
-// without hard links). 0 with `mark` holding it, or an errno: EEXIST when
-// something is at the name, or another copy judges what was just made there.
+// A new mark at `path`, made where nothing is, locked (written unlocked
+// where the file system offers no locks). 0 with `mark` holding it, or an
+// errno: EEXIST when something is at the name, or another copy judges what
+// was just made there (it holds it locked, or took it away).
 int createMark(const QString& path, FileLock* mark)
 {
-    const QByteArray contents = ProcessMark::ofThisCopy();
-    const QString temporary = QFileInfo(path).absolutePath() + QLatin1Char('/') + newMarkPrefix() +
-                              QString::number(QRandomGenerator::system()->generate64(), 36);
-    FileLock made = FileLock::take(temporary, FileLock::Open::CreateNew);
-    if (!made.mayProceed()) {
-        return made.error();
-    }
-    if (!writeWhole(made.file(), contents)) {
-        const int error = errno;
-        made.remove();
-        return error;
-    }
-    ::fdatasync(made.file());
-    const int linked = made.moveTo(path);
-    if (linked == 0) {
-        *mark = std::move(made);
-        return 0;
-    }
-    made.remove();
-    if (linked == EEXIST) {
-        return EEXIST;
-    }
-    made = FileLock::take(path, FileLock::Open::CreateNew);
+    FileLock made = FileLock::take(path, FileLock::Open::CreateNew);
     if (made.state() == FileLock::State::Busy) {
-        // Taken for a dead copy's by another copy before it was locked here.
         return EEXIST;
     }
     if (!made.mayProceed()) {
         return made.error();
     }
-    if (!writeWhole(made.file(), contents)) {
+    if (!writeWhole(made.file(), ProcessMark::ofThisCopy())) {
         const int error = errno;
         made.remove();
         return error;
     }
     ::fdatasync(made.file());
+    if (!FileLock::names(path, made.file())) {
+        return EEXIST;
+    }
     *mark = std::move(made);
     return 0;
 }

@@ -107,6 +107,12 @@ SaveSteps::~SaveSteps()
             QFile::remove(path);
         }
     }
+    for (const QString& folder : std::as_const(m_madeFolders)) {
+        const QByteArray relative = encoded(QDir(m_folder).relativeFilePath(folder));
+        if (m_opened < 0 || ::unlinkat(m_opened, relative.constData(), AT_REMOVEDIR) != 0) {
+            QDir().rmdir(folder);
+        }
+    }
     if (m_opened >= 0) {
         ::close(m_opened);
     }
@@ -123,6 +129,7 @@ void SaveSteps::removeCutSaves() const
         }
     };
     removeIn(m_folder, dataPrefix());
+    removeIn(m_folder, ProjectCopies::TemporaryPrefix);
     for (const QString& own : ProjectCopies::folders()) {
         removeIn(QDir(m_folder).filePath(own), ProjectCopies::TemporaryPrefix);
     }
@@ -253,9 +260,12 @@ bool SaveSteps::writeCopy(ProjectCopies::Copy& copy, QString* error)
         return true;
     }
     const QString folder = QDir(m_folder).filePath(copy.folder);
-    if (!QFileInfo(folder).isDir() && ::mkdir(encoded(folder).constData(), 0755) != 0) {
-        *error = copyFailure(copy.source, m_folder, errno, m_needed);
-        return false;
+    if (!QFileInfo(folder).isDir()) {
+        if (::mkdir(encoded(folder).constData(), 0755) != 0) {
+            *error = copyFailure(copy.source, m_folder, errno, m_needed);
+            return false;
+        }
+        m_madeFolders << folder;
     }
     const QString written = temporaryPath(folder);
     WholeFileCopy::Result result;
@@ -315,21 +325,22 @@ bool SaveSteps::writeData(const QByteArray& archive, QString* error)
             QStringLiteral("\"%1\" could not be written").arg(ProjectDocument::DataFileName);
         *error = reason.isEmpty() ? written + QLatin1Char('.')
                                   : QStringLiteral("%1: %2").arg(written, reason);
-        // The volume filled meanwhile (another program wrote to it).
-        const qint64 needed = std::max(m_needed, qint64(archive.size()));
-        if (SaveRoom::hasTooLittleRoom(m_folder, SaveRoom::withMargin(needed))) {
-            *error = SaveRoom::fullDiskMessage(m_folder, needed);
+    } else {
+        QString unread;
+        const std::optional<QByteArray> back =
+            BoundedFile::read(m_data, archive.size() + 1, &unread);
+        if (back && *back == archive && ProjectDocument::rootsOfArchive(*back, &unread)) {
+            return true;
         }
-        return false;
-    }
-    QString unread;
-    const std::optional<QByteArray> back = BoundedFile::read(m_data, archive.size() + 1, &unread);
-    if (!back || *back != archive || !ProjectDocument::rootsOfArchive(*back, &unread)) {
         *error = QStringLiteral("The saved project could not be read back: %1")
                      .arg(unread.isEmpty() ? QStringLiteral("it differs.") : unread);
-        return false;
     }
-    return true;
+    // The volume filled meanwhile (another program wrote to it).
+    const qint64 needed = std::max(m_needed, qint64(archive.size()));
+    if (SaveRoom::hasTooLittleRoom(m_folder, SaveRoom::withMargin(needed))) {
+        *error = SaveRoom::fullDiskMessage(m_folder, needed);
+    }
+    return false;
 }
 
 bool SaveSteps::commit(QString* error, bool* committed)
@@ -342,6 +353,7 @@ bool SaveSteps::commit(QString* error, bool* committed)
     *committed = true;
     m_data.clear();
     m_written.clear();
+    m_madeFolders.clear();
     const WholeFileCopy::Result synced = WholeFileCopy::syncFolder(m_folder);
     if (!synced) {
         *error = SaveRoom::diskFailure(m_folder, synced.error, m_needed);

@@ -74,6 +74,7 @@ private:
     // Copies this save wrote, and "project.data" written, not yet committed.
     QStringList m_written;
     QString m_data;
+    QStringList m_madeFolders;
     // The sources copied in this save (their file) and the names they took.
     QHash<QString, QString> m_copied;
     QSet<QString> m_changedFolders;

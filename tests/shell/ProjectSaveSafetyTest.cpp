@@ -597,18 +597,21 @@ TEST_F(ProjectSaveSafetyTest, SaveKilledAtAnyStepLosesNothing)
         const QString folder = path(links ? "Steps.brisane" : "NoLinks.brisane");
         saveNewProject(folder);
         write(folder + "/notes.txt", "mine");
-        const QStringList whole = childCalls(ChildSaves, folder, calls);
-        ASSERT_GE(whole.size(), 5) << whole.join("\n").toStdString();
+        const QStringList all = childCalls(ChildSaves, folder, calls);
+        const QStringList whole = all.filter(QFileInfo(folder).fileName());
+        ASSERT_GE(whole.size(), 5) << all.join("\n").toStdString();
         for (qsizetype k = 0; k < whole.size(); ++k) {
             SCOPED_TRACE(whole[k].toStdString());
             // The project as the last save left it, then a save of it killed.
+            ASSERT_TRUE(shell.openHandedOver(folder));
             delegate()->dvd()->setCustomButtonImageResourceArray(
                 {CustomButtonImageResource::createCustomButtonResourceWithPath(
                     path("button.png"))});
             saveAgain();
             ASSERT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
             const QString call = whole[k].section('(', 0, 0);
-            childCalls(ChildSaves, folder, calls, killAt(call, callNumber(whole, k)), true);
+            childCalls(ChildSaves, folder, calls,
+                       killAt(call, callNumber(all, all.indexOf(whole[k]))), true);
             expectWhole(folder);
             ASSERT_TRUE(shell.openHandedOver(folder));
             EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
@@ -623,8 +626,9 @@ TEST_F(ProjectSaveSafetyTest, SaveKilledAtAnyStepLosesNothing)
     }
 }
 
-// Saved means on the disk. A save syncs its new copy and "project.data"
-// before its commit and the folder after it before it is done; and a sync
+// Saved means on the disk. A save syncs its new copy (a full one: here on a
+// volume without hard links), its copies' folder and "project.data" before
+// its commit, and the project folder after it before it is done; and a sync
 // that fails fails the save, which says so: each one before the commit
 // leaves the project as it was, the one after it the new one.
 TEST_F(ProjectSaveSafetyTest, SaveIsOnTheDiskBeforeItIsDone)
@@ -633,6 +637,9 @@ TEST_F(ProjectSaveSafetyTest, SaveIsOnTheDiskBeforeItIsDone)
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(path("other.png")));
+    testsupport::ShimmedVolumes volumes;
+    volumes.noHardLinks = true;
+    childEnvironment = testsupport::shimmedVolumes(volumes);
     childEnvironment.insert(ChildPictureVariable, path("other.png"));
     saveNewProject(folder);
     write(folder + "/notes.txt", "mine");
@@ -644,7 +651,7 @@ TEST_F(ProjectSaveSafetyTest, SaveIsOnTheDiskBeforeItIsDone)
     const QRegularExpression sync("^(fsync|fdatasync|syncfs)\\(.* = 0");
     QList<qsizetype> syncs;
     for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (whole[i].contains(sync)) {
+        if (whole[i].contains(sync) && whole[i].contains("Synced.brisane")) {
             syncs << i;
         }
     }

@@ -81,30 +81,33 @@ TEST(ProjectLockTest, TwoCopiesOpeningAtOnceOnAStickNeverBothHoldTheMark)
     EXPECT_TRUE(other.waitForFinished(60000));
 }
 
-// An open killed while it writes its mark (here strace kills it at the link
-// that gives the mark its name) leaves the mark under its temporary name
-// beside the project; the next open in that folder removes it, and leaves
-// alone one another open still writes (held locked).
+// An open killed while it writes its mark (here strace kills it at the
+// mark's write) leaves nothing that stays: the next open takes that mark
+// over, and removes the half-made marks earlier versions left under their
+// temporary names, but one another open still writes (held locked).
 TEST(ProjectLockTest, AMarkAKilledOpenLeftHalfMadeGoesAtTheNextOpen)
 {
     QTemporaryDir dir = testsupport::makeTempDir();
     const QString folder = dir.filePath("Cut.brisane");
     ASSERT_TRUE(QDir().mkpath(folder));
+    const QString mark = ProjectLock::lockPathFor(folder);
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(ClaimVariable, folder);
     child.setProcessEnvironment(environment);
     child.start(
         "strace",
-        {"-f", "-qq", "-o", "/dev/null", "-e", "trace=link", "-e",
-         "inject=link:error=EIO:signal=SIGKILL:when=1", QCoreApplication::applicationFilePath(),
+        {"-f", "-qq", "-o", "/dev/null", "-P", mark, "-e", "trace=write", "-e",
+         "inject=write:error=EIO:signal=SIGKILL:when=1", QCoreApplication::applicationFilePath(),
          "--gtest_filter=ProjectLockTest.TwoCopiesOpeningAtOnceOnAStickNeverBothHoldTheMark"});
     ASSERT_TRUE(child.waitForStarted()) << "strace is needed";
     child.closeWriteChannel();
     ASSERT_TRUE(child.waitForFinished(60000));
-    const QStringList cut =
-        QDir(dir.path()).entryList({".~lock.new-*"}, QDir::Files | QDir::Hidden);
-    ASSERT_EQ(cut.size(), 1) << "the open was not cut while it wrote its mark";
+    ASSERT_TRUE(QFileInfo(mark).isFile()) << "the open was not cut while it wrote its mark";
+    EXPECT_EQ(QFileInfo(mark).size(), 0);
+    QFile earlier(dir.filePath(".~lock.new-k3j2"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
     const QString writing = dir.filePath(".~lock.new-writing");
     FileLock other = FileLock::take(writing, FileLock::Open::CreateNew);
     ASSERT_TRUE(other.isHeld());
@@ -112,6 +115,7 @@ TEST(ProjectLockTest, AMarkAKilledOpenLeftHalfMadeGoesAtTheNextOpen)
     ProjectLock lock;
     EXPECT_FALSE(lock.claim(folder));
     EXPECT_EQ(lock.folder(), folder);
+    EXPECT_GT(QFileInfo(mark).size(), 0);
     EXPECT_EQ(QDir(dir.path()).entryList({".~lock.new-*"}, QDir::Files | QDir::Hidden),
               QStringList{".~lock.new-writing"});
 }
