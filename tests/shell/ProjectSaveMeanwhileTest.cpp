@@ -19,10 +19,10 @@
 #include <thread>
 
 #include "ProjectSaveFixture.h"
-#include "storage/ProjectChangeCheck.h"
 #include "model/CustomButtonImageResource.h"
 #include "model/DVDPage.h"
 #include "model/DVDResource.h"
+#include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectStorage.h"
 
 namespace {
@@ -168,13 +168,13 @@ TEST_F(ProjectSaveMeanwhileTest, AnotherCopysSaveMeanwhileWaitsAndAsks)
     ProjectDocument::setArchiveWriter([&](const QString& file, const QByteArray& data) {
         ProjectDocument::setArchiveWriter(nullptr);
         const QString command =
-            QString("env %1='%2' %3='%4' '%5' --gtest_also_run_disabled_tests "
-                    "--gtest_filter=ProjectSaveMeanwhileTest.DISABLED_ChildSavesItsOwnChange")
+            QString(
+                "env %1='%2' %3='%4' '%5' --gtest_also_run_disabled_tests "
+                "--gtest_filter=ProjectSaveMeanwhileTest.DISABLED_ChildSavesItsOwnChange")
                 .arg(ChildProjectVariable, folder, ChildMarkerVariable, marker,
                      QCoreApplication::applicationFilePath());
-        other = std::thread([&status, command] {
-            status = std::system(command.toLocal8Bit().constData());
-        });
+        other = std::thread(
+            [&status, command] { status = std::system(command.toLocal8Bit().constData()); });
         for (int wait = 0; wait < 12000 && !QFileInfo::exists(marker); ++wait) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
