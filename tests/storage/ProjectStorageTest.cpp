@@ -6,6 +6,7 @@
 // are offered).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -169,7 +170,14 @@ TEST_F(ProjectStorageTest, OpenAnswersTheProjectAndWhatToTell)
 // take; the folder is as it was each time.
 TEST_F(ProjectStorageTest, SaveAnswersWhyItWroteNothing)
 {
-    enum class Then { SourceGone, ChangedOnDisk, WaitCancelled, LockIsAFolder };
+    enum class Then {
+        SourceGone,
+        ChangedOnDisk,
+        WaitCancelled,
+        LockIsAFolder,
+        LockIsAPipe,
+        LockIsALink
+    };
     const struct Case {
         const char* name;
         Then then;
@@ -177,7 +185,9 @@ TEST_F(ProjectStorageTest, SaveAnswersWhyItWroteNothing)
     } cases[]{{"a source gone", Then::SourceGone, Outcome::Failed},
               {"changed on disk", Then::ChangedOnDisk, Outcome::ChangedOnDisk},
               {"another save's turn, the wait cancelled", Then::WaitCancelled, Outcome::Cancelled},
-              {"a folder where the save's lock goes", Then::LockIsAFolder, Outcome::Failed}};
+              {"a folder where the save's lock goes", Then::LockIsAFolder, Outcome::Failed},
+              {"a pipe where the save's lock goes", Then::LockIsAPipe, Outcome::Failed},
+              {"a link where the save's lock goes", Then::LockIsALink, Outcome::Failed}};
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,8 +209,12 @@ TEST_F(ProjectStorageTest, SaveAnswersWhyItWroteNothing)
         } else if (c.then == Then::WaitCancelled) {
             otherSave = FileLock::take(ProjectSaveLock::lockPathFor(folder));
             ASSERT_TRUE(otherSave.isHeld());
-        } else {
+        } else if (c.then == Then::LockIsAFolder) {
             ASSERT_TRUE(QDir().mkpath(ProjectSaveLock::lockPathFor(folder)));
+        } else if (c.then == Then::LockIsAPipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(ProjectSaveLock::lockPathFor(folder)), 0644), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(path("nowhere"), ProjectSaveLock::lockPathFor(folder)));
         }
         const QByteArray before = readAll(folder + "/project.data");
         const QStringList beside =
@@ -216,8 +230,10 @@ TEST_F(ProjectStorageTest, SaveAnswersWhyItWroteNothing)
         EXPECT_EQ(save.folder.markedPath(), folder);
         EXPECT_EQ(save.missing.size(), c.then == Then::SourceGone ? 1 : 0);
         EXPECT_EQ(waits, c.then == Then::WaitCancelled ? 1 : 0);
-        if (c.then == Then::LockIsAFolder) {
+        if (c.then >= Then::LockIsAFolder) {
             EXPECT_TRUE(save.error.contains(ProjectSaveLock::lockPathFor(folder)))
+                << qPrintable(save.error);
+            EXPECT_TRUE(save.error.contains("is in the way of the save lock"))
                 << qPrintable(save.error);
         }
         EXPECT_EQ(readAll(folder + "/project.data"), before);
