@@ -419,3 +419,31 @@ TEST_F(ProjectStorageTest, UnlockedSavesAtOnceNeverBothPass)
     EXPECT_EQ(now.roots->disc->pageArray().size(), 2 + first);
     EXPECT_EQ(now.folder.digest(), results[first].folder.digest());
 }
+
+// A save into a folder that is not there yet writes a new folder beside it
+// and renames it into place: until then nothing is at the folder's name,
+// and the new folder a killed save of it left (its save no longer holds its
+// mark) goes at the next save of it; a folder the user made under such a
+// name (no mark) stays.
+TEST_F(ProjectStorageTest, ASaveAsWritesBesideTheFolderAndRenamesItIn)
+{
+    const QString folder = path("New.brisane");
+    const QString killed = path(".New.brisane.saving-k1l2d3");
+    ASSERT_TRUE(QDir().mkpath(killed + "/dvd-file"));
+    ASSERT_TRUE(writeFile(killed + "/" + EarlierLeftovers::OwnerFileName, "1\n"));
+    ASSERT_TRUE(writeFile(killed + "/project.data", "cut"));
+    const QString users = path(".New.brisane.saving-mine00");
+    ASSERT_TRUE(QDir().mkpath(users));
+    bool emptyAtCommit = false;
+    ProjectDocument::setBeforeCommit(
+        [&](const QString&) { emptyAtCommit = !QFileInfo::exists(folder); });
+    const ProjectStorage::Saved save = saved(newProject(), folder);
+    ProjectDocument::setBeforeCommit(nullptr);
+    ASSERT_EQ(save.outcome, Outcome::Saved) << qPrintable(save.error);
+    EXPECT_TRUE(emptyAtCommit);
+    EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo(users).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList({".New*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList{".New.brisane.saving-mine00"});
+}
