@@ -145,17 +145,30 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
 
 namespace {
 
-bool renameFails(const char* to)
+// The path `to` names, relative to the folder open as `folder`.
+std::string fullPath(int folder, const char* to)
+{
+    if (to[0] == '/') {
+        return to;
+    }
+    char name[4096];
+    const std::string link =
+        folder == AT_FDCWD ? "/proc/self/cwd" : "/proc/self/fd/" + std::to_string(folder);
+    const ssize_t size = readlink(link.c_str(), name, sizeof name - 1);
+    return size < 0 ? std::string(to) : std::string(name, size_t(size)) + "/" + to;
+}
+
+bool renameFails(int folder, const char* to)
 {
     const char* failing = std::getenv("BRISANE_SHIM_FAILING_RENAMES");
-    return failing && *failing && std::strstr(to, failing) != nullptr;
+    return failing && *failing && fullPath(folder, to).find(failing) != std::string::npos;
 }
 
 }  // namespace
 
 int rename(const char* from, const char* to)
 {
-    if (renameFails(to)) {
+    if (renameFails(AT_FDCWD, to)) {
         return failed(EIO);
     }
     return next<int (*)(const char*, const char*)>("rename")(from, to);
@@ -163,7 +176,7 @@ int rename(const char* from, const char* to)
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
-    if (renameFails(to)) {
+    if (renameFails(toFolder, to)) {
         return failed(EIO);
     }
     return next<int (*)(int, const char*, int, const char*)>("renameat")(fromFolder, from, toFolder,
@@ -175,7 +188,7 @@ int renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
     if (isSet("BRISANE_SHIM_NO_EXCHANGE") && (flags & RENAME_EXCHANGE) != 0) {
         return failed(EINVAL);
     }
-    if (renameFails(to)) {
+    if (renameFails(toFolder, to)) {
         return failed(EIO);
     }
     return next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(
