@@ -58,8 +58,8 @@ public:
     // Removes the leftovers; answers those that could not be removed, each
     // only the first time in this run.
     QStringList remove();
-    // Removes the working folders of ended saves beside `project` (none
-    // holding a project while the project folder is missing).
+    // Removes the working folders of ended saves beside `project` that no
+    // swap marked (never a project's only copy).
     static void removeEndedSaves(const QString& project);
 
     // Text to add to a failed open naming `copies` (empty when none).
