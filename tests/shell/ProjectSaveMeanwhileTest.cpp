@@ -48,7 +48,7 @@ protected:
 // files and folders, a note replaced whole as editors save one, a file
 // written to in place, and what the user kept there before; for a save of
 // the open project and for another project saved over it alike.
-TEST_F(ProjectSaveMeanwhileTest, WhatIsWrittenIntoTheFolderRightBeforeTheSwapIsKept)
+TEST_F(ProjectSaveMeanwhileTest, WhatIsWrittenIntoTheFolderRightBeforeTheCommitIsKept)
 {
     const struct Case {
         const char* name;

@@ -499,7 +499,7 @@ TEST_F(ProjectSaveSafetyTest, SavesWhereTheFileSystemRefusesLocks)
     EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
     EXPECT_NE(readAll(folder + "/project.data"), before);
     EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
-    // No working folder, no lock file of a save stays.
+    // No lock file of a save stays.
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{"Unlocked.brisane", "button.png"}));
 
     // Opens of a project in another folder there say it too, once.
@@ -699,7 +699,7 @@ TEST_F(ProjectSaveSafetyTest, LockOfAKilledSaveGoesAtTheNextOpen)
         SCOPED_TRACE(c.name);
         const QString folder = path(QString("Locked%1.brisane").arg(number++));
         saveNewProject(folder);
-        const QString marker = path("swapping");
+        const QString marker = path("committing");
         QFile::remove(marker);
         QProcess child;
         startStoppingChild(child, folder, marker,
@@ -790,7 +790,7 @@ TEST_F(ProjectSaveSafetyTest, ASaveWaitsOnlyForAnotherSaveOfTheSameProject)
     saveNewProject(other);
     const QString held = path("Held.brisane");
     saveNewProject(held);
-    const QString marker = path("swapping");
+    const QString marker = path("committing");
     QProcess child;
     startStoppingChild(child, held, marker,
                        "ProjectSaveSafetyTest.DISABLED_ChildStopsBeforeItsCommit");

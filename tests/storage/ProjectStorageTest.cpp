@@ -112,7 +112,8 @@ TEST_F(ProjectStorageTest, OpenAnswersTheProjectAndWhatToTell)
         EXPECT_EQ(save.folder.digest(), ProjectChangeCheck::stampOf(folder).digest);
         EXPECT_TRUE(buttonSource(roots).startsWith(folder + "/"))
             << qPrintable(buttonSource(roots));
-        // An ended save's working folder lies beside every project.
+        // An ended working folder of an earlier version's save lies beside
+        // every project.
         const QString ended = path(QString(".Open%1.brisane.saving-a1b2c3").arg(number - 1));
         ASSERT_TRUE(QDir().mkpath(ended));
         ASSERT_TRUE(writeFile(ended + "/" + EarlierLeftovers::OwnerFileName, "1\n"));
