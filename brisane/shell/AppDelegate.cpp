@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdlib>
+#include <system_error>
 #include <utility>
 
 #include "common/FileManagerExtention.h"
@@ -547,7 +548,7 @@ bool AppDelegate::openInBackground(const QString& folder)
     // meanwhile the window takes no edits.
     m_busy = true;
     setMainWindowBusy(true);
-    runInBackground([this, folder] {
+    const QString noThread = runInBackground([this, folder] {
         ProjectStorage::Opened opened = ProjectStorage::open(folder);
         QMetaObject::invokeMethod(
             this,
@@ -561,6 +562,13 @@ bool AppDelegate::openInBackground(const QString& folder)
             },
             Qt::QueuedConnection);
     });
+    if (!noThread.isEmpty()) {
+        m_busy = false;
+        setMainWindowBusy(false);
+        alertProjectFailure(QStringLiteral("The project \"%1\" could not be opened.").arg(folder),
+                            noThread);
+        return false;
+    }
     return true;
 }
 
@@ -571,12 +579,20 @@ void AppDelegate::setMainWindowBusy(bool busy)
     }
 }
 
-void AppDelegate::runInBackground(std::function<void()> work)
+QString AppDelegate::runInBackground(std::function<void()> work)
 {
     if (m_worker.joinable()) {
         m_worker.join();
     }
-    m_worker = std::thread(std::move(work));
+    try {
+        m_worker = std::thread(std::move(work));
+    } catch (const std::system_error& error) {
+        return QStringLiteral(
+                   "The system has no room for another thread (%1). Close other programs or "
+                   "windows and try again; the open project is as it was.")
+            .arg(QString::fromLocal8Bit(error.what()));
+    }
+    return {};
 }
 
 // --- Load and save -----------------------------------------------------------
@@ -662,7 +678,7 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
             Qt::QueuedConnection);
     };
     wait.cancelled = [cancelled] { return cancelled->load(); };
-    runInBackground([this, roots, path, missing, open, changed, wait] {
+    const QString noThread = runInBackground([this, roots, path, missing, open, changed, wait] {
         ProjectStorage::Saved save =
             ProjectStorage::save(roots, path, missing, std::move(*open), changed, wait);
         QMetaObject::invokeMethod(
@@ -674,6 +690,13 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
             },
             Qt::QueuedConnection);
     });
+    if (!noThread.isEmpty()) {
+        // Told as a failed save; the project stays open, its edits unsaved.
+        m_saveRun = ProjectStorage::Saved{};
+        m_saveRun.error = noThread;
+        m_guard.saved(std::move(*open));
+        doSomethingAfterSave();
+    }
 }
 
 bool AppDelegate::askBeforeSavingAgain()

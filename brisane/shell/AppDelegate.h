@@ -235,7 +235,9 @@ private:
     // The save question; its answer runs `afterSave` ("Save") or
     // `withoutSaving` ("Don't Save") after the sheet has ended.
     void askToSaveThen(void (AppDelegate::*afterSave)(), void (AppDelegate::*withoutSaving)());
-    void runInBackground(std::function<void()> work);
+    // Runs `work` on the worker; why it cannot (no thread to be had), else
+    // empty.
+    QString runInBackground(std::function<void()> work);
     void setMainWindowBusy(bool busy);
 
     mutable QMutex m_lock;

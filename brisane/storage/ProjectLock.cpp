@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -49,49 +48,55 @@ bool writeWhole(int file, const QByteArray& data)
     return true;
 }
 
-// A new mark at `path`, locked (written unlocked where the file system
-// offers no locks): written under a temporary name and linked to its own, so
-// that no other copy ever sees it half written (made in place on a volume
-// without hard links). 0 with `mark` holding it, or an errno: EEXIST when
-// something is at the name, or another copy judges what was just made there.
+QString newMarkPrefix()
+{
+    return QStringLiteral(".~lock.new-");
+}
+
+// Removes the marks opens of earlier versions killed while they wrote them
+// left in `folder` (under their temporary names): those nobody holds
+// locked, or, where the file system offers no locks, whose process no
+// longer runs here.
+void removeCutMarks(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({newMarkPrefix() + QLatin1Char('*')},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        const FileLock mark = FileLock::take(path, FileLock::Open::Existing);
+        const std::optional<ProcessMark> info = mark.state() == FileLock::State::Unsupported
+                                                    ? ProcessMark::read(mark.file())
+                                                    : std::nullopt;
+        const bool ended = mark.state() == FileLock::State::Held || (info && !info->mayStillRun());
+        if (ended && FileLock::names(path, mark.file())) {
+            ::unlink(encoded(path).constData());
+        }
+    }
+}
+
+// A new mark at `path`, made where nothing is, locked (written unlocked
+// where the file system offers no locks). 0 with `mark` holding it, or an
+// errno: EEXIST when something is at the name, or another copy judges what
+// was just made there (it holds it locked, or took it away).
 int createMark(const QString& path, FileLock* mark)
 {
-    const QByteArray contents = ProcessMark::ofThisCopy();
-    const QString temporary = QFileInfo(path).absolutePath() + QStringLiteral("/.~lock.new-") +
-                              QString::number(QRandomGenerator::system()->generate64(), 36);
-    FileLock made = FileLock::take(temporary, FileLock::Open::CreateNew);
-    if (!made.mayProceed()) {
-        return made.error();
-    }
-    if (!writeWhole(made.file(), contents)) {
-        const int error = errno;
-        made.remove();
-        return error;
-    }
-    ::fdatasync(made.file());
-    const int linked = made.moveTo(path);
-    if (linked == 0) {
-        *mark = std::move(made);
-        return 0;
-    }
-    made.remove();
-    if (linked == EEXIST) {
-        return EEXIST;
-    }
-    made = FileLock::take(path, FileLock::Open::CreateNew);
+    FileLock made = FileLock::take(path, FileLock::Open::CreateNew);
     if (made.state() == FileLock::State::Busy) {
-        // Taken for a dead copy's by another copy before it was locked here.
         return EEXIST;
     }
     if (!made.mayProceed()) {
         return made.error();
     }
-    if (!writeWhole(made.file(), contents)) {
+    if (!writeWhole(made.file(), ProcessMark::ofThisCopy())) {
         const int error = errno;
         made.remove();
         return error;
     }
     ::fdatasync(made.file());
+    if (!FileLock::names(path, made.file())) {
+        return EEXIST;
+    }
     *mark = std::move(made);
     return 0;
 }
@@ -186,6 +191,7 @@ std::optional<ProjectLock::Owner> ProjectLock::claim(const QString& folder)
 {
     release();
     const QString path = lockPathFor(folder);
+    removeCutMarks(QFileInfo(path).absolutePath());
     QString reason = QStringLiteral("another copy keeps making it anew");
     for (int round = 0; round < Rounds; ++round) {
         const int made = createMark(path, &m_mark);

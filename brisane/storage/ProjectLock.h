@@ -5,14 +5,19 @@
 // the machine's and the boot's ids of the copy that opened it (one line
 // each, as QLockFile writes them, so that copies of earlier versions and this
 // one see each other's marks). The copy that holds the mark keeps it locked
-// (FileLock) for as long as it is open. It lies outside the folder, so a save
-// (which replaces the folder as a whole) keeps it and no copy of the project
-// carries it along.
+// (FileLock) for as long as it is open. It lies outside the folder, so no
+// copy of the project carries it along.
 //
 // Another copy that opens the project reads who holds it and says so; it may
 // still open the project, without the mark. A mark is a file we did not
 // write: only a regular file is opened, never followed through a link,
 // without blocking, and no more than a few hundred bytes of it are read.
+//
+// A mark is made in place, where nothing is at its name, and locked; a
+// mark an open killed while writing it names no running copy and is taken
+// over. Earlier versions wrote it under a temporary name (".~lock.new-XXXX")
+// first: those an open killed meanwhile left are removed by the next open in
+// the folder, once nobody holds them.
 //
 // What names no running copy is taken over: a mark of this host that nobody
 // holds locked (its copy crashed or was killed), or whose process no longer

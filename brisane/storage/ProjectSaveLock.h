@@ -1,17 +1,24 @@
 #pragma once
-// One save of a project at a time compares its "project.data" and swaps the
-// new folder in: a lock (FileLock) on a hidden file beside the project
-// folder, ".NAME.save-lock" (NAME as SaveWorkFolder shortens it), held by a
-// save only from that comparison until the new folder is in place, the file
-// removed when it is let go (unless it holds something: the program makes it
-// empty). Saves of other projects, in the same folder or not, and programs
-// that lock the folder itself never wait on it.
+// One save of a project at a time: a lock file beside the project folder,
+// ".NAME.save-lock" (NAME shortened to fit the file system's 255 bytes, as
+// stem() does), held by a save from its first step to its last. Saves of
+// other projects, in the same folder or not, and programs that lock the
+// folder itself never wait on it.
 //
-// A save that finds the lock held waits, looking again now and then, so that
-// the user may stop the wait. Where the file system offers no locks, the
-// save goes on without it, and the folder is noted (LockNotices) so that the
-// user is told once that two copies do not exclude each other there. A lock
-// file that cannot be made or locked for any other reason fails the save.
+// The file is made only where nothing is at its name (O_CREAT|O_EXCL),
+// holds the saving process (ProcessMark), is locked (FileLock) and is
+// removed when the save lets go of it. A file at the name is another save's
+// while that save holds it locked, or, where the file system offers no
+// locks, while the process it names runs on this host since the same boot
+// (one of another host for ever): a save that finds one waits, looking
+// again now and then, so that the user may stop the wait. One that nobody
+// holds (its save was killed) is taken away and made anew. Where no locks
+// are offered the folder is noted (LockNotices): the open mark cannot tell
+// there whether a project is open in another copy.
+//
+// A folder, a pipe, a link or a device at the lock's name, or a file that
+// names no process (not the program's), is named as what is in the way; a disk that cannot be
+// written is said as SaveRoom words it.
 //
 // Any thread.
 
@@ -31,13 +38,19 @@ public:
         std::function<bool()> cancelled;
     };
 
+    // The NAME part of the hidden names beside the project folder
+    // `projectFileName` (at most MaximumStemBytes bytes in UTF-8).
+    static QString stem(const QString& projectFileName);
+    static constexpr int MaximumStemBytes = 255 - 16;
     // The lock file of the project folder `project`.
     static QString lockPathFor(const QString& project);
+    // The folder a save of `destination` writes: the destination, or where
+    // it leads when it is a symbolic link (the real project, not the link).
+    static QString realProjectPath(const QString& destination);
 
     // Takes the lock of the project folder `project` (where it leads when it
     // is a link), waiting for as long as another save holds it. Null when
-    // `wait` was cancelled; a lock holding nothing where locks are not
-    // offered, and one that failed() when it cannot be taken.
+    // `wait` was cancelled; one that failed() when it cannot be taken.
     static std::unique_ptr<ProjectSaveLock> take(const QString& project, const Wait& wait = {});
     // Takes the lock only when no other save holds it, without waiting:
     // null when one does (or it failed()).
@@ -47,11 +60,15 @@ public:
     ProjectSaveLock(const ProjectSaveLock&) = delete;
     ProjectSaveLock& operator=(const ProjectSaveLock&) = delete;
 
-    // Why the lock could not be taken; empty when it is held or not offered.
-    QString failure() const;
+    // Why the lock could not be taken; empty when it is held.
+    QString failure() const { return m_failure; }
 
 private:
-    explicit ProjectSaveLock(FileLock lock) : m_lock(std::move(lock)) {}
+    ProjectSaveLock(FileLock lock, QString failure)
+        : m_lock(std::move(lock)), m_failure(std::move(failure))
+    {
+    }
 
     FileLock m_lock;
+    QString m_failure;
 };

@@ -2,13 +2,13 @@
 
 #include <QDir>
 
+#include "storage/EarlierLeftovers.h"
 #include "storage/LockNotices.h"
 #include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectLock.h"
+#include "storage/ProjectSave.h"
 #include "storage/ProjectSaveLock.h"
-#include "storage/ProjectSiblings.h"
-#include "storage/SaveLeftovers.h"
 
 struct ProjectStorage::Folder::State {
     QString path;
@@ -53,23 +53,26 @@ QString ProjectStorage::Folder::markedPath() const
 ProjectStorage::Opened ProjectStorage::open(const QString& folder)
 {
     Opened opened;
-    // The siblings are looked at once, under the save lock while no save
-    // holds it: a copy a cut save left comes back before the project is
-    // read, and the leftovers go once it has been read.
+    // What saves of earlier versions left beside the project is looked at
+    // once, under the save lock while no save holds it: a copy a cut save
+    // left comes back before the project is read, and the leftovers go once
+    // it has been read.
     std::unique_ptr<ProjectSaveLock> lock = ProjectSaveLock::takeIfFree(folder);
-    ProjectSiblings siblings = ProjectSiblings::of(folder);
+    EarlierLeftovers earlier(folder);
     QStringList copies;
-    SaveLeftovers::bringBack(siblings, &copies);
+    if (!earlier.bringBack(&copies, &opened.error)) {
+        return opened;
+    }
     auto state = std::make_unique<Folder::State>();
     state->path = QDir::cleanPath(folder);
     state->stamp = ProjectChangeCheck::stampOf(folder);
     opened.roots = ProjectDocument::loadDocumentAtPath(folder, &opened.error);
     if (!opened.roots) {
-        opened.error += SaveLeftovers::describeCopies(copies);
+        opened.error += EarlierLeftovers::describeCopies(copies);
         return opened;
     }
     if (lock) {
-        opened.leftovers = SaveLeftovers::removeFor(siblings);
+        opened.leftovers = earlier.remove();
         lock.reset();
     }
     opened.folder = Folder(std::move(state));
@@ -79,25 +82,19 @@ ProjectStorage::Opened ProjectStorage::open(const QString& folder)
 
 namespace {
 
-ProjectStorage::Outcome outcomeOf(ProjectChangeCheck::Outcome outcome)
+ProjectStorage::Outcome outcomeOf(ProjectSave::Outcome outcome)
 {
     switch (outcome) {
-        case ProjectChangeCheck::Outcome::Saved:
+        case ProjectSave::Outcome::Saved:
             return ProjectStorage::Outcome::Saved;
-        case ProjectChangeCheck::Outcome::ChangedOnDisk:
+        case ProjectSave::Outcome::ChangedOnDisk:
             return ProjectStorage::Outcome::ChangedOnDisk;
-        case ProjectChangeCheck::Outcome::Cancelled:
+        case ProjectSave::Outcome::Cancelled:
             return ProjectStorage::Outcome::Cancelled;
-        case ProjectChangeCheck::Outcome::Failed:
+        case ProjectSave::Outcome::Failed:
             break;
     }
     return ProjectStorage::Outcome::Failed;
-}
-
-ProjectDocument::MissingFiles documentMissingFiles(ProjectStorage::MissingFiles missing)
-{
-    return missing == ProjectStorage::MissingFiles::Allow ? ProjectDocument::MissingFiles::Allow
-                                                          : ProjectDocument::MissingFiles::Refuse;
 }
 
 }  // namespace
@@ -109,41 +106,25 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
     Saved save;
     const QString folder = QDir::cleanPath(path);
     const bool sameFolder = open.m_state && open.m_state->path == folder;
-    // What a save into the open project's folder compares with; a save
-    // into another folder compares with what it held when the save began.
-    const std::optional<ProjectChangeCheck::Stamp> expected =
-        sameFolder && changed == Changed::Ask ? std::optional(open.m_state->stamp) : std::nullopt;
     save.folder = std::move(open);
-    // A project folder a cut save left under a hidden name comes back first
-    // (the open project's files may be in it), so that a save made without
-    // the project open asks before replacing it, and one made with it open
-    // compares with it.
-    const SaveLeftovers::BeforeSave before = SaveLeftovers::beforeSave(path);
-    save.leftovers = before.unremoved;
-    if (before.broughtBack && !expected) {
-        save.outcome = Outcome::ChangedOnDisk;
-        return save;
-    }
     if (missing == MissingFiles::Refuse) {
         save.missing = ProjectDocument::missingSourceFiles(roots);
         if (!save.missing.isEmpty()) {
             return save;
         }
     }
-    const ProjectChangeCheck::Result result = ProjectChangeCheck::saveUnlessChanged(
-        path, expected,
-        [&](const std::function<bool()>& mayReplace) {
-            return ProjectDocument::saveAndReplace(
-                roots, path, &save.error, documentMissingFiles(missing), &save.leftovers,
-                mayReplace,
-                before.removed ? ProjectDocument::EarlierLeftovers::Removed
-                               : ProjectDocument::EarlierLeftovers::LeftWhileSaving);
-        },
-        ProjectSaveLock::Wait{wait.began, wait.cancelled});
-    save.outcome = outcomeOf(result.outcome);
-    if (save.error.isEmpty()) {
-        save.error = result.error;
+    // A save into the open project's folder compares with what this copy
+    // read or wrote there; a save into another folder with what it held
+    // when the save took its lock.
+    ProjectSave::Options options;
+    options.allowMissing = missing == MissingFiles::Allow;
+    if (sameFolder && changed == Changed::Ask) {
+        options.expected = save.folder.m_state->stamp;
     }
+    options.wait = {wait.began, wait.cancelled};
+    const ProjectSave::Result result = ProjectSave::save(roots, path, options);
+    save.outcome = outcomeOf(result.outcome);
+    save.error = result.error;
     if (save.outcome == Outcome::Saved) {
         ProjectDocument::loadFileSourceWithProject(roots, path);
         if (!sameFolder) {
@@ -154,7 +135,7 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
         save.folder.m_state->stamp = result.stamp;
         save.folder.m_state->mark.claimIfFree(folder);
     } else if (save.outcome == Outcome::Failed && sameFolder && result.stamp.exists) {
-        // Failed after its swap: the project there now is this copy's own.
+        // Failed after its commit: the project there now is this copy's own.
         save.folder.m_state->stamp = result.stamp;
     }
     save.lockNotice = LockNotices::takeUntold();
@@ -178,12 +159,12 @@ QString ProjectStorage::projectFolderForChosenPath(const QString& chosen)
 
 QString ProjectStorage::leftoversHeading()
 {
-    return SaveLeftovers::heading();
+    return EarlierLeftovers::heading();
 }
 
 QString ProjectStorage::describeLeftovers(const QStringList& leftovers)
 {
-    return SaveLeftovers::describe(leftovers);
+    return EarlierLeftovers::describe(leftovers);
 }
 
 QString ProjectStorage::lockNoticeHeading()

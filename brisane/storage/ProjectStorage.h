@@ -1,12 +1,12 @@
 #pragma once
 // A project's storage behind one door: the shell opens a project folder and
 // saves into one through these two entries, and knows nothing of the steps
-// behind them (the project a cut save left under a hidden name brought back,
-// what "project.data" held, the load, the leftovers of earlier saves, the
-// working folder, the save's locks and its check for changes on disk, the
-// mark that a project is open in this copy). Each answers the outcome and
-// what the user must be told. This header is all of the storage the shell
-// sees: it names none of the steps.
+// behind them (what saves of earlier versions left beside the project,
+// what "project.data" held, the load, the save's lock, its new copies, its
+// check for changes on disk and its commit, the mark that a project is open
+// in this copy). Each answers the outcome and what the user must be told.
+// This header is all of the storage the shell sees: it names none of the
+// steps.
 //
 // Any thread: the shell calls both on a worker; tests call them directly.
 
@@ -76,7 +76,8 @@ public:
         // The folder as it was read, not marked open yet (Folder::markOpen).
         Folder folder;
         // Why it could not be opened, naming the hidden copies of it that a
-        // save which ended before its time left beside it.
+        // save of an earlier version which ended before its time left
+        // beside it.
         QString error;
         // Its sources that are missing or cannot be read.
         QList<MissingSource> missing;
@@ -84,9 +85,10 @@ public:
         // only the first time in this run.
         QStringList leftovers;
     };
-    // Opens the project folder `folder`: a project a save cut between its
-    // renames left hidden is brought back first, then it is read, and the
-    // leftovers of earlier saves of it are removed.
+    // Opens the project folder `folder`: a project a save of an earlier
+    // version cut between its renames left hidden, and the copies such a
+    // save moved out of it, are brought back first, then it is read, and
+    // the leftovers of those saves are removed.
     static Opened open(const QString& folder);
 
     enum class Outcome { Saved, Failed, ChangedOnDisk, Cancelled };
@@ -95,7 +97,7 @@ public:
     // Whether a "project.data" someone else changed since the Folder was
     // read or written stops the save.
     enum class Changed { Ask, Replace };
-    // What a save does while another save of the project swaps its folder in.
+    // What a save does while another save of the project holds its lock.
     struct Wait {
         // Told once, on the saving thread, when the wait begins.
         std::function<void()> began;
@@ -108,8 +110,8 @@ public:
         // The Folder the save was handed, given back: after Saved the one of
         // the folder saved into, marked open here unless another copy holds
         // it, with what the save wrote (the Folder of another folder handed
-        // in is let go); after Failed once the save's swap into its own
-        // folder began (a sync after it failed), with what is there now,
+        // in is let go); after Failed once the save's commit into its own
+        // folder was made (a sync after it failed), with what is there now,
         // which a later save expects (what this copy wrote is no change by
         // someone else); otherwise as it was handed in.
         Folder folder;
@@ -125,17 +127,17 @@ public:
         QString lockNotice;
     };
     // Saves the project `roots` into the folder `path` (where it leads when
-    // it is a link): nothing is written, and the files it cannot copy are
-    // named, unless `missing` is Allow; a "project.data" that someone else
-    // changed since `open` (the Folder of the project open here) read or
-    // wrote it is left alone (ChangedOnDisk), unless `changed` is Replace;
-    // while another save of the project swaps its folder in it waits for as
-    // long as `wait` lets it (Cancelled). A save into another folder than
-    // `open`'s, where a project is, finds another save of it made
-    // meanwhile. A project folder a cut save left under a hidden name is
-    // brought back first, and then counts as changed on disk unless it is
-    // `open`'s. After a save the roots' sources are those of the saved
-    // folder.
+    // it is a link) with one commit point: the rename of "project.data"
+    // after the copies it names are written; a failure or a cut at any step
+    // leaves the project there as it was. Nothing is written, and the files
+    // it cannot copy are named, unless `missing` is Allow; a "project.data"
+    // that someone else changed since `open` (the Folder of the project
+    // open here) read or wrote it is left alone (ChangedOnDisk), unless
+    // `changed` is Replace; while another save of the project holds its
+    // lock it waits for as long as `wait` lets it (Cancelled). A save into
+    // another folder than `open`'s, where a project is, finds another save
+    // of it made meanwhile. After a save the roots' sources are those of
+    // the saved folder.
     static Saved save(const ProjectRoots& roots, const QString& path, MissingFiles missing,
                       Folder open, Changed changed = Changed::Ask, const Wait& wait = {});
 

@@ -1,8 +1,11 @@
 #include "storage/SaveRoom.h"
 
+#include <QDir>
 #include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "platform/WholeFileCopy.h"
 
@@ -58,11 +61,29 @@ bool SaveRoom::volumeTookAll(const QString& folder, qint64 needed, QString* erro
 {
     const WholeFileCopy::Result synced = WholeFileCopy::syncVolume(folder);
     if (!synced) {
-        setError(error, synced.isDiskFull()
-                            ? fullDiskMessage(folder, needed)
-                            : QStringLiteral("The saved project could not be written to the "
-                                             "disk: %1.")
-                                  .arg(synced.reason));
+        setError(error, diskFailure(folder, synced.error, needed));
     }
     return bool(synced);
+}
+
+QString SaveRoom::diskFailure(const QString& folder, int error, qint64 needed)
+{
+    const QString where = QDir::toNativeSeparators(folder);
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return fullDiskMessage(folder, needed);
+        case EROFS:
+            return QStringLiteral("The disk of \"%1\" is read-only: nothing was saved.").arg(where);
+        case EIO:
+        case ENODEV:
+        case ENXIO:
+            return QStringLiteral(
+                       "The disk of \"%1\" was removed or stopped answering: the project on it "
+                       "is as it was before the save, if the disk is whole.")
+                .arg(where);
+        default:
+            return QStringLiteral("The saved project could not be written to the disk: %1.")
+                .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
 }

@@ -218,13 +218,13 @@ TEST_F(ProjectDocumentTest, RoundTripKeepsLinkedCopiesAndEdits)
     const auto music = delegate()->dvd()->pageArray().first()->music();
     EXPECT_TRUE(music->fileSource()->path().startsWith(folder + "/dvd-file/"));
 
-    // Saved again: a complete new folder the sources point into.
+    // Saved again in place: the same folder the sources point into.
     shell.controller()->setDocumentEdited(true);
     const ino_t before = inodeOf(folder);
     delegate()->saveProjectAction();
     waitIdle();
     EXPECT_TRUE(shell.services.alerts->alerts.isEmpty());
-    EXPECT_NE(inodeOf(folder), before);
+    EXPECT_EQ(inodeOf(folder), before);
     EXPECT_EQ(inodeOf(source->fileSource()->path()), inodeOf(path("holiday.mp4")));
     EXPECT_EQ(entriesBeside("Holiday").size(), 1);
     EXPECT_TRUE(QFileInfo::exists(path(".~lock.Holiday.brisane#")));

@@ -56,7 +56,7 @@ qint64 lockHolder(const QString& folder)
 }
 
 // A project of `pages` empty menu pages, as another copy's save writes it.
-bool writeProject(const QString& folder, int pages, const std::function<bool()>& mayReplace = {})
+bool writeProject(const QString& folder, int pages)
 {
     ProjectRoots roots{std::make_shared<DataResource>(), std::make_shared<DVDResource>()};
     QList<std::shared_ptr<DVDPage>> menus;
@@ -65,8 +65,7 @@ bool writeProject(const QString& folder, int pages, const std::function<bool()>&
     }
     roots.disc->setPageArray(menus);
     QString error;
-    return ProjectDocument::saveAndReplace(
-        roots, folder, &error, ProjectDocument::MissingFiles::Refuse, nullptr, mayReplace);
+    return ProjectDocument::saveAndReplace(roots, folder, &error);
 }
 
 class ProjectGuardTest : public ::testing::Test {

@@ -83,7 +83,7 @@ protected:
     {
         AppDelegate::setProjectChooser(nullptr);
         ProjectDocument::setArchiveWriter(nullptr);
-        ProjectDocument::setBeforeSwap(nullptr);
+        ProjectDocument::setBeforeCommit(nullptr);
     }
 
     AppDelegate* delegate() const { return shell.delegate.get(); }

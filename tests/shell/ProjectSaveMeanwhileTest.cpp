@@ -1,8 +1,8 @@
 // What others do to a project folder while a save of it runs, through the
 // launched shell's Save and Open: another program writing into the folder
-// until the very swap loses nothing it wrote, another copy's save of the
-// project meanwhile is not replaced without asking, and a project folder
-// moved away is said to be.
+// until the very commit loses nothing it wrote, another copy's save of the
+// project meanwhile waits and replaces nothing without asking, and a
+// project folder moved away is said to be.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -13,8 +13,15 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "ProjectSaveFixture.h"
+#include "model/CustomButtonImageResource.h"
+#include "model/DVDPage.h"
+#include "model/DVDResource.h"
 #include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectStorage.h"
 
@@ -37,11 +44,11 @@ protected:
 };
 
 // What another program writes into the project folder while a save runs,
-// up to the moment the save swaps the folder, is in the saved project: new
+// up to the moment of its commit, is in the saved project: new
 // files and folders, a note replaced whole as editors save one, a file
 // written to in place, and what the user kept there before; for a save of
 // the open project and for another project saved over it alike.
-TEST_F(ProjectSaveMeanwhileTest, WhatIsWrittenIntoTheFolderRightBeforeTheSwapIsKept)
+TEST_F(ProjectSaveMeanwhileTest, WhatIsWrittenIntoTheFolderRightBeforeTheCommitIsKept)
 {
     const struct Case {
         const char* name;
@@ -55,7 +62,7 @@ TEST_F(ProjectSaveMeanwhileTest, WhatIsWrittenIntoTheFolderRightBeforeTheSwapIsK
         write(folder + "/notes.txt", "first");
         write(folder + "/drafts/one.txt", "one");
         write(folder + "/log.txt", "begun");
-        ProjectDocument::setBeforeSwap([](const QString& project) {
+        ProjectDocument::setBeforeCommit([](const QString& project) {
             write(project + "/late.txt", "late");
             write(project + "/drafts/late.txt", "late draft");
             write(project + "/new folder/inner.txt", "inner");
@@ -68,7 +75,7 @@ TEST_F(ProjectSaveMeanwhileTest, WhatIsWrittenIntoTheFolderRightBeforeTheSwapIsK
             log.write(" and ended");
         });
         saveOver(folder, c.another);
-        ProjectDocument::setBeforeSwap(nullptr);
+        ProjectDocument::setBeforeCommit(nullptr);
 
         EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
         const struct {
@@ -90,8 +97,7 @@ TEST_F(ProjectSaveMeanwhileTest, WhatIsWrittenIntoTheFolderRightBeforeTheSwapIsK
 // Another program writing notes into the project folder as fast as it can
 // all through a save (a shell loop, as a user's script would) loses none:
 // every note it wrote is in the saved project, beside the thousands of
-// files the user keeps there. A note written while the folder is being
-// swapped may fail, and the writer is then told; it never vanishes.
+// files the user keeps there.
 TEST_F(ProjectSaveMeanwhileTest, NotesWrittenAllThroughASaveAreKept)
 {
     const QString folder = path("Busy.brisane");
@@ -130,78 +136,73 @@ TEST_F(ProjectSaveMeanwhileTest, NotesWrittenAllThroughASaveAreKept)
     EXPECT_EQ(entriesOf(dir.path()).filter(".Busy"), QStringList());
 }
 
-// Run only as the child of the test below: opens the project, takes its
-// button away and saves it, as another copy of the program does.
+// Run only as the child of the test below: opens the project, marks that
+// it did, takes its button away and saves it, as another copy of the
+// program does; its save must find the project changed on disk.
 TEST_F(ProjectSaveMeanwhileTest, DISABLED_ChildSavesItsOwnChange)
 {
     const QString project = qEnvironmentVariable(ChildProjectVariable);
     ASSERT_FALSE(project.isEmpty());
     ProjectStorage::Opened opened = ProjectStorage::open(project);
     ASSERT_TRUE(opened.roots) << qPrintable(opened.error);
+    write(qEnvironmentVariable(ChildMarkerVariable), "opened");
     opened.roots->disc->setCustomButtonImageResourceArray({});
     const ProjectStorage::Saved save = ProjectStorage::save(
         *opened.roots, project, ProjectStorage::MissingFiles::Refuse, std::move(opened.folder));
-    ASSERT_EQ(save.outcome, ProjectStorage::Outcome::Saved) << qPrintable(save.error);
+    ASSERT_EQ(save.outcome, ProjectStorage::Outcome::ChangedOnDisk) << qPrintable(save.error);
 }
 
-// Another project saved over an existing one (Save As) while another copy
-// saves that one: at its swap the Save As finds the project changed since
-// it began and asks, as a save of the project itself does; Cancel keeps the
-// other copy's save, Save Anyway replaces it.
-TEST_F(ProjectSaveMeanwhileTest, SaveOverAProjectAnotherCopySavedMeanwhileAsks)
+// Another copy that opened the project and saves it while this copy saves
+// another project over it (Save As) waits for that save to end, then finds
+// the project changed and writes nothing: neither save drops the other's
+// without asking.
+TEST_F(ProjectSaveMeanwhileTest, AnotherCopysSaveMeanwhileWaitsAndAsks)
 {
-    const struct Case {
-        const char* name;
-        int answer;
-        bool replaced;
-    } cases[]{{"Cancel", AlertService::DefaultReturn, false},
-              {"Save Anyway", AlertService::AlternateReturn, true}};
-    int number = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString folder = path(QString("Shared%1.brisane").arg(number++));
-        saveNewProject(folder);
-        write(folder + "/notes.txt", "mine");
-        // The other copy saves while this one writes its new folder.
-        QByteArray otherSave;
-        ProjectDocument::setArchiveWriter([&](const QString& file, const QByteArray& data) {
-            ProjectDocument::setArchiveWriter(nullptr);
-            QProcess other;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(ChildProjectVariable, folder);
-            other.setProcessEnvironment(environment);
-            other.setProcessChannelMode(QProcess::ForwardedChannels);
-            other.start(
-                QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests",
-                 "--gtest_filter=ProjectSaveMeanwhileTest.DISABLED_ChildSavesItsOwnChange"});
-            const bool saved = other.waitForFinished(120000) && other.exitCode() == 0;
-            EXPECT_TRUE(saved) << "the other copy's save failed";
-            otherSave = readAll(folder + "/project.data");
-            QSaveFile archive(file);
-            return archive.open(QIODevice::WriteOnly) && archive.write(data) == data.size() &&
-                   archive.commit();
-        });
-        // A project of its own (the other copy's has no button).
-        delegate()->openNewProject();
-        delegate()->dvd()->setCustomButtonImageResourceArray(
-            {CustomButtonImageResource::createCustomButtonResourceWithPath(path("button.png"))});
-        answers.append(folder);
-        saveAgain();
-        ASSERT_FALSE(otherSave.isEmpty());
+    const QString folder = path("Shared.brisane");
+    saveNewProject(folder);
+    write(folder + "/notes.txt", "mine");
+    const QString marker = path("opened");
+    // The other copy opens the project while this one writes, and saves.
+    std::thread other;
+    std::atomic<int> status{-1};
+    ProjectDocument::setArchiveWriter([&](const QString& file, const QByteArray& data) {
+        ProjectDocument::setArchiveWriter(nullptr);
+        const QString command =
+            QString(
+                "env %1='%2' %3='%4' '%5' --gtest_also_run_disabled_tests "
+                "--gtest_filter=ProjectSaveMeanwhileTest.DISABLED_ChildSavesItsOwnChange")
+                .arg(ChildProjectVariable, folder, ChildMarkerVariable, marker,
+                     QCoreApplication::applicationFilePath());
+        other = std::thread(
+            [&status, command] { status = std::system(command.toLocal8Bit().constData()); });
+        for (int wait = 0; wait < 12000 && !QFileInfo::exists(marker); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        QSaveFile archive(file);
+        return archive.open(QIODevice::WriteOnly) && archive.write(data) == data.size() &&
+               archive.commit();
+    });
+    // A project of its own, with a button and one more page.
+    delegate()->openNewProject();
+    delegate()->dvd()->setCustomButtonImageResourceArray(
+        {CustomButtonImageResource::createCustomButtonResourceWithPath(path("button.png"))});
+    auto pages = delegate()->dvd()->pageArray();
+    pages.append(std::make_shared<DVDPage>());
+    delegate()->dvd()->setPageArray(pages);
+    answers.append(folder);
+    saveAgain();
+    const QByteArray saved = readAll(folder + "/project.data");
+    ASSERT_TRUE(other.joinable());
+    other.join();
+    EXPECT_TRUE(QFileInfo::exists(marker));
+    EXPECT_EQ(status, 0) << "the other copy's save did not find the project changed";
 
-        ASSERT_EQ(alerts().alerts.size(), 1);
-        EXPECT_TRUE(alerts().alerts.first().content.message.contains("changed on disk"))
-            << qPrintable(alerts().alerts.first().content.message);
-        EXPECT_EQ(readAll(folder + "/project.data"), otherSave);
-        alerts().endSheet(alerts().sheets.size() - 1, c.answer);
-        QCoreApplication::processEvents();  // the answer's save starts
-        waitIdle();
-        EXPECT_EQ(readAll(folder + "/project.data") != otherSave, c.replaced);
-        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
-        EXPECT_EQ(entriesOf(dir.path()).filter(".Shared"), QStringList());
-        alerts().alerts.clear();
-    }
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_FALSE(shell.controller()->isDocumentEdited());
+    EXPECT_EQ(readAll(folder + "/project.data"), saved);
+    EXPECT_TRUE(QFileInfo(buttonCopy()).isFile());
+    EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
+    EXPECT_EQ(entriesOf(dir.path()).filter(".Shared"), QStringList());
 }
 
 // Every entry below `folder` whose name holds `part`, hidden ones too.
@@ -220,7 +221,7 @@ QStringList entriesNamed(const QString& folder, const QString& part)
 
 // The project folder renamed, deleted, or carried away with the folder it
 // lies in while the project is saved: the save fails saying that the folder
-// was moved or deleted (not blaming a file), and leaves no working folder
+// was moved or deleted (not blaming a file), and leaves nothing of it
 // anywhere, nor the moved project changed.
 TEST_F(ProjectSaveMeanwhileTest, ProjectFolderMovedWhileItIsSavedIsSaidSo)
 {

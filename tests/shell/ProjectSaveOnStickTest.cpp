@@ -1,13 +1,13 @@
 // Saves of a project on a small exFAT volume, as on a USB stick (no hard
-// links: every file a save does not move is a full copy), through the
-// launched shell's Save and Open: a project larger than half the volume
-// saves again and again, a save of it killed halfway leaves it whole for the
-// next open or save, what another program writes into the project folder
-// on either side of the swap is kept, newest first, and what it renames to
-// the name of one of the project's own copies is not taken for it, while a
-// file imported again after it changed is saved as it is now; a project
-// folder moved during a save keeps the files the save had moved out of it.
-// Where no locks are offered either, a killed save leaves the project whole.
+// links: every new copy is a full one), through the launched shell's Save
+// and Open: a project larger than half the volume saves again and again, a
+// save of it killed halfway leaves it whole for the next open and nothing
+// after the next save, what another program writes into the project folder
+// during a save is kept, and what it renames to the name of a new copy is
+// not taken for it, while a file imported again after it changed is saved
+// as it is now; a project folder moved during a save keeps its files and
+// gets nothing of the save. Where no locks are offered either, a killed
+// save leaves the project whole.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -125,9 +125,8 @@ protected:
 };
 
 // A project larger than half the volume saves in place again and again: its
-// unchanged files (the music, a slideshow's photo, a button picture) are
-// moved into the new folder, not copied, so that a save needs room only for
-// what is new.
+// unchanged files (the music, a slideshow's photo, a button picture) stay
+// where they are, so that a save needs room only for what is new.
 TEST_F(ProjectSaveOnStickTest, LargeProjectSavesAgainAndAgain)
 {
     const QString folder = stick("P.brisane");
@@ -145,112 +144,40 @@ TEST_F(ProjectSaveOnStickTest, LargeProjectSavesAgainAndAgain)
     }
 }
 
-// A save of such a project killed once its new folder holds the files it
-// moved there leaves the project folder without them; the next open, or a
-// save, brings them back before anything reads the project, over a file
-// another program put at one's name meanwhile: the project is whole,
-// nothing is missing, and no working folder stays. A copy that cannot come
-// back (a folder at its name) keeps its working folder until it can.
-TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectIsBroughtBackWhole)
+// A save of such a project killed once it wrote a new copy and
+// "project.data" beside its name leaves every file the project uses where
+// it is: the next open finds nothing missing, and the next save leaves
+// nothing of the killed one.
+TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectLeavesItWhole)
 {
-    const struct Case {
-        const char* name;
-        bool byOpen;
-        // A folder stands at another copy's name at the first open.
-        bool blocked = false;
-    } cases[]{{"then open", true},
-              {"then save", false},
-              {"then open with a folder at a copy's name, then again", true, true}};
-    int number = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString folder = stick(QString("Cut%1.brisane").arg(number++));
-        const Copies copies = saveLargeProject(folder);
-        ASSERT_FALSE(HasFatalFailure());
-        const QString marker = path("stopped");
-        QFile::remove(marker);
-        QProcess child;
-        startStoppingChild(child, folder, marker,
-                           "ProjectSaveSafetyTest.DISABLED_ChildStopsInItsSave");
-        ASSERT_FALSE(HasFatalFailure());
-        for (const auto& [copy, digest] : copies) {
-            EXPECT_FALSE(QFileInfo::exists(copy)) << qPrintable(copy);
-        }
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished(60000));
-        // Another program renames a file of its own to a copy's name.
-        const QString taken = copies.begin()->first;
-        write(stick("theirs"), "another program's");
-        ASSERT_EQ(::rename(QFile::encodeName(stick("theirs")).constData(),
-                           QFile::encodeName(taken).constData()),
-                  0);
+    const QString folder = stick("Cut.brisane");
+    const Copies copies = saveLargeProject(folder);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString marker = path("stopped");
+    QProcess child;
+    startStoppingChild(child, folder, marker, "ProjectSaveSafetyTest.DISABLED_ChildStopsInItsSave");
+    ASSERT_FALSE(HasFatalFailure());
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    expectKept(copies);
 
-        if (c.blocked) {
-            // The copy that cannot come back stays in the working folder,
-            // which is kept until it can.
-            const QString blocked = std::next(copies.begin())->first;
-            ASSERT_TRUE(QDir().mkpath(blocked));
-            shell.openHandedOver(folder);
-            waitIdle();
-            EXPECT_EQ(entriesOf(volume->path()).filter(".saving-").size(), 1);
-            ASSERT_TRUE(QDir().rmdir(blocked));
-            delegate()->openNewProject();
-        }
-
-        alerts().alerts.clear();
-        if (c.byOpen) {
-            ASSERT_TRUE(shell.openHandedOver(folder));
-        } else {
-            addPageAndSave();
-            EXPECT_FALSE(shell.controller()->isDocumentEdited());
-        }
-        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
-        expectKept(copies);
-        EXPECT_EQ(entriesOf(volume->path()).filter(".saving-"), QStringList());
-        QDir(folder).removeRecursively();
-    }
-}
-
-// What another program writes into the project folder around the swap is
-// kept, the newest of each: a folder new since the save carried the
-// folder's entries holds what it held and what was written into the folder
-// of that name made again in the new project; a note changed in the
-// previous folder after the carry, then written to in place in the new
-// project, keeps that last write. (What is written into the new project
-// right after the swap is written here into the new folder right before
-// it: the same folder, under its working name.)
-TEST_F(ProjectSaveOnStickTest, WhatIsWrittenOnBothSidesOfTheSwapIsKept)
-{
-    const QString folder = stick("Both.brisane");
-    saveNewProject(folder);
-    write(folder + "/notes.txt", "first");
-    ProjectDocument::setBeforeSwap([this](const QString& project) {
-        write(project + "/export/part1", "one");
-        write(project + "/notes.txt", "second");
-        const QStringList working = entriesOf(volume->path()).filter(".saving-");
-        ASSERT_EQ(working.size(), 1);
-        const QString fresh = stick(working.first());
-        write(fresh + "/export/part2", "two");
-        QFile notes(fresh + "/notes.txt");
-        ASSERT_TRUE(notes.open(QIODevice::Append));
-        notes.write(" and third");
-    });
-    saveAgain();
-    ProjectDocument::setBeforeSwap(nullptr);
-
+    alerts().alerts.clear();
+    ASSERT_TRUE(shell.openHandedOver(folder));
     EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
-    EXPECT_EQ(readAll(folder + "/export/part1"), "one");
-    EXPECT_EQ(readAll(folder + "/export/part2"), "two");
-    EXPECT_EQ(readAll(folder + "/notes.txt"), "first and third");
-    EXPECT_EQ(entriesOf(volume->path()), QStringList{"Both.brisane"});
+    addPageAndSave();
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    expectKept(copies);
+    EXPECT_EQ(entriesOf(volume->path()), QStringList{"Cut.brisane"});
+    EXPECT_EQ(entriesOf(folder).filter(".project.data-"), QStringList());
+    EXPECT_EQ(entriesOf(folder + "/dvd-file").size(), 2);
 }
 
-// Another program that renames a file of its own to the name of the
-// project's copy of its button picture while a save in place copies a new
-// music file in full (from another volume) does not get its file into the
-// project: the save took the project's own copy before it began that copy,
-// on the stick (where it moves it) as where files can be hard links, and a
-// save that fails after puts the copy it moved back in its place.
+// Another program that renames a file of its own to the name of the copy a
+// save in place is writing (of a new music file, copied in full from another
+// volume) does not get its file into the project, nor loses it to the
+// save: the copy takes a name beside it, on the stick as where files can be
+// hard links. Once saved, the project no longer names that file, and it
+// goes with the save's other unnamed copies; a save that fails leaves it.
 TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
 {
     const struct Case {
@@ -272,21 +199,19 @@ TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
         const QByteArray picture = readAll(button);
         auto music = MusicData::musicDataWithPath(c.music);
         ASSERT_TRUE(music);
-        const QString musicName = music->fileSource()->savedFileName();
+        const QString taken = c.project + "/dvd-file/" + music->fileSource()->savedFileName();
         auto menu = std::make_shared<DVDPage>();
         menu->setMusic(music);
         delegate()->dvd()->setPageArray({menu});
 
-        // The other program's rename comes once the music's copy is begun in
-        // the save's working folder, and before the swap (or the failure of
-        // "project.data").
+        // The other program's rename comes once the music's copy is begun,
+        // and before the commit (or the failure of "project.data").
         std::atomic<bool> renamed = false;
         const auto renamedFirst = [&renamed] {
             for (int wait = 0; wait < 6000 && !renamed; ++wait) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         };
-        ProjectDocument::setBeforeSwap([&](const QString&) { renamedFirst(); });
         if (c.fails) {
             ProjectDocument::setArchiveWriter([&](const QString&, const QByteArray&) {
                 renamedFirst();
@@ -295,22 +220,17 @@ TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
         }
         shell.controller()->setDocumentEdited(true);
         delegate()->saveProjectAction();
-        const QDir parent = QFileInfo(c.project).dir();
         bool copying = false;
         while (!copying && delegate()->isBusy()) {
-            for (const QString& working : entriesOf(parent.path()).filter(".saving-")) {
-                copying = copying ||
-                          QFileInfo::exists(parent.filePath(working) + "/dvd-file/" + musicName);
-            }
+            copying = !entriesOf(c.project + "/dvd-file").filter(".brisane-new-").isEmpty();
             QCoreApplication::processEvents();
         }
-        write(parent.filePath("foreign.tmp"), "another program's file\n");
-        EXPECT_EQ(::rename(QFile::encodeName(parent.filePath("foreign.tmp")).constData(),
-                           QFile::encodeName(button).constData()),
+        write(c.project + "/foreign.tmp", "another program's file\n");
+        EXPECT_EQ(::rename(QFile::encodeName(c.project + "/foreign.tmp").constData(),
+                           QFile::encodeName(taken).constData()),
                   0);
         renamed = true;
         waitIdle();
-        ProjectDocument::setBeforeSwap(nullptr);
         ProjectDocument::setArchiveWriter(nullptr);
         ASSERT_TRUE(copying) << "the save ended before it was seen copying";
 
@@ -320,13 +240,21 @@ TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
         EXPECT_EQ(shell.controller()->isDocumentEdited(), c.fails);
         EXPECT_EQ(buttonCopy(), button);
         EXPECT_EQ(readAll(button), picture);
+        const QString copy = music->fileSource()->path();
+        if (c.fails) {
+            EXPECT_EQ(readAll(taken), "another program's file\n");
+        } else {
+            EXPECT_NE(copy, taken);
+            EXPECT_TRUE(copy.startsWith(c.project + "/dvd-file/")) << qPrintable(copy);
+            EXPECT_EQ(QFileInfo(copy).size(), QFileInfo(c.music).size());
+        }
         QFile::remove(c.music);
     }
 }
 
 // The project folder renamed, or carried away with the folder it lies in,
 // while a save of it on the stick runs: the save fails saying so, and the
-// moved project holds every file the save had moved out of it.
+// moved project holds its files and nothing the save wrote.
 TEST_F(ProjectSaveOnStickTest, ProjectFolderMovedDuringASaveKeepsItsFiles)
 {
     const struct Case {
@@ -365,14 +293,15 @@ TEST_F(ProjectSaveOnStickTest, ProjectFolderMovedDuringASaveKeepsItsFiles)
 }
 
 // A picture imported again under the path of an earlier import after it
-// was changed there takes the earlier one's copy name: the save keeps the
-// picture as it is now for both, on the stick as where files can be hard
-// links, as it did before it took the project's own copies first.
+// was changed there would take the earlier one's copy name: the save keeps
+// the earlier copy as it is and saves the picture as it is now under a name
+// beside it, on the stick as where files can be hard links.
 TEST_F(ProjectSaveOnStickTest, PictureImportedAgainAfterItChangedIsSavedAsItIsNow)
 {
     for (const QString& folder : {stick("Again.brisane"), path("Again.brisane")}) {
         SCOPED_TRACE(folder.toStdString());
         saveNewProject(folder);
+        const QByteArray earlier = readAll(buttonCopy());
         // Written anew (not in place, where a hard link of it would change
         // too), and later than the copy was made.
         ASSERT_TRUE(QFile::remove(path("button.png")));
@@ -392,12 +321,18 @@ TEST_F(ProjectSaveOnStickTest, PictureImportedAgainAfterItChangedIsSavedAsItIsNo
         saveAgain();
 
         EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
-        for (const auto& button : delegate()->dvd()->customButtonImageResourceArray()) {
+        const auto all = delegate()->dvd()->customButtonImageResourceArray();
+        ASSERT_EQ(all.size(), 2);
+        QStringList paths;
+        for (const auto& button : all) {
             const auto custom = std::dynamic_pointer_cast<CustomButtonImageResource>(button);
             ASSERT_TRUE(custom);
             EXPECT_TRUE(custom->fileSource()->path().startsWith(folder));
-            EXPECT_EQ(readAll(custom->fileSource()->path()), now);
+            paths << custom->fileSource()->path();
         }
+        EXPECT_EQ(readAll(paths[0]), earlier);
+        EXPECT_EQ(readAll(paths[1]), now);
+        QDir(folder).removeRecursively();
     }
 }
 

@@ -1,19 +1,21 @@
 // What a save of a project folder must never do, through the launched
-// shell's Save and open: drop what the user put in the folder, replace a
+// shell's Save and open: touch what the user put in the folder, replace a
 // link instead of the project it leads to, report a save without the files
-// the project uses as done, leave its working folders behind when killed,
-// or fail on a long project name; nor cut a file short on a volume
-// without hard links, lose the project when cut between its renames, take
-// the user's folders for its own, or wait on anything but another save of
-// the same project swapping its folder in (a wait the user may cancel);
-// nor leave the previous folder or the lock of a save killed while it
-// removes or holds them for good, or say it is done before it is on the
-// disk.
+// the project uses as done, lose anything or leave anything after the next
+// save when killed at any step, or fail on a long project name; nor cut a
+// file short or need room for the user's files on a volume without hard
+// links, lose its only copy of a file when it fails before its commit,
+// take the user's folders for its own, or wait on anything but another save
+// of the same project (a wait the user may cancel); nor leave the lock of
+// a save killed while it holds it for good, or say it is done before it is
+// on the disk. What saves of earlier versions left beside a project is
+// brought back or named by its open.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -28,6 +30,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "ChildTestRun.h"
@@ -38,18 +42,38 @@
 #include "TestSupport.h"
 #include "model/CustomButtonImageResource.h"
 #include "model/DVDFileSource.h"
+#include "model/DVDPage.h"
 #include "model/DVDResource.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainWindowController.h"
+#include "storage/EarlierLeftovers.h"
 #include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
-#include "storage/SaveWorkFolder.h"
+#include "storage/ProjectStorage.h"
 
 namespace {
 
 using namespace savetest;
 
 const QString ChildSaves = "ProjectSaveSafetyTest.DISABLED_ChildSavesTheProject";
+
+// Writes `token` as the marker `name` of `folder`, as saves of earlier
+// versions wrote them.
+void mark(const QString& folder, const QString& name, const QByteArray& token)
+{
+    write(QDir(folder).filePath(name), token + "\n");
+}
+
+const QByteArray Token = "0123456789abcdef0123456789abcdef";
+const char* const ChildPictureVariable = "BRISANE_TEST_CHILD_PICTURE";
+
+// Whether the project in `folder` opens with every file it uses there.
+void expectWhole(const QString& folder)
+{
+    const ProjectStorage::Opened opened = ProjectStorage::open(folder);
+    ASSERT_TRUE(opened.roots) << qPrintable(opened.error);
+    EXPECT_TRUE(opened.missing.isEmpty());
+}
 
 class ProjectSaveSafetyTest : public ProjectSaveFixture {
 protected:
@@ -63,8 +87,8 @@ protected:
 };
 
 // Notes, a disc folder, hidden files, links and closed folders the user
-// keeps in the project folder are all there after the next save, as hard
-// links of the same files (no copy made).
+// keeps in the project folder are all there after the next save, the same
+// files (nothing read, moved or copied), in the same project folder.
 TEST_F(ProjectSaveSafetyTest, SaveKeepsWhatTheUserPutInTheProjectFolder)
 {
     const QString folder = path("Kept.brisane");
@@ -87,8 +111,10 @@ TEST_F(ProjectSaveSafetyTest, SaveKeepsWhatTheUserPutInTheProjectFolder)
     ASSERT_EQ(::symlink("notes.txt", QFile::encodeName(folder + "/notes link").constData()), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder + "/closed").constData(), 0555), 0);
 
+    const ino_t project = inodeOf(folder);
     saveAgain();
     ASSERT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_EQ(inodeOf(folder), project);
     for (const Entry& entry : files) {
         SCOPED_TRACE(entry.name);
         EXPECT_EQ(readAll(folder + "/" + entry.name), entry.data);
@@ -195,11 +221,12 @@ TEST_F(ProjectSaveSafetyTest, LongProjectNamesSaveAndSaveAgain)
     }
 }
 
-// On a volume without hard links (exFAT, as on a USB stick) a save copies
-// what the user keeps in the project folder. Too little room for that copy
-// is refused before anything is written, and a volume another program fills
-// during the save ends it as a full disk too; either way the user's file and
-// the previous project are whole and nothing is left beside them.
+// On a volume without hard links (exFAT, as on a USB stick) a save leaves
+// what the user keeps in the project folder where it is: a file of the
+// user's larger than the room left is no reason to refuse it. A volume
+// another program fills during the save ends it as a full disk; either way
+// the user's file and the project are whole and nothing is left beside
+// them.
 TEST_F(ProjectSaveSafetyTest, SaveOnAVolumeWithoutHardLinksNeverCutsAFile)
 {
     ASSERT_EQ(::geteuid(), 0u) << "mounting an exFAT image needs the superuser";
@@ -211,7 +238,7 @@ TEST_F(ProjectSaveSafetyTest, SaveOnAVolumeWithoutHardLinksNeverCutsAFile)
     };
     const std::vector<Case> cases{
         {"volume filled by another program during the save", 0.25, true},
-        {"file larger than the room left", 0.6, false},
+        {"file larger than the room left", 0.7, false},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -226,14 +253,13 @@ TEST_F(ProjectSaveSafetyTest, SaveOnAVolumeWithoutHardLinksNeverCutsAFile)
         const QByteArray before = readAll(folder + "/project.data");
         QStringList expected{"P.brisane"};
         if (c.filledDuringSave) {
-            // Once the copies are made, another program leaves half the
-            // user's file of room.
+            // Once the copies are made, another program leaves no room.
             const QString other = volume.path() + "/recording.mts";
             expected.append("recording.mts");
             ProjectDocument::setArchiveWriter([&, other](const QString& data,
                                                          const QByteArray& bytes) {
                 QFile filler(other);
-                const qint64 fill = volume.freeBytes() - film.size() / 2;
+                const qint64 fill = volume.freeBytes();
                 const QByteArray block(1 << 20, 'r');
                 bool filled = filler.open(QIODevice::WriteOnly);
                 for (qint64 done = 0; filled && done < fill; done += block.size()) {
@@ -245,29 +271,40 @@ TEST_F(ProjectSaveSafetyTest, SaveOnAVolumeWithoutHardLinksNeverCutsAFile)
                        file.write(bytes) == bytes.size() && file.commit();
             });
         }
+        const ino_t filmFile = inodeOf(folder + "/film.mov");
         alerts().alerts.clear();
+        auto pages = delegate()->dvd()->pageArray();
+        pages.append(std::make_shared<DVDPage>());
+        delegate()->dvd()->setPageArray(pages);
         saveAgain();
         ProjectDocument::setArchiveWriter(nullptr);
 
-        ASSERT_EQ(alerts().alerts.size(), 1);
-        const AlertContent told = alerts().alerts.first().content;
-        EXPECT_TRUE(told.informativeText.startsWith("There is not enough room on the disk."))
-            << qPrintable(told.informativeText);
-        EXPECT_EQ(QFileInfo(folder + "/film.mov").size(), film.size());
+        if (c.filledDuringSave) {
+            ASSERT_EQ(alerts().alerts.size(), 1);
+            const AlertContent told = alerts().alerts.first().content;
+            EXPECT_TRUE(told.informativeText.startsWith("There is not enough room on the disk."))
+                << qPrintable(told.informativeText);
+            EXPECT_EQ(readAll(folder + "/project.data"), before);
+        } else {
+            EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+            EXPECT_NE(readAll(folder + "/project.data"), before);
+        }
+        EXPECT_EQ(inodeOf(folder + "/film.mov"), filmFile);
         EXPECT_TRUE(readAll(folder + "/film.mov") == film);
-        EXPECT_EQ(readAll(folder + "/project.data"), before);
         EXPECT_TRUE(QFileInfo(buttonCopy()).isFile());
         EXPECT_EQ(entriesOf(volume.path()), expected);
-        EXPECT_TRUE(shell.controller()->isDocumentEdited());
+        EXPECT_EQ(entriesOf(folder), (QStringList{"dvd-file", "film.mov", "project.data"}));
+        EXPECT_EQ(shell.controller()->isDocumentEdited(), c.filledDuringSave);
         // The project's open mark goes before the volume.
         delegate()->openNewProject();
         ASSERT_TRUE(volume.unmount()) << qPrintable(volume.error());
     }
 }
 
-// Run only as the child of the test below: opens the project, starts its
-// save and stops it once the copies are made (before "project.data"),
-// marking that it got there, until it is killed.
+// Run only as the child of the tests below: opens the project, adds a
+// button picture to it, starts its save and stops it once the new copy and
+// "project.data" beside its name are written, before its commit, marking
+// that it got there, until it is killed.
 TEST_F(ProjectSaveSafetyTest, DISABLED_ChildStopsInItsSave)
 {
     const QString project = qEnvironmentVariable(ChildProjectVariable);
@@ -276,7 +313,14 @@ TEST_F(ProjectSaveSafetyTest, DISABLED_ChildStopsInItsSave)
     QString error;
     const auto roots = ProjectDocument::loadDocumentAtPath(project, &error);
     ASSERT_TRUE(roots) << qPrintable(error);
-    ProjectDocument::setArchiveWriter([marker](const QString&, const QByteArray&) {
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(path("child.png")));
+    auto buttons = roots->disc->customButtonImageResourceArray();
+    buttons << CustomButtonImageResource::createCustomButtonResourceWithPath(path("child.png"));
+    roots->disc->setCustomButtonImageResourceArray(buttons);
+    ProjectDocument::setArchiveWriter([marker](const QString& file, const QByteArray& data) {
+        write(file, data);
         QFile(marker).open(QIODevice::WriteOnly);
         for (;;) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -286,27 +330,28 @@ TEST_F(ProjectSaveSafetyTest, DISABLED_ChildStopsInItsSave)
     ProjectDocument::saveAndReplace(*roots, project, &error);
 }
 
-// A save killed while it writes leaves its working folder; while it still
-// runs nothing touches that folder, and once it is gone the next open or
-// save of the project removes it, long name or not.
-TEST_F(ProjectSaveSafetyTest, KilledSaveLeavesNothingAfterTheNextOpenOrSave)
+// A save killed while it writes leaves the project as it was: while it
+// still runs, an open reads it whole, and once it is gone the next open
+// finds nothing missing and removes its lock; the next save removes what it
+// wrote (its new copy, "project.data" beside its name), long name or not.
+TEST_F(ProjectSaveSafetyTest, KilledSaveLeavesNothingAfterTheNextSave)
 {
     struct Case {
         const char* name;
         int signal;
-        bool byOpen;
         QString project;
     };
     const std::vector<Case> cases{
-        {"kill -9, then open", SIGKILL, true, "Killed.brisane"},
-        {"SIGTERM, then save", SIGTERM, false, "Stopped.brisane"},
-        {"kill -9 of a long name, then save", SIGKILL, false,
-         QString(82, QChar(0x8282)) + ".brisane"},
+        {"kill -9", SIGKILL, "Killed.brisane"},
+        {"SIGTERM", SIGTERM, "Stopped.brisane"},
+        {"kill -9 of a long name", SIGKILL, QString(82, QChar(0x8282)) + ".brisane"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString folder = path(c.project);
         saveNewProject(folder);
+        const QString copy = buttonCopy();
+        const QByteArray data = readAll(folder + "/project.data");
         const QString marker = path("stopped");
         QFile::remove(marker);
         QProcess child;
@@ -315,31 +360,32 @@ TEST_F(ProjectSaveSafetyTest, KilledSaveLeavesNothingAfterTheNextOpenOrSave)
         if (HasFatalFailure()) {
             return;
         }
-        const QStringList working = entriesOf(dir.path()).filter(".saving-");
-        ASSERT_EQ(working.size(), 1);
-        EXPECT_FALSE(entriesOf(path(working.first()) + "/dvd-file").isEmpty());
+        EXPECT_EQ(entriesOf(folder + "/dvd-file").size(), 2);
+        EXPECT_EQ(entriesOf(folder).filter(".project.data-").size(), 1);
 
-        // Still running: an open leaves its folder alone.
+        // Still running: an open reads the project as it was.
         ASSERT_TRUE(shell.openHandedOver(folder));
-        EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), working);
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
 
         ::kill(static_cast<pid_t>(child.processId()), c.signal);
         ASSERT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), working);
-        if (c.byOpen) {
-            ASSERT_TRUE(shell.openHandedOver(folder));
-        } else {
-            saveAgain();
-        }
+        ASSERT_TRUE(shell.openHandedOver(folder));
         EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
-        EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), QStringList());
-        EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+        EXPECT_EQ(readAll(folder + "/project.data"), data);
+        EXPECT_EQ(buttonCopy(), copy);
+        EXPECT_EQ(entriesOf(dir.path()).filter(".save-lock"), QStringList());
+        saveAgain();
+        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+        EXPECT_EQ(entriesOf(folder), (QStringList{"dvd-file", "project.data"}));
+        EXPECT_EQ(entriesOf(folder + "/dvd-file"), QStringList{QFileInfo(copy).fileName()});
+        EXPECT_EQ(entriesOf(dir.path()).filter(".save-lock"), QStringList());
     }
 }
 
-// A previous folder a save set aside and could not remove (files of
-// another account, here a folder closed to the saving user) is named to the
-// user once; the removable ones go, and other projects' are not touched.
+// A previous folder a save of an earlier version set aside and could not
+// remove (files of another account, here a folder closed to the saving
+// user) is named to the user once by the open; the removable ones go, and
+// other projects' are not touched.
 TEST_F(ProjectSaveSafetyTest, LeftoversThatCannotBeRemovedAreNamedOnce)
 {
     if (::geteuid() == 0) {
@@ -352,20 +398,17 @@ TEST_F(ProjectSaveSafetyTest, LeftoversThatCannotBeRemovedAreNamedOnce)
     // Left as a save cut short leaves them: the previous folders and the
     // project folder that replaced them hold one token; the working folder
     // holds its owner's marker.
-    const QByteArray token = SaveWorkFolder::newToken();
-    ASSERT_TRUE(SaveWorkFolder::writeMarker(folder, SaveWorkFolder::SwapFileName, token));
+    mark(folder, EarlierLeftovers::SwapFileName, Token);
     const QString stuck = path(".Left.brisane.old-7");
     write(stuck + "/closed/file", "held");
-    ASSERT_TRUE(SaveWorkFolder::writeMarker(stuck, SaveWorkFolder::AsideFileName, token));
+    mark(stuck, EarlierLeftovers::AsideFileName, Token);
     ASSERT_EQ(::chmod(QFile::encodeName(stuck + "/closed").constData(), 0555), 0);
     write(path(".Left.brisane.old-8/project.data"), "old");
-    ASSERT_TRUE(SaveWorkFolder::writeMarker(path(".Left.brisane.old-8"),
-                                            SaveWorkFolder::AsideFileName, token));
+    mark(path(".Left.brisane.old-8"), EarlierLeftovers::AsideFileName, Token);
     write(path(".Other.brisane.old-1/project.data"), "another project's");
-    ASSERT_TRUE(SaveWorkFolder::writeMarker(path(".Other.brisane.old-1"),
-                                            SaveWorkFolder::AsideFileName, token));
+    mark(path(".Other.brisane.old-1"), EarlierLeftovers::AsideFileName, Token);
     write(path(".Left.brisane.saving-x1y2z3/dvd-file/button.png"), "unfinished");
-    write(path(".Left.brisane.saving-x1y2z3/") + SaveWorkFolder::OwnerFileName, "4321\n");
+    write(path(".Left.brisane.saving-x1y2z3/") + EarlierLeftovers::OwnerFileName, "4321\n");
 
     ASSERT_TRUE(shell.openHandedOver(folder));
     ASSERT_EQ(alerts().alerts.size(), 1);
@@ -456,7 +499,7 @@ TEST_F(ProjectSaveSafetyTest, SavesWhereTheFileSystemRefusesLocks)
     EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
     EXPECT_NE(readAll(folder + "/project.data"), before);
     EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
-    // No working folder, no lock file of a save stays.
+    // No lock file of a save stays.
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{"Unlocked.brisane", "button.png"}));
 
     // Opens of a project in another folder there say it too, once.
@@ -470,7 +513,9 @@ TEST_F(ProjectSaveSafetyTest, SavesWhereTheFileSystemRefusesLocks)
         << qPrintable(alerts().alerts.first().content.informativeText);
 }
 
-// Run only as the child of the test below: opens the project and saves it.
+// Run only as the child of the tests below: opens the project and saves it,
+// its button pictures replaced by one of the picture file the variable
+// names when it is set.
 TEST_F(ProjectSaveSafetyTest, DISABLED_ChildSavesTheProject)
 {
     const QString project = qEnvironmentVariable(ChildProjectVariable);
@@ -478,164 +523,170 @@ TEST_F(ProjectSaveSafetyTest, DISABLED_ChildSavesTheProject)
     QString error;
     const auto roots = ProjectDocument::loadDocumentAtPath(project, &error);
     ASSERT_TRUE(roots) << qPrintable(error);
+    const QString picture = qEnvironmentVariable(ChildPictureVariable);
+    if (!picture.isEmpty()) {
+        roots->disc->setCustomButtonImageResourceArray(
+            {CustomButtonImageResource::createCustomButtonResourceWithPath(picture)});
+    }
     ASSERT_TRUE(ProjectDocument::saveAndReplace(*roots, project, &error)) << qPrintable(error);
 }
 
-// Where the file system offers no exchange of two names (see below), a
-// save killed between its two renames (the previous folder set aside, the
-// new one not yet in its place) leaves no project folder. The next open, or
-// a save into it, brings the new folder back under the project's name, with
-// what the user keeps there, and removes the one set aside; a save of
-// another project under that name asks before it replaces what came back.
-TEST_F(ProjectSaveSafetyTest, SaveCutBetweenItsRenamesIsBroughtBack)
+// A save of an earlier version killed between its two renames (the
+// previous folder set aside, the new one complete beside it, both marked
+// with one token) left no project folder. The next open brings the new
+// folder back under the project's name, with what the user keeps there,
+// and removes the one set aside; once a copy of that save is gone, its
+// copies moved out of a project folder come back too, over a file another
+// program put at one's name, and a disk that is read-only then is said so.
+TEST_F(ProjectSaveSafetyTest, AnEarlierVersionsCutSaveIsBroughtBackByTheOpen)
 {
-    testsupport::ShimmedVolumes volumes;
-    volumes.noExchange = true;
-    childEnvironment = testsupport::shimmedVolumes(volumes);
-    enum class Then { Open, Save, SaveAnother };
-    const struct Case {
-        const char* name;
-        Then then;
-    } cases[]{{"then open", Then::Open},
-              {"then save", Then::Save},
-              {"then a save of another project as it", Then::SaveAnother}};
-    int number = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString folder = path(QString("Cut%1.brisane").arg(number++));
-        saveNewProject(folder);
-        write(folder + "/notes.txt", "mine");
-        // Which of the child's renames sets the project folder aside, from
-        // a whole save of it; the next one is cut.
-        const QStringList renames = childRenames(folder);
-        const qsizetype aside = renames.indexOf(QRegularExpression(
-            "^rename.*\\(.*\"" + QRegularExpression::escape(folder) + "\", .*\\.old-.*"));
-        ASSERT_GE(aside, 0) << renames.join("\n").toStdString();
-        childRenames(folder, renames[aside].section('(', 0, 0), callNumber(renames, aside) + 1);
-        const QStringList working = entriesOf(dir.path()).filter(".Cut");
-        ASSERT_FALSE(QFileInfo::exists(folder));
-        ASSERT_EQ(working.filter(".saving-").size(), 1) << working.join(" ").toStdString();
-        ASSERT_EQ(working.filter(".old-").size(), 1) << working.join(" ").toStdString();
-        const QByteArray newest =
-            readAll(path(working.filter(".saving-").first()) + "/project.data");
-        ASSERT_FALSE(newest.isEmpty());
-
-        alerts().alerts.clear();
-        if (c.then == Then::Open) {
-            ASSERT_TRUE(shell.openHandedOver(folder));
-            EXPECT_EQ(readAll(folder + "/project.data"), newest);
-        } else if (c.then == Then::Save) {
-            saveAgain();
-        } else {
-            delegate()->openNewProject();
-            answers.append(folder);
-            saveAgain();
-            ASSERT_EQ(alerts().alerts.size(), 1);
-            EXPECT_TRUE(alerts().alerts.first().content.message.contains("changed on disk"))
-                << qPrintable(alerts().alerts.first().content.message);
-            alerts().endSheet(alerts().sheets.size() - 1, AlertService::DefaultReturn);  // Cancel
-            waitIdle();
-            alerts().alerts.clear();
-            EXPECT_EQ(readAll(folder + "/project.data"), newest);
-        }
-        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
-        EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
-        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
-        EXPECT_EQ(entriesOf(dir.path()).filter(".Cut"), QStringList());
-        EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
-    }
-}
-
-// A save killed while it removes the previous folder it set aside, after
-// each of the first entries it removed (the folder's own last), leaves none
-// of it for good: the next open or save removes the rest, and what the user
-// keeps in the folder is in the project.
-TEST_F(ProjectSaveSafetyTest, SaveKilledWhileRemovingThePreviousFolderLeavesNothing)
-{
-    const QString folder = path("Removed.brisane");
+    const QString folder = path("Cut.brisane");
     saveNewProject(folder);
     write(folder + "/notes.txt", "mine");
-    write(folder + "/drafts/one.txt", "one");
-    write(folder + "/drafts/two.txt", "two");
-    // The removals below the previous folder in a whole save, in order.
-    const QStringList calls{"unlink", "unlinkat", "rmdir"};
-    const QStringList whole = childCalls(ChildSaves, folder, calls);
-    QList<qsizetype> removals;
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (whole[i].contains(".Removed.brisane.old-")) {
-            removals << i;
-        }
-    }
-    ASSERT_GE(removals.size(), 6) << whole.join("\n").toStdString();
-    for (qsizetype k = 0; k < removals.size(); ++k) {
-        SCOPED_TRACE(whole[removals[k]].toStdString());
-        const QString call = whole[removals[k]].section('(', 0, 0);
-        childCalls(ChildSaves, folder, calls, killAt(call, callNumber(whole, removals[k])), true);
-        ASSERT_EQ(entriesOf(dir.path()).filter(".Removed.brisane.old-").size(), 1);
+    const QString copy = buttonCopy();
+    const QString name = "/dvd-file/" + QFileInfo(copy).fileName();
+    const QByteArray picture = readAll(copy);
+    const QString working = path(".Cut.brisane.saving-a1b2c3");
+    ASSERT_EQ(testsupport::runProgram("cp", {"-a", folder, working}), 0);
+    write(working + "/" + EarlierLeftovers::OwnerFileName, "1\n");
+    mark(working, EarlierLeftovers::SwapFileName, Token);
+    ASSERT_TRUE(QDir().rename(folder, path(".Cut.brisane.old-0")));
+    mark(path(".Cut.brisane.old-0"), EarlierLeftovers::AsideFileName, Token);
+    delegate()->openNewProject();
 
-        if (k % 2 == 0) {
-            ASSERT_TRUE(shell.openHandedOver(folder));
-        } else {
-            saveAgain();
+    ASSERT_TRUE(shell.openHandedOver(folder));
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
+    EXPECT_EQ(readAll(buttonCopy()), picture);
+    EXPECT_EQ(entriesOf(dir.path()).filter(".Cut"), QStringList());
+    EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
+
+    // A save cut after it moved the project's copies out.
+    delegate()->openNewProject();
+    write(working + "/" + EarlierLeftovers::OwnerFileName, "1\n");
+    write(working + "/" + EarlierLeftovers::MovedFileName, name.mid(1).toUtf8() + "\n");
+    ASSERT_TRUE(QDir().mkpath(working + "/dvd-file"));
+    ASSERT_TRUE(QDir().rename(folder + name, working + name));
+    write(folder + name, "another program's");
+    ASSERT_TRUE(shell.openHandedOver(folder));
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_EQ(readAll(folder + name), picture);
+    EXPECT_EQ(entriesOf(dir.path()).filter(".Cut"), QStringList());
+}
+
+// A save killed at any of its steps (each rename, removal and sync of a
+// save that replaces the project's button picture, on a volume with hard
+// links and on one without) loses nothing: the project opens whole, the
+// previous one or the new one; and the next save leaves nothing of it.
+TEST_F(ProjectSaveSafetyTest, SaveKilledAtAnyStepLosesNothing)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(path("other.png")));
+    childEnvironment.insert(ChildPictureVariable, path("other.png"));
+    const QStringList calls{"rename",   "renameat", "renameat2", "unlink",
+                            "unlinkat", "fsync",    "fdatasync"};
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "with hard links" : "without hard links");
+        if (!links) {
+            testsupport::ShimmedVolumes volumes;
+            volumes.noHardLinks = true;
+            childEnvironment = testsupport::shimmedVolumes(volumes);
+            childEnvironment.insert(ChildPictureVariable, path("other.png"));
         }
-        EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
-        EXPECT_EQ(entriesOf(dir.path()).filter(".Removed"), QStringList());
-        EXPECT_EQ(entriesOf(folder).filter(".brisane-"), QStringList());
-        EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
-        EXPECT_EQ(readAll(folder + "/drafts/two.txt"), "two");
-        EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+        const QString folder = path(links ? "Steps.brisane" : "NoLinks.brisane");
+        saveNewProject(folder);
+        write(folder + "/notes.txt", "mine");
+        const QStringList all = childCalls(ChildSaves, folder, calls);
+        const QStringList whole = all.filter(QFileInfo(folder).fileName());
+        ASSERT_GE(whole.size(), 5) << all.join("\n").toStdString();
+        for (qsizetype k = 0; k < whole.size(); ++k) {
+            SCOPED_TRACE(whole[k].toStdString());
+            // The project as the last save left it, then a save of it killed.
+            ASSERT_TRUE(shell.openHandedOver(folder));
+            delegate()->dvd()->setCustomButtonImageResourceArray(
+                {CustomButtonImageResource::createCustomButtonResourceWithPath(
+                    path("button.png"))});
+            saveAgain();
+            ASSERT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+            const QString call = whole[k].section('(', 0, 0);
+            childCalls(ChildSaves, folder, calls,
+                       killAt(call, callNumber(all, all.indexOf(whole[k]))), true);
+            expectWhole(folder);
+            ASSERT_TRUE(shell.openHandedOver(folder));
+            EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+            saveAgain();
+            EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+            EXPECT_EQ(entriesOf(folder), (QStringList{"dvd-file", "notes.txt", "project.data"}));
+            EXPECT_EQ(entriesOf(folder + "/dvd-file"),
+                      QStringList{QFileInfo(buttonCopy()).fileName()});
+            EXPECT_EQ(entriesOf(dir.path()).filter(QFileInfo(folder).fileName()),
+                      QStringList{QFileInfo(folder).fileName()});
+        }
     }
 }
 
-// Saved means on the disk. A save made only of hard links syncs its new
-// folder before the swap and, after its last rename, the folder it renamed
-// in before it is done; and a sync that fails fails the save: that of
-// "project.data" itself or of the new folder (the project stays as it was)
-// or that of the renames.
+// Saved means on the disk. A save syncs its new copy (a full one: here on a
+// volume without hard links), its copies' folder and "project.data" before
+// its commit, and the project folder after it before it is done; and a sync
+// that fails fails the save, which says so: each one before the commit
+// leaves the project as it was, the one after it the new one.
 TEST_F(ProjectSaveSafetyTest, SaveIsOnTheDiskBeforeItIsDone)
 {
     const QString folder = path("Synced.brisane");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(path("other.png")));
+    testsupport::ShimmedVolumes volumes;
+    volumes.noHardLinks = true;
+    childEnvironment = testsupport::shimmedVolumes(volumes);
+    childEnvironment.insert(ChildPictureVariable, path("other.png"));
     saveNewProject(folder);
     write(folder + "/notes.txt", "mine");
     const QStringList calls{"fsync", "fdatasync", "syncfs", "rename", "renameat", "renameat2"};
     const QStringList whole = childCalls(ChildSaves, folder, calls);
-    const QRegularExpression rename("^rename.*"), sync("^(fsync|fdatasync|syncfs)\\(.* = 0");
-    const qsizetype lastRename = whole.lastIndexOf(rename);
-    ASSERT_GE(lastRename, 0) << whole.join("\n").toStdString();
-    const qsizetype lastSync = whole.lastIndexOf(sync);
-    EXPECT_GT(lastSync, lastRename) << whole.join("\n").toStdString();
-    ASSERT_GE(lastSync, 0);
-    const qsizetype dataSync =
-        whole.indexOf(QRegularExpression("^f(data)?sync\\(.*project\\.data.*"));
-    ASSERT_GE(dataSync, 0) << whole.join("\n").toStdString();
-    const qsizetype folderSync =
-        whole.indexOf(QRegularExpression("^fsync\\(\\d+<[^>]*\\.saving-[A-Za-z0-9]{6}>\\).*"));
-    ASSERT_GE(folderSync, 0) << whole.join("\n").toStdString();
-    EXPECT_LT(folderSync, lastRename);
-
-    const struct Case {
-        const char* name;
-        qsizetype call;
-        bool replaced;
-    } cases[]{{"project.data's", dataSync, false},
-              {"the new folder's", folderSync, false},
-              {"the renames'", lastSync, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ino_t before = inodeOf(folder + "/project.data");
-        const QString call = whole[c.call].section('(', 0, 0);
+    const qsizetype commit =
+        whole.indexOf(QRegularExpression("^rename\\(.*project\\.data-.*project\\.data.*"));
+    ASSERT_GE(commit, 0) << whole.join("\n").toStdString();
+    const QRegularExpression sync("^(fsync|fdatasync|syncfs)\\(.* = 0");
+    QList<qsizetype> syncs;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (whole[i].contains(sync) && whole[i].contains("Synced.brisane")) {
+            syncs << i;
+        }
+    }
+    const auto synced = [&](const QString& pattern) {
+        return std::any_of(syncs.begin(), syncs.end(), [&](qsizetype i) {
+            return whole[i].contains(QRegularExpression(pattern)) && i < commit;
+        });
+    };
+    EXPECT_TRUE(synced("\\.brisane-new-")) << whole.join("\n").toStdString();
+    EXPECT_TRUE(synced("\\.project\\.data-")) << whole.join("\n").toStdString();
+    EXPECT_TRUE(synced("dvd-file>")) << whole.join("\n").toStdString();
+    ASSERT_GT(syncs.last(), commit) << whole.join("\n").toStdString();
+    for (const qsizetype s : syncs) {
+        SCOPED_TRACE(whole[s].toStdString());
+        const QByteArray before = readAll(folder + "/project.data");
+        const QString call = whole[s].section('(', 0, 0);
         childCalls(ChildSaves, folder, calls,
-                   QString("%1:error=EIO:when=%2").arg(call).arg(callNumber(whole, c.call)), true);
-        EXPECT_EQ(inodeOf(folder + "/project.data") != before, c.replaced);
+                   QString("%1:error=EIO:when=%2").arg(call).arg(callNumber(whole, s)), true);
+        EXPECT_EQ(readAll(folder + "/project.data") != before, s > commit);
         EXPECT_EQ(readAll(folder + "/notes.txt"), "mine");
-        EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), QStringList());
+        expectWhole(folder);
+        if (s > commit) {
+            // Back to the project as it was, for the next sync's case.
+            ASSERT_TRUE(shell.openHandedOver(folder));
+            delegate()->dvd()->setCustomButtonImageResourceArray(
+                {CustomButtonImageResource::createCustomButtonResourceWithPath(
+                    path("button.png"))});
+            saveAgain();
+        }
     }
 }
 
-// A save killed while it holds the project's turn to swap leaves the empty
-// file of its lock beside the project; the next open removes it, as it
-// removes the save's working folder. A file of that name that the program
-// did not make (one with something in it) stays.
+// A save killed while it holds the project's lock leaves the file of its
+// lock beside the project; the next open removes it. A file of that name
+// that the program did not make (one with something else in it) stays.
 TEST_F(ProjectSaveSafetyTest, LockOfAKilledSaveGoesAtTheNextOpen)
 {
     const struct Case {
@@ -648,11 +699,11 @@ TEST_F(ProjectSaveSafetyTest, LockOfAKilledSaveGoesAtTheNextOpen)
         SCOPED_TRACE(c.name);
         const QString folder = path(QString("Locked%1.brisane").arg(number++));
         saveNewProject(folder);
-        const QString marker = path("swapping");
+        const QString marker = path("committing");
         QFile::remove(marker);
         QProcess child;
         startStoppingChild(child, folder, marker,
-                           "ProjectSaveSafetyTest.DISABLED_ChildStopsBeforeItsSwap");
+                           "ProjectSaveSafetyTest.DISABLED_ChildStopsBeforeItsCommit");
         ASSERT_FALSE(HasFatalFailure());
         child.kill();
         ASSERT_TRUE(child.waitForFinished(60000));
@@ -665,8 +716,9 @@ TEST_F(ProjectSaveSafetyTest, LockOfAKilledSaveGoesAtTheNextOpen)
         ASSERT_TRUE(shell.openHandedOver(folder));
         EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
         EXPECT_EQ(QFileInfo::exists(lock), !c.removed);
-        EXPECT_EQ(entriesOf(dir.path()).filter(".saving-"), QStringList());
-        EXPECT_EQ(readAll(lock), c.written);
+        if (!c.removed) {
+            EXPECT_EQ(readAll(lock), c.written);
+        }
     }
 }
 
@@ -708,11 +760,10 @@ TEST_F(ProjectSaveSafetyTest, AForeignLockOnTheFolderHoldsUpNoSave)
     EXPECT_TRUE(holder.waitForFinished(30000));
 }
 
-// Run only as the child of the test below: starts a save of the project
-// through the change check and stops it once it holds the project's turn
-// to swap (after the comparison, before the renames), marking that it got
-// there, until it is killed.
-TEST_F(ProjectSaveSafetyTest, DISABLED_ChildStopsBeforeItsSwap)
+// Run only as the child of the tests below: starts a save of the project
+// and stops it right before its commit, holding the project's save lock,
+// marking that it got there, until it is killed.
+TEST_F(ProjectSaveSafetyTest, DISABLED_ChildStopsBeforeItsCommit)
 {
     const QString project = qEnvironmentVariable(ChildProjectVariable);
     const QString marker = qEnvironmentVariable(ChildMarkerVariable);
@@ -720,24 +771,16 @@ TEST_F(ProjectSaveSafetyTest, DISABLED_ChildStopsBeforeItsSwap)
     QString error;
     const auto roots = ProjectDocument::loadDocumentAtPath(project, &error);
     ASSERT_TRUE(roots) << qPrintable(error);
-    ProjectChangeCheck::saveUnlessChanged(
-        project, ProjectChangeCheck::stampOf(project),
-        [&](const std::function<bool()>& mayReplace) {
-            return ProjectDocument::saveAndReplace(
-                *roots, project, &error, ProjectDocument::MissingFiles::Refuse, nullptr, [&] {
-                    if (!mayReplace()) {
-                        return false;
-                    }
-                    QFile(marker).open(QIODevice::WriteOnly);
-                    for (;;) {
-                        std::this_thread::sleep_for(std::chrono::seconds(1));
-                    }
-                    return false;
-                });
-        });
+    ProjectDocument::setBeforeCommit([&](const QString&) {
+        QFile(marker).open(QIODevice::WriteOnly);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    });
+    ProjectDocument::saveAndReplace(*roots, project, &error);
 }
 
-// A copy whose save of one project stands still while it swaps holds up no
+// A copy whose save of one project stands still before its commit holds up no
 // save of another project in the same folder; a save of the same project
 // says in its sheet that it waits, and Cancel ends it with nothing written.
 // Once that copy is gone the project saves again.
@@ -747,10 +790,10 @@ TEST_F(ProjectSaveSafetyTest, ASaveWaitsOnlyForAnotherSaveOfTheSameProject)
     saveNewProject(other);
     const QString held = path("Held.brisane");
     saveNewProject(held);
-    const QString marker = path("swapping");
+    const QString marker = path("committing");
     QProcess child;
     startStoppingChild(child, held, marker,
-                       "ProjectSaveSafetyTest.DISABLED_ChildStopsBeforeItsSwap");
+                       "ProjectSaveSafetyTest.DISABLED_ChildStopsBeforeItsCommit");
     ASSERT_FALSE(HasFatalFailure());
 
     // The same project: the sheet tells why it waits; Cancel writes nothing.
@@ -795,4 +838,107 @@ TEST_F(ProjectSaveSafetyTest, ASaveWaitsOnlyForAnotherSaveOfTheSameProject)
     EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
     EXPECT_NE(readAll(held + "/project.data"), before);
     EXPECT_EQ(entriesOf(dir.path()).filter("Held"), QStringList{"Held.brisane"});
+}
+
+namespace {
+
+const char* const WayVariable = "BRISANE_TEST_FAILING_WAY";
+
+}  // namespace
+
+// On a volume without hard links (a stick; here a preloaded library makes
+// it so), with the user's original of a picture deleted, the project's copy
+// is its only copy. A save that fails before its commit (here its
+// "project.data" cannot be written) keeps it whatever else goes wrong
+// meanwhile: another program makes a folder at the copy's name, a cleaner
+// of empty folders removes the copies' folder, or a rename into the
+// project's copies' folder answers EIO. The project opens whole after.
+TEST_F(ProjectSaveSafetyTest, AFailedSaveKeepsTheOnlyCopyOfAPicture)
+{
+    const QString way = qEnvironmentVariable(WayVariable);
+    if (way.isEmpty()) {
+        for (const QString each : {"folder at its name", "folder removed", "rename EIO"}) {
+            SCOPED_TRACE(each.toStdString());
+            testsupport::ShimmedVolumes volumes;
+            volumes.noHardLinks = true;
+            if (each == "rename EIO") {
+                volumes.failingRenames = "Only.brisane/dvd-file/";
+            }
+            testsupport::rerunOnShimmedVolumes(
+                "ProjectSaveSafetyTest.AFailedSaveKeepsTheOnlyCopyOfAPicture", volumes,
+                {{WayVariable, each}});
+        }
+        return;
+    }
+    const QString folder = path("Only.brisane");
+    saveNewProject(folder);
+    const QString copy = buttonCopy();
+    const QByteArray picture = readAll(copy);
+    ASSERT_FALSE(picture.isEmpty());
+    ASSERT_TRUE(QFile::remove(path("button.png")));
+    // A new picture beside it, whose copy the save writes first.
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(path("other.png")));
+    auto buttons = delegate()->dvd()->customButtonImageResourceArray();
+    buttons << CustomButtonImageResource::createCustomButtonResourceWithPath(path("other.png"));
+    delegate()->dvd()->setCustomButtonImageResourceArray(buttons);
+    ProjectDocument::setArchiveWriter([&](const QString&, const QByteArray&) {
+        if (way == "folder at its name") {
+            QDir().mkdir(copy);
+        } else if (way == "folder removed") {
+            QDir().rmdir(folder + "/dvd-file");
+        }
+        return false;
+    });
+    alerts().alerts.clear();
+    saveAgain();
+    ProjectDocument::setArchiveWriter(nullptr);
+    EXPECT_EQ(alerts().alerts.size(), 1) << alerts().messages().join("|").toStdString();
+    EXPECT_TRUE(QFileInfo(copy).isFile());
+    EXPECT_EQ(readAll(copy), picture);
+
+    delegate()->openNewProject();
+    alerts().alerts.clear();
+    ASSERT_TRUE(shell.openHandedOver(folder));
+    EXPECT_TRUE(alerts().alerts.isEmpty()) << alerts().messages().join("|").toStdString();
+    EXPECT_EQ(readAll(buttonCopy()), picture);
+}
+
+// A save of an earlier version killed after it moved the project's copies
+// out, on a stick remounted read-only since: the open cannot bring them
+// back and says that the disk is read-only, not that the project's files
+// are missing.
+TEST_F(ProjectSaveSafetyTest, CopiesThatCannotComeBackFromAReadOnlyDiskAreToldSo)
+{
+    if (!testsupport::isOwnMountsChild()) {
+        testsupport::rerunWithOwnMounts(
+            "ProjectSaveSafetyTest.CopiesThatCannotComeBackFromAReadOnlyDiskAreToldSo");
+        return;
+    }
+    const QString stick = path("stick");
+    ASSERT_TRUE(QDir().mkpath(stick));
+    ASSERT_TRUE(testsupport::mountSmallTmpfs(stick, qint64(8) << 20));
+    const QString folder = stick + "/P.brisane";
+    saveNewProject(folder);
+    const QString name = "dvd-file/" + QFileInfo(buttonCopy()).fileName();
+    const QString working = stick + "/.P.brisane.saving-a1b2c3";
+    write(working + "/" + EarlierLeftovers::OwnerFileName, "1\n");
+    write(working + "/" + EarlierLeftovers::MovedFileName, name.toUtf8() + "\n");
+    ASSERT_TRUE(QDir().mkpath(working + "/dvd-file"));
+    ASSERT_TRUE(QDir().rename(folder + "/" + name, working + "/" + name));
+    delegate()->openNewProject();
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(stick).constData(), nullptr,
+                      MS_REMOUNT | MS_RDONLY, nullptr),
+              0)
+        << std::strerror(errno);
+
+    alerts().alerts.clear();
+    shell.openHandedOver(folder);
+    ASSERT_EQ(alerts().alerts.size(), 1) << alerts().messages().join("|").toStdString();
+    const AlertContent told = alerts().alerts.first().content;
+    EXPECT_TRUE(told.informativeText.contains("read-only")) << qPrintable(told.informativeText);
+    EXPECT_FALSE(told.message.contains("missing")) << qPrintable(told.message);
+    EXPECT_TRUE(QFileInfo(working + "/" + name).isFile());
+    ::mount(nullptr, QFile::encodeName(stick).constData(), nullptr, MS_REMOUNT, nullptr);
 }

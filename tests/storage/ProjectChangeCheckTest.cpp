@@ -1,9 +1,9 @@
-// The check for changes on disk under the project's save lock: two saves of
-// one project at once never both pass it.
+// The check for changes on disk under the project's save lock, held from a
+// save's first step to its last: two saves of one project at once never
+// both pass it.
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
-#include <functional>
 #include <thread>
 
 #include "TestSupport.h"
@@ -12,11 +12,12 @@
 #include "model/DataResource.h"
 #include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
+#include "storage/ProjectSave.h"
 
 namespace {
 
-// A project of `pages` empty menu pages, as another copy's save writes it.
-bool writeProject(const QString& folder, int pages, const std::function<bool()>& mayReplace = {})
+// A project of `pages` empty menu pages.
+ProjectRoots projectOf(int pages)
 {
     ProjectRoots roots{std::make_shared<DataResource>(), std::make_shared<DVDResource>()};
     QList<std::shared_ptr<DVDPage>> menus;
@@ -24,9 +25,13 @@ bool writeProject(const QString& folder, int pages, const std::function<bool()>&
         menus << std::make_shared<DVDPage>();
     }
     roots.disc->setPageArray(menus);
+    return roots;
+}
+
+bool writeProject(const QString& folder, int pages)
+{
     QString error;
-    return ProjectDocument::saveAndReplace(
-        roots, folder, &error, ProjectDocument::MissingFiles::Refuse, nullptr, mayReplace);
+    return ProjectDocument::saveAndReplace(projectOf(pages), folder, &error);
 }
 
 }  // namespace
@@ -41,20 +46,19 @@ TEST(ProjectChangeCheckTest, SavesAtOnceNeverBothPass)
         SCOPED_TRACE(round);
         ASSERT_TRUE(writeProject(folder, 1));
         const ProjectChangeCheck::Stamp opened = ProjectChangeCheck::stampOf(folder);
-        ProjectChangeCheck::Result results[2];
+        ProjectSave::Result results[2];
         std::thread copies[2];
         for (int copy = 0; copy < 2; ++copy) {
             copies[copy] = std::thread([&, copy] {
-                results[copy] = ProjectChangeCheck::saveUnlessChanged(
-                    folder, opened, [&](const std::function<bool()>& mayReplace) {
-                        return writeProject(folder, 2 + copy, mayReplace);
-                    });
+                ProjectSave::Options options;
+                options.expected = opened;
+                results[copy] = ProjectSave::save(projectOf(2 + copy), folder, options);
             });
         }
         for (std::thread& copy : copies) {
             copy.join();
         }
-        using Outcome = ProjectChangeCheck::Outcome;
+        using Outcome = ProjectSave::Outcome;
         const int saved = (results[0].outcome == Outcome::Saved) ? 0 : 1;
         EXPECT_EQ(results[saved].outcome, Outcome::Saved);
         EXPECT_EQ(results[1 - saved].outcome, Outcome::ChangedOnDisk)

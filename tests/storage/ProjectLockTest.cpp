@@ -1,7 +1,8 @@
 // Two copies open one project at the same moment on a stick, where the
 // open mark is made in place (no hard links): the copy whose new mark
 // another took for a dead copy's, between its making and its locking, sees
-// that copy's mark and names it; never do both hold the mark.
+// that copy's mark and names it; never do both hold the mark. A mark an
+// open killed while writing it left goes at the next open.
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -9,11 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
 #include "ChildTestRun.h"
 #include "TestSupport.h"
+#include "platform/FileLock.h"
 #include "storage/ProjectLock.h"
 
 namespace {
@@ -48,8 +51,11 @@ TEST(ProjectLockTest, TwoCopiesOpeningAtOnceOnAStickNeverBothHoldTheMark)
 
     // The other copy makes its mark in place and stops before it locks it.
     QProcess other;
-    QProcessEnvironment environment =
-        testsupport::shimmedVolumes({.lockGate = gate, .gatedSuffix = "#", .noHardLinks = true});
+    QProcessEnvironment environment = testsupport::shimmedVolumes({.lockGate = gate,
+                                                                   .gatedSuffix = "#",
+                                                                   .noHardLinks = true,
+                                                                   .noExchange = false,
+                                                                   .failingRenames = {}});
     environment.insert(ClaimVariable, folder);
     other.setProcessEnvironment(environment);
     other.start(
@@ -73,4 +79,43 @@ TEST(ProjectLockTest, TwoCopiesOpeningAtOnceOnAStickNeverBothHoldTheMark)
         << output.toStdString();
     other.closeWriteChannel();
     EXPECT_TRUE(other.waitForFinished(60000));
+}
+
+// An open killed while it writes its mark (here strace kills it at the
+// mark's write) leaves nothing that stays: the next open takes that mark
+// over, and removes the half-made marks earlier versions left under their
+// temporary names, but one another open still writes (held locked).
+TEST(ProjectLockTest, AMarkAKilledOpenLeftHalfMadeGoesAtTheNextOpen)
+{
+    QTemporaryDir dir = testsupport::makeTempDir();
+    const QString folder = dir.filePath("Cut.brisane");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString mark = ProjectLock::lockPathFor(folder);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ClaimVariable, folder);
+    child.setProcessEnvironment(environment);
+    child.start(
+        "strace",
+        {"-f", "-qq", "-o", "/dev/null", "-P", mark, "-e", "trace=write", "-e",
+         "inject=write:error=EIO:signal=SIGKILL:when=1", QCoreApplication::applicationFilePath(),
+         "--gtest_filter=ProjectLockTest.TwoCopiesOpeningAtOnceOnAStickNeverBothHoldTheMark"});
+    ASSERT_TRUE(child.waitForStarted()) << "strace is needed";
+    child.closeWriteChannel();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(QFileInfo(mark).isFile()) << "the open was not cut while it wrote its mark";
+    EXPECT_EQ(QFileInfo(mark).size(), 0);
+    QFile earlier(dir.filePath(".~lock.new-k3j2"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+    const QString writing = dir.filePath(".~lock.new-writing");
+    FileLock other = FileLock::take(writing, FileLock::Open::CreateNew);
+    ASSERT_TRUE(other.isHeld());
+
+    ProjectLock lock;
+    EXPECT_FALSE(lock.claim(folder));
+    EXPECT_EQ(lock.folder(), folder);
+    EXPECT_GT(QFileInfo(mark).size(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList({".~lock.new-*"}, QDir::Files | QDir::Hidden),
+              QStringList{".~lock.new-writing"});
 }

@@ -1,10 +1,12 @@
 // The storage's two entries, below the shell: an open answers the roots and
-// what the user must be told (sources missing, a project a cut save left
-// hidden brought back or its copies named, leftovers), a save its outcome
-// (saved with its stamp, files missing, changed on disk, a wait cancelled,
-// a lock that cannot be taken, and once where no locks are offered).
+// what the user must be told (sources missing, a project a cut save of an
+// earlier version left hidden brought back or its copies named, leftovers),
+// a save its outcome (saved with its stamp, files missing, changed on disk,
+// a wait cancelled, a lock that cannot be taken, and once where no locks
+// are offered).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -22,12 +24,12 @@
 #include "model/DVDResource.h"
 #include "model/DataResource.h"
 #include "platform/FileLock.h"
+#include "storage/EarlierLeftovers.h"
 #include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectLock.h"
 #include "storage/ProjectSaveLock.h"
 #include "storage/ProjectStorage.h"
-#include "storage/SaveWorkFolder.h"
 
 namespace {
 
@@ -110,10 +112,11 @@ TEST_F(ProjectStorageTest, OpenAnswersTheProjectAndWhatToTell)
         EXPECT_EQ(save.folder.digest(), ProjectChangeCheck::stampOf(folder).digest);
         EXPECT_TRUE(buttonSource(roots).startsWith(folder + "/"))
             << qPrintable(buttonSource(roots));
-        // An ended save's working folder lies beside every project.
+        // An ended working folder of an earlier version's save lies beside
+        // every project.
         const QString ended = path(QString(".Open%1.brisane.saving-a1b2c3").arg(number - 1));
         ASSERT_TRUE(QDir().mkpath(ended));
-        ASSERT_TRUE(writeFile(ended + "/" + SaveWorkFolder::OwnerFileName, "1\n"));
+        ASSERT_TRUE(writeFile(ended + "/" + EarlierLeftovers::OwnerFileName, "1\n"));
 
         FileLock running;
         if (c.then == Then::SourceGone) {
@@ -122,10 +125,10 @@ TEST_F(ProjectStorageTest, OpenAnswersTheProjectAndWhatToTell)
             ASSERT_TRUE(QDir().rename(folder, aside));
         } else if (c.then == Then::CutBetweenRenames || c.then == Then::CutWhileASaveRuns) {
             ASSERT_TRUE(QDir().rename(folder, aside));
-            ASSERT_TRUE(SaveWorkFolder::writeMarker(aside, SaveWorkFolder::AsideFileName,
-                                                    SaveWorkFolder::newToken()));
+            ASSERT_TRUE(writeFile(aside + "/" + EarlierLeftovers::AsideFileName,
+                                  "0123456789abcdef0123456789abcdef\n"));
             if (c.then == Then::CutWhileASaveRuns) {
-                running = FileLock::take(ended + "/" + SaveWorkFolder::OwnerFileName);
+                running = FileLock::take(ended + "/" + EarlierLeftovers::OwnerFileName);
                 ASSERT_TRUE(running.isHeld());
             }
         } else if (c.then == Then::NoProject) {
@@ -168,7 +171,14 @@ TEST_F(ProjectStorageTest, OpenAnswersTheProjectAndWhatToTell)
 // take; the folder is as it was each time.
 TEST_F(ProjectStorageTest, SaveAnswersWhyItWroteNothing)
 {
-    enum class Then { SourceGone, ChangedOnDisk, WaitCancelled, LockIsAFolder };
+    enum class Then {
+        SourceGone,
+        ChangedOnDisk,
+        WaitCancelled,
+        LockIsAFolder,
+        LockIsAPipe,
+        LockIsALink
+    };
     const struct Case {
         const char* name;
         Then then;
@@ -176,7 +186,9 @@ TEST_F(ProjectStorageTest, SaveAnswersWhyItWroteNothing)
     } cases[]{{"a source gone", Then::SourceGone, Outcome::Failed},
               {"changed on disk", Then::ChangedOnDisk, Outcome::ChangedOnDisk},
               {"another save's turn, the wait cancelled", Then::WaitCancelled, Outcome::Cancelled},
-              {"a folder where the save's lock goes", Then::LockIsAFolder, Outcome::Failed}};
+              {"a folder where the save's lock goes", Then::LockIsAFolder, Outcome::Failed},
+              {"a pipe where the save's lock goes", Then::LockIsAPipe, Outcome::Failed},
+              {"a link where the save's lock goes", Then::LockIsALink, Outcome::Failed}};
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,8 +210,12 @@ TEST_F(ProjectStorageTest, SaveAnswersWhyItWroteNothing)
         } else if (c.then == Then::WaitCancelled) {
             otherSave = FileLock::take(ProjectSaveLock::lockPathFor(folder));
             ASSERT_TRUE(otherSave.isHeld());
-        } else {
+        } else if (c.then == Then::LockIsAFolder) {
             ASSERT_TRUE(QDir().mkpath(ProjectSaveLock::lockPathFor(folder)));
+        } else if (c.then == Then::LockIsAPipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(ProjectSaveLock::lockPathFor(folder)), 0644), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(path("nowhere"), ProjectSaveLock::lockPathFor(folder)));
         }
         const QByteArray before = readAll(folder + "/project.data");
         const QStringList beside =
@@ -215,8 +231,10 @@ TEST_F(ProjectStorageTest, SaveAnswersWhyItWroteNothing)
         EXPECT_EQ(save.folder.markedPath(), folder);
         EXPECT_EQ(save.missing.size(), c.then == Then::SourceGone ? 1 : 0);
         EXPECT_EQ(waits, c.then == Then::WaitCancelled ? 1 : 0);
-        if (c.then == Then::LockIsAFolder) {
+        if (c.then >= Then::LockIsAFolder) {
             EXPECT_TRUE(save.error.contains(ProjectSaveLock::lockPathFor(folder)))
+                << qPrintable(save.error);
+            EXPECT_TRUE(save.error.contains("is in the way of the save lock"))
                 << qPrintable(save.error);
         }
         EXPECT_EQ(readAll(folder + "/project.data"), before);
@@ -351,10 +369,10 @@ ProjectRoots projectOfPages(int pages)
 }  // namespace
 
 // Where the file system refuses locks, two copies saving one project at once
-// do not take turns: each compares "project.data" once more right before
-// its swap, after the carry and the syncs, so that the save whose swap comes
-// second asks (changed on disk) instead of dropping the other's change. Here
-// the first save to reach its swap waits there until the other's is done.
+// still take turns: the save lock is a file made only where none is, and
+// the later save waits for it, then finds the project changed and asks
+// instead of dropping the other's change. Here the first save to reach its
+// commit holds there until the other waits for the lock.
 TEST_F(ProjectStorageTest, UnlockedSavesAtOnceNeverBothPass)
 {
     if (!testsupport::isNoLocksChild()) {
@@ -366,31 +384,33 @@ TEST_F(ProjectStorageTest, UnlockedSavesAtOnceNeverBothPass)
     // Each copy opened the project.
     ProjectStorage::Opened opened[2]{ProjectStorage::open(folder), ProjectStorage::open(folder)};
     ASSERT_TRUE(opened[0].roots) << qPrintable(opened[0].error);
-    std::atomic<int> atSwap{0};
-    std::atomic<bool> oneDone{false};
-    ProjectDocument::setBeforeSwap([&](const QString&) {
-        if (atSwap.fetch_add(1) > 0) {
+    std::atomic<int> atCommit{0};
+    std::atomic<int> waiting{0};
+    ProjectDocument::setBeforeCommit([&](const QString&) {
+        if (atCommit.fetch_add(1) > 0) {
             return;
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!oneDone && std::chrono::steady_clock::now() < deadline) {
+        while (waiting == 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
+    ProjectStorage::Wait wait;
+    wait.began = [&] { ++waiting; };
     ProjectStorage::Saved results[2];
     std::thread copies[2];
     for (int copy = 0; copy < 2; ++copy) {
         copies[copy] = std::thread([&, copy] {
-            results[copy] = ProjectStorage::save(projectOfPages(2 + copy), folder,
-                                                 ProjectStorage::MissingFiles::Refuse,
-                                                 std::move(opened[copy].folder));
-            oneDone = true;
+            results[copy] = ProjectStorage::save(
+                projectOfPages(2 + copy), folder, ProjectStorage::MissingFiles::Refuse,
+                std::move(opened[copy].folder), ProjectStorage::Changed::Ask, wait);
         });
     }
     for (std::thread& copy : copies) {
         copy.join();
     }
-    ProjectDocument::setBeforeSwap(nullptr);
+    ProjectDocument::setBeforeCommit(nullptr);
+    EXPECT_EQ(waiting, 1) << "the later save waited for the lock";
     const int first = results[0].outcome == Outcome::Saved ? 0 : 1;
     EXPECT_EQ(results[first].outcome, Outcome::Saved) << qPrintable(results[first].error);
     EXPECT_EQ(results[1 - first].outcome, Outcome::ChangedOnDisk)
@@ -399,4 +419,32 @@ TEST_F(ProjectStorageTest, UnlockedSavesAtOnceNeverBothPass)
     ASSERT_TRUE(now.roots) << qPrintable(now.error);
     EXPECT_EQ(now.roots->disc->pageArray().size(), 2 + first);
     EXPECT_EQ(now.folder.digest(), results[first].folder.digest());
+}
+
+// A save into a folder that is not there yet writes a new folder beside it
+// and renames it into place: until then nothing is at the folder's name,
+// and the new folder a killed save of it left (its save no longer holds its
+// mark) goes at the next save of it; a folder the user made under such a
+// name (no mark) stays.
+TEST_F(ProjectStorageTest, ASaveAsWritesBesideTheFolderAndRenamesItIn)
+{
+    const QString folder = path("New.brisane");
+    const QString killed = path(".New.brisane.saving-k1l2d3");
+    ASSERT_TRUE(QDir().mkpath(killed + "/dvd-file"));
+    ASSERT_TRUE(writeFile(killed + "/" + EarlierLeftovers::OwnerFileName, "1\n"));
+    ASSERT_TRUE(writeFile(killed + "/project.data", "cut"));
+    const QString users = path(".New.brisane.saving-mine00");
+    ASSERT_TRUE(QDir().mkpath(users));
+    bool emptyAtCommit = false;
+    ProjectDocument::setBeforeCommit(
+        [&](const QString&) { emptyAtCommit = !QFileInfo::exists(folder); });
+    const ProjectStorage::Saved save = saved(newProject(), folder);
+    ProjectDocument::setBeforeCommit(nullptr);
+    ASSERT_EQ(save.outcome, Outcome::Saved) << qPrintable(save.error);
+    EXPECT_TRUE(emptyAtCommit);
+    EXPECT_TRUE(QFileInfo(folder + "/project.data").isFile());
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo(users).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList({".New*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList{".New.brisane.saving-mine00"});
 }

@@ -151,7 +151,20 @@ QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes)
     if (volumes.noExchange) {
         environment.insert("BRISANE_SHIM_NO_EXCHANGE", "1");
     }
+    if (!volumes.failingRenames.isEmpty()) {
+        environment.insert("BRISANE_SHIM_FAILING_RENAMES", volumes.failingRenames);
+    }
     return environment;
+}
+
+void rerunOnShimmedVolumes(const QString& test, const ShimmedVolumes& volumes,
+                           const QMap<QString, QString>& variables)
+{
+    QProcessEnvironment environment = shimmedVolumes(volumes);
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
+        environment.insert(it.key(), it.value());
+    }
+    runChild("env", {}, test, environment);
 }
 
 void rerunWithoutLocks(const QString& test, bool noHardLinks)

@@ -54,15 +54,22 @@ bool isMemoryLimitedChild();
 // files whose names end with `gatedSuffix` taken only once a file exists at
 // `lockGate` (another process acts between their open and their lock); no
 // hard links (an exFAT or FAT stick); no exchange of two names in one
-// rename (exFAT, FUSE volumes, network shares).
+// rename (exFAT, FUSE volumes, network shares); renames to some paths
+// failing with EIO (a disk that stops answering).
 struct ShimmedVolumes {
     bool refuseLocks = false;
     QString lockGate;
     QString gatedSuffix;
     bool noHardLinks = false;
     bool noExchange = false;
+    // Renames to a path holding this text fail with EIO (none when empty).
+    QString failingRenames;
 };
 QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes);
+// Runs the test in a child whose file systems behave as `volumes` tell,
+// with the environment `variables` set too.
+void rerunOnShimmedVolumes(const QString& test, const ShimmedVolumes& volumes,
+                           const QMap<QString, QString>& variables);
 
 // Where every file system refuses locks (as above), and offers no hard
 // links either when `noHardLinks`. The child sees isNoLocksChild().

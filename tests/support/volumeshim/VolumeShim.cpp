@@ -9,7 +9,9 @@
 // - BRISANE_SHIM_NO_HARD_LINKS: link and linkat fail with EPERM, as on an
 //   exFAT or FAT stick;
 // - BRISANE_SHIM_NO_EXCHANGE: renameat2 with RENAME_EXCHANGE fails with
-//   EINVAL, as on exFAT, FUSE volumes and network shares.
+//   EINVAL, as on exFAT, FUSE volumes and network shares;
+// - BRISANE_SHIM_FAILING_RENAMES: rename, renameat and renameat2 to a path
+//   that holds this text fail with EIO, as on a disk that stops answering.
 // Everything else goes to the C library.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -141,10 +143,53 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
                                                                             toFolder, to, flags);
 }
 
+namespace {
+
+// The path `to` names, relative to the folder open as `folder`.
+std::string fullPath(int folder, const char* to)
+{
+    if (to[0] == '/') {
+        return to;
+    }
+    char name[4096];
+    const std::string link =
+        folder == AT_FDCWD ? "/proc/self/cwd" : "/proc/self/fd/" + std::to_string(folder);
+    const ssize_t size = readlink(link.c_str(), name, sizeof name - 1);
+    return size < 0 ? std::string(to) : std::string(name, size_t(size)) + "/" + to;
+}
+
+bool renameFails(int folder, const char* to)
+{
+    const char* failing = std::getenv("BRISANE_SHIM_FAILING_RENAMES");
+    return failing && *failing && fullPath(folder, to).find(failing) != std::string::npos;
+}
+
+}  // namespace
+
+int rename(const char* from, const char* to)
+{
+    if (renameFails(AT_FDCWD, to)) {
+        return failed(EIO);
+    }
+    return next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    if (renameFails(toFolder, to)) {
+        return failed(EIO);
+    }
+    return next<int (*)(int, const char*, int, const char*)>("renameat")(fromFolder, from, toFolder,
+                                                                         to);
+}
+
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
 {
     if (isSet("BRISANE_SHIM_NO_EXCHANGE") && (flags & RENAME_EXCHANGE) != 0) {
         return failed(EINVAL);
+    }
+    if (renameFails(toFolder, to)) {
+        return failed(EIO);
     }
     return next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(
         fromFolder, from, toFolder, to, flags);

@@ -1,0 +1,77 @@
+#pragma once
+// What saves of earlier versions of the program left beside a project
+// folder when they ended before their time, brought back or named by the
+// open of the project. Those saves wrote the whole project into a working
+// folder (".NAME.saving-XXXXXX", holding an owner marker locked while its
+// save ran and naming its process) and swapped it in, setting the previous
+// folder aside (".NAME.old-N"); on volumes without hard links they moved
+// the project's copies into the working folder first, listing them there.
+// A swap wrote one token into both folders it swapped (".brisane-swap" in
+// the new one, ".brisane-set-aside" in the previous one).
+//
+// The open, under the project's save lock taken without waiting:
+// - brings the copies an ended save moved back into the project folder
+//   (those its list names over anything put at their names since, the
+//   others where the project lacks them); a disk that is read-only then is
+//   said so, and the project is not opened without them;
+// - when the project folder is missing, renames the newest complete copy
+//   back to its name (the new folder an ended save was swapping in, else
+//   the previous one it had set aside), or names the hidden copies that
+//   hold a project;
+// - once the project is read, removes the working folders of ended saves
+//   (one holding a project only while the project folder is there) and the
+//   previous folders the project's token shows were replaced, markers last,
+//   so that a removal cut short is finished by the next open.
+// A save into a folder not there yet writes its new folder under the
+// working folder's name and marks it so too: it goes the same way
+// (removeEndedSaves).
+//
+// Only real folders (no links) whose names have exactly those forms are
+// looked at; the user's own folders, and previous folders that no swap
+// marked, are left alone whatever their names.
+//
+// Any thread.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class EarlierLeftovers {
+public:
+    static inline const QString OwnerFileName = QStringLiteral(".brisane-save-owner");
+    static inline const QString SwapFileName = QStringLiteral(".brisane-swap");
+    static inline const QString AsideFileName = QStringLiteral(".brisane-set-aside");
+    static inline const QString MovedFileName = QStringLiteral(".brisane-moved");
+    static QString workingPrefix(const QString& projectFileName);  // ".NAME.saving-"
+    static QString asidePrefix(const QString& projectFileName);    // ".NAME.old-"
+
+    // The leftovers beside the project folder `project`, looked at once.
+    explicit EarlierLeftovers(const QString& project);
+    ~EarlierLeftovers();
+    EarlierLeftovers(const EarlierLeftovers&) = delete;
+    EarlierLeftovers& operator=(const EarlierLeftovers&) = delete;
+
+    // Brings back what is to be brought back (see above). False with
+    // `error` set when the project cannot be opened without what could not
+    // be; `copies` names the hidden copies of a missing project.
+    bool bringBack(QStringList* copies, QString* error);
+    // Removes the leftovers; answers those that could not be removed, each
+    // only the first time in this run.
+    QStringList remove();
+    // Removes the working folders of ended saves beside `project` that no
+    // swap marked (never a project's only copy).
+    static void removeEndedSaves(const QString& project);
+
+    // Text to add to a failed open naming `copies` (empty when none).
+    static QString describeCopies(const QStringList& copies);
+    // The alert's message and informative text naming `leftovers`.
+    static QString heading()
+    {
+        return QStringLiteral("Files left by an earlier save could not be removed.");
+    }
+    static QString describe(const QStringList& leftovers);
+
+private:
+    struct Sighted;
+    std::unique_ptr<Sighted> m_sighted;
+};

@@ -1,0 +1,82 @@
+#pragma once
+// The steps of a save in one project folder (ProjectSave puts them in
+// order). Each writes only under names nothing uses yet, so that what the
+// folder held before is whole until the commit:
+//
+// - a copy is linked (a hard link where the volume allows) or copied under
+//   a temporary name in its own folder, a full copy synced, then renamed to
+//   its name where nothing is at it; a name that holds anything else
+//   already (the project's earlier copy of another file, another program's
+//   file) makes the copy take a new name beside it (ProjectCopies);
+// - "project.data" is written under a temporary name beside it, synced and
+//   read back; the commit renames it over "project.data" and syncs the
+//   folder.
+//
+// What a step wrote before a failure is removed again; what a cut save
+// wrote is removed by the next save (removeCutSaves), temporary names of the
+// program's form only. After the commit, the program's own copies that the
+// project no longer names go (removeUnnamed). Nothing else in the folder is
+// read, moved, copied or removed.
+//
+// Any thread; one object belongs to one save, under the project's save lock.
+
+#include <sys/types.h>
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "storage/ProjectCopies.h"
+
+class SaveSteps {
+public:
+    explicit SaveSteps(QString folder);
+    // Removes what this save wrote and did not commit.
+    ~SaveSteps();
+    SaveSteps(const SaveSteps&) = delete;
+    SaveSteps& operator=(const SaveSteps&) = delete;
+
+    // Removes the temporary names a cut save left in the folder.
+    void removeCutSaves() const;
+    // Whether the folder is still the one the save began in (not moved or
+    // removed meanwhile); else `error` says so.
+    bool stillInPlace(QString* error) const;
+    // Writes each copy of `copies` the folder does not hold yet, renaming
+    // those that take a new name; the room for them and `archiveSize` more
+    // bytes is checked first. False with `error` set when one could not be
+    // written (what this save wrote is then removed).
+    bool writeCopies(QList<ProjectCopies::Copy>& copies, qint64 archiveSize, QString* error);
+    // Writes `archive` beside "project.data", synced and read back; false
+    // with `error` set.
+    bool writeData(const QByteArray& archive, QString* error);
+    // Renames the written "project.data" over the folder's and syncs the
+    // folder. `committed` tells whether the rename was made (a sync after
+    // it may still fail).
+    bool commit(QString* error, bool* committed);
+    // Removes the program's own copies in the folder that `named` (paths
+    // below it) does not hold.
+    void removeUnnamed(const QSet<QString>& named) const;
+
+private:
+    bool writeCopy(ProjectCopies::Copy& copy, QString* error);
+    bool placeCopy(ProjectCopies::Copy& copy, const QString& written, QString* error);
+    QString freeName(const ProjectCopies::Copy& copy, int* number) const;
+    bool hardLinksWork() const;
+    qint64 roomNeeded(const QList<ProjectCopies::Copy>& copies, qint64 archiveSize) const;
+    QString temporaryPath(const QString& folder) const;
+
+    QString m_folder;
+    // The folder, open: what was written is removed wherever it is now.
+    int m_opened = -1;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    // Copies this save wrote, and "project.data" written, not yet committed.
+    QStringList m_written;
+    QString m_data;
+    QStringList m_madeFolders;
+    // The sources copied in this save (their file) and the names they took.
+    QHash<QString, QString> m_copied;
+    QSet<QString> m_changedFolders;
+    qint64 m_needed = 0;
+};
