@@ -10,9 +10,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <atomic>
 #include <cstdlib>
-#include <system_error>
 #include <utility>
 
 #include "common/FileManagerExtention.h"
@@ -46,15 +44,13 @@ void queueOnMainThread(std::function<void()> action)
 }  // namespace
 
 AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent), m_project(std::make_shared<OpenProject>())
+    : QObject(parent), m_project(std::make_shared<OpenProject>()), m_worker(this)
 {
 }
 
 AppDelegate::~AppDelegate()
 {
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
+    m_worker.join();
     // The editors may still reach the roots while the window goes.
     std::unique_ptr<MainWindowController> controller;
     {
@@ -397,7 +393,7 @@ void AppDelegate::saveProjectAndOpenExist()
 void AppDelegate::openNewProjectAction()
 {
     MainWindowController* controller = mainController();
-    if (m_busy || !controller) {
+    if (m_worker.isBusy() || !controller) {
         return;
     }
     controller->closePreviewWindow();
@@ -411,7 +407,7 @@ void AppDelegate::openNewProjectAction()
 void AppDelegate::openExistProjectAction()
 {
     MainWindowController* controller = mainController();
-    if (m_busy || !controller) {
+    if (m_worker.isBusy() || !controller) {
         return;
     }
     controller->closePreviewWindow();
@@ -441,7 +437,7 @@ void AppDelegate::askToSaveThen(void (AppDelegate::*afterSave)(),
 void AppDelegate::saveProjectAction()
 {
     MainWindowController* controller = mainController();
-    if (m_busy) {
+    if (m_worker.isBusy()) {
         return;
     }
     if (controller) {
@@ -526,7 +522,7 @@ void AppDelegate::resetWindowWhenOpenNewProject()
 void AppDelegate::openExistProject()
 {
     MainWindowController* controller = mainController();
-    if (m_busy) {
+    if (m_worker.isBusy()) {
         return;
     }
     const QString folder = ProjectStorage::projectFolderForChosenPath(
@@ -539,31 +535,19 @@ void AppDelegate::openExistProject()
 
 bool AppDelegate::openInBackground(const QString& folder)
 {
-    if (m_busy) {
+    if (m_worker.isBusy()) {
         qWarning().noquote() << "The project" << folder
                              << "is not opened: another open or a save is running";
         return false;
     }
     // The open project stays until the new one has been read completely;
     // meanwhile the window takes no edits.
-    m_busy = true;
     setMainWindowBusy(true);
-    const QString noThread = runInBackground([this, folder] {
-        ProjectStorage::Opened opened = ProjectStorage::open(folder);
-        QMetaObject::invokeMethod(
-            this,
-            [this, folder, opened = std::move(opened)]() mutable {
-                if (m_worker.joinable()) {
-                    m_worker.join();
-                }
-                m_busy = false;
-                setMainWindowBusy(false);
-                installProject(folder, std::move(opened));
-            },
-            Qt::QueuedConnection);
+    const QString noThread = m_worker.open(folder, [this, folder](ProjectStorage::Opened opened) {
+        setMainWindowBusy(false);
+        installProject(folder, std::move(opened));
     });
     if (!noThread.isEmpty()) {
-        m_busy = false;
         setMainWindowBusy(false);
         alertProjectFailure(QStringLiteral("The project \"%1\" could not be opened.").arg(folder),
                             noThread);
@@ -577,22 +561,6 @@ void AppDelegate::setMainWindowBusy(bool busy)
     if (QWidget* window = mainWindow()) {
         window->setEnabled(!busy);
     }
-}
-
-QString AppDelegate::runInBackground(std::function<void()> work)
-{
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
-    try {
-        m_worker = std::thread(std::move(work));
-    } catch (const std::system_error& error) {
-        return QStringLiteral(
-                   "The system has no room for another thread (%1). Close other programs or "
-                   "windows and try again; the open project is as it was.")
-            .arg(QString::fromLocal8Bit(error.what()));
-    }
-    return {};
 }
 
 // --- Load and save -----------------------------------------------------------
@@ -651,52 +619,29 @@ void AppDelegate::saveAndLoadDocumentAtPath(const QString& path,
                                             ProjectStorage::MissingFiles missing,
                                             ProjectStorage::Changed changed)
 {
-    if (m_busy) {
+    if (m_worker.isBusy()) {
         return;
     }
-    m_busy = true;
     m_saveDestination = path;
+    m_saveMissingFiles = missing;
     if (MainWindowController* controller = mainController()) {
         controller->showSaveWindow();
     }
-    const ProjectRoots roots{dateResource(), dvd()};
     // The save holds the open project's folder until it gives it back.
-    const auto open = std::make_shared<ProjectStorage::Folder>(m_guard.takeForSave());
-    m_saveMissingFiles = missing;
-    // While another save of the project swaps its folder in, the sheet says
-    // so and its Cancel ends the wait.
-    const auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    ProjectStorage::Wait wait;
-    wait.began = [this, cancelled] {
-        QMetaObject::invokeMethod(
-            this,
-            [this, cancelled] {
-                if (MainWindowController* controller = mainController()) {
-                    controller->showSaveWaiting([cancelled] { *cancelled = true; });
-                }
-            },
-            Qt::QueuedConnection);
+    ProjectWorker::SaveRequest request{
+        {dateResource(), dvd()}, path, missing, changed, m_guard.takeForSave()};
+    // While another save of the project holds it, the sheet says so and its
+    // Cancel ends the wait.
+    const auto waitBegan = [this](std::function<void()> cancel) {
+        if (MainWindowController* controller = mainController()) {
+            controller->showSaveWaiting(std::move(cancel));
+        }
     };
-    wait.cancelled = [cancelled] { return cancelled->load(); };
-    const QString noThread = runInBackground([this, roots, path, missing, open, changed, wait] {
-        ProjectStorage::Saved save =
-            ProjectStorage::save(roots, path, missing, std::move(*open), changed, wait);
-        QMetaObject::invokeMethod(
-            this,
-            [this, save = std::move(save)]() mutable {
-                m_saveRun = std::move(save);
-                m_guard.saved(std::move(m_saveRun.folder));
-                doSomethingAfterSave();
-            },
-            Qt::QueuedConnection);
-    });
-    if (!noThread.isEmpty()) {
-        // Told as a failed save; the project stays open, its edits unsaved.
-        m_saveRun = ProjectStorage::Saved{};
-        m_saveRun.error = noThread;
-        m_guard.saved(std::move(*open));
+    m_worker.save(std::move(request), waitBegan, [this](ProjectStorage::Saved saved) {
+        m_saveRun = std::move(saved);
+        m_guard.saved(std::move(m_saveRun.folder));
         doSomethingAfterSave();
-    }
+    });
 }
 
 bool AppDelegate::askBeforeSavingAgain()
@@ -730,10 +675,6 @@ bool AppDelegate::askBeforeSavingAgain()
 
 void AppDelegate::doSomethingAfterSave()
 {
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
-    m_busy = false;
     MainWindowController* controller = mainController();
     if (controller) {
         controller->closeSaveWindow();

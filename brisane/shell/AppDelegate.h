@@ -21,13 +21,13 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "model/ProjectSourceCheck.h"
 #include "shell/HelpDocuments.h"
 #include "shell/ProjectGuard.h"
 #include "shell/ProjectPanels.h"
+#include "shell/ProjectWorker.h"
 #include "storage/ProjectStorage.h"
 
 class DataResource;
@@ -187,7 +187,7 @@ public:
     void changeMainWindowName(const QString& name);
     void changeProjectName(const QString& name);
     // Whether a save or a load in the background is running.
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_worker.isBusy(); }
 
     // --- Help: the two manuals ("Brisane Help" and "Orvella Help" in the
     // Help menu), copied into the user's own help folder once ---
@@ -235,9 +235,6 @@ private:
     // The save question; its answer runs `afterSave` ("Save") or
     // `withoutSaving` ("Don't Save") after the sheet has ended.
     void askToSaveThen(void (AppDelegate::*afterSave)(), void (AppDelegate::*withoutSaving)());
-    // Runs `work` on the worker; why it cannot (no thread to be had), else
-    // empty.
-    QString runInBackground(std::function<void()> work);
     void setMainWindowBusy(bool busy);
 
     mutable QMutex m_lock;
@@ -251,10 +248,10 @@ private:
     bool m_logsToFile = true;
     bool m_finishedLaunching = false;
     bool m_terminated = false;
-    bool m_busy = false;
     ProjectStorage::Saved m_saveRun;
     ProjectGuard m_guard;
     QString m_saveDestination;
     ProjectStorage::MissingFiles m_saveMissingFiles = ProjectStorage::MissingFiles::Refuse;
-    std::thread m_worker;
+    // Reads and saves the project off the main thread; destroyed first.
+    ProjectWorker m_worker;
 };
