@@ -133,6 +133,33 @@ bool makeVhsCapture(const QString& path, double seconds)
          "vob"});
 }
 
+bool makeSwitchingCapture(const QString& path, double progressiveSeconds, double interlacedSeconds)
+{
+    const double seconds = progressiveSeconds + interlacedSeconds;
+    const QString pictures = fieldPictures(720, 576, "50", seconds);
+    const QString split = QString::number(progressiveSeconds);
+    const QString first = path + ".progressive.m2v";
+    const QString second = path + ".interlaced.m2v";
+    const QString joined = path + ".m2v";
+    const bool made =
+        generateMedia(
+            first, {"-f", "lavfi", "-i", pictures + ",trim=end=" + split + ",fps=25,setsar=16/15",
+                    "-c:v", "mpeg2video", "-q:v", "2", "-f", "mpeg2video"}) &&
+        generateMedia(
+            second, {"-f", "lavfi", "-i",
+                     pictures + ",trim=start=" + split +
+                         ",setpts=PTS-STARTPTS,interlace=scan=tff,setfield=tff,setsar=16/15",
+                     "-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ilme+ildct", "-top", "1", "-f",
+                     "mpeg2video"}) &&
+        joinParts(joined, {first, second}) &&
+        generateMedia(path,
+                      {"-fflags", "+genpts", "-r", "25", "-i", joined, "-f", "lavfi", "-i",
+                       "sine=frequency=440:sample_rate=48000:duration=" + QString::number(seconds),
+                       "-c:v", "copy", "-c:a", "mp2", "-b:a", "192k", "-f", "vob"});
+    QFile::remove(joined);
+    return made;
+}
+
 namespace {
 
 // The band digits of the rows of one parity (-1: all rows), as steps of the
@@ -217,6 +244,27 @@ QString fieldOrderOf(const QString& path)
                 "-of", "default=noprint_wrappers=1:nokey=1", path},
                &out);
     return out.trimmed();
+}
+
+QString pictureStructures(const QString& stream)
+{
+    QString out;
+    if (runProgram("ffprobe",
+                   {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                    "frame=interlaced_frame,top_field_first", "-of", "csv=p=0", stream},
+                   &out) != 0) {
+        ADD_FAILURE() << "ffprobe failed for " << qPrintable(stream) << ": " << qPrintable(out);
+        return {};
+    }
+    QString structures;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList flags = line.trimmed().split(',');
+        if (flags.size() < 2) {
+            continue;
+        }
+        structures += flags[0] == "0" ? 'p' : (flags[1] == "1" ? 't' : 'b');
+    }
+    return structures;
 }
 
 QList<QImage> greyFrames(const QString& stream, const QString& scratch)
