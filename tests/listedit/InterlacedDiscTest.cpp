@@ -189,25 +189,47 @@ TEST_F(InterlacedDiscTest, MiniDvTitleKeepsItsBottomFieldFirst)
 
 // A recording that changes from progressive to interlaced part way, whose
 // first pictures tell a probe it is progressive, on a 4:3 PAL disc of its
-// own shape. No picture of the title is shown whole with rows of two
-// moments (combed): its interlaced part is coded in fields, top field first
-// as the source, each frame's two fields the source's next two; its
-// progressive part shows each frame in all its rows.
-TEST_F(InterlacedDiscTest, RecordingTurningInterlacedPartWayIsCodedInFields)
+// own shape, taken as it is (the direct road) or mirrored (the composed
+// road). No picture of the title is shown whole with rows of two moments
+// (combed): its interlaced part is coded in fields, in the source's field
+// order, each frame's two fields the source's next two; its progressive
+// part shows each frame in all its rows.
+struct SwitchingRecording {
+    const char* name;
+    bool topFirst;  // the interlaced part's field order
+    bool mirrored;
+};
+
+void PrintTo(const SwitchingRecording& recording, std::ostream* out)
 {
+    *out << recording.name;
+}
+
+class InterlacedSwitchTest : public InterlacedDiscTest,
+                             public ::testing::WithParamInterface<SwitchingRecording> {};
+
+TEST_P(InterlacedSwitchTest, InterlacedPartIsCodedInFieldsInTheSourcesOrder)
+{
+    const SwitchingRecording recording = GetParam();
     services->disc->setDvdFormat(1);
     services->disc->setAspectType(0);
     constexpr double progressive = 2.0;
     constexpr double interlaced = 3.0;
     const QString clip = folders.root() + "/switching.mpg";
-    ASSERT_TRUE(testsupport::makeSwitchingCapture(clip, progressive, interlaced));
+    ASSERT_TRUE(
+        testsupport::makeSwitchingCapture(clip, progressive, interlaced, recording.topFirst));
     ASSERT_EQ(testsupport::fieldOrderOf(clip).toStdString(), "progressive");
-    const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
+    const auto clips = importSaveReopen(clip, {{0.0, 0.0}}, [&recording](MediaData& media) {
+        media.ffmovie()->setHflip(recording.mirrored);
+    });
     ASSERT_EQ(clips.size(), 1);
 
     const QString disc = produce();
     ASSERT_FALSE(disc.isEmpty());
-    const QList<QImage> pictures = titlePictures(disc, 1);
+    QList<QImage> pictures;
+    for (const QImage& picture : titlePictures(disc, 1)) {
+        pictures << (recording.mirrored ? picture.mirrored(true, false) : picture);
+    }
     const QString structures = testsupport::pictureStructures(titleStreams.last());
     ASSERT_EQ(structures.size(), pictures.size());
     const int switchAt = qRound(progressive * 25);
@@ -236,11 +258,25 @@ TEST_F(InterlacedDiscTest, RecordingTurningInterlacedPartWayIsCodedInFields)
     EXPECT_EQ(combed.size(), 0) << qPrintable(combed.mid(0, 8).join("; "));
     EXPECT_EQ(unlike.join("; ").toStdString(), "");
     const QList<QImage> interlacedPart = pictures.mid(lead + switchAt);
-    EXPECT_EQ(structures.mid(lead + switchAt, count).toStdString(), std::string(count, 't'));
-    EXPECT_EQ(fieldFaults(interlacedPart, switchAt, 0, count).join("; ").toStdString(), "");
-    testsupport::writeArtifact(pictures[lead + switchAt / 2], "switching-progressive-part.png");
-    testsupport::writeArtifact(interlacedPart[count / 2], "switching-interlaced-part.png");
+    EXPECT_EQ(structures.mid(lead + switchAt, count).toStdString(),
+              std::string(count, recording.topFirst ? 't' : 'b'));
+    EXPECT_EQ(fieldFaults(interlacedPart, switchAt, recording.topFirst ? 0 : 1, count)
+                  .join("; ")
+                  .toStdString(),
+              "");
+    testsupport::writeArtifact(pictures[lead + switchAt / 2],
+                               QString("switching-%1-progressive-part.png").arg(recording.name));
+    testsupport::writeArtifact(interlacedPart[count / 2],
+                               QString("switching-%1-interlaced-part.png").arg(recording.name));
 }
+
+INSTANTIATE_TEST_SUITE_P(Recordings, InterlacedSwitchTest,
+                         ::testing::Values(SwitchingRecording{"top_first", true, false},
+                                           SwitchingRecording{"bottom_first", false, false},
+                                           SwitchingRecording{"top_first_mirrored", true, true}),
+                         [](const ::testing::TestParamInfo<SwitchingRecording>& info) {
+                             return info.param.name;
+                         });
 
 // A 4:3 tape on a 16:9 disc of its own height, taken as it is: its picture
 // is set between bars, scaled across only, so both fields of each frame

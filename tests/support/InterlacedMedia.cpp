@@ -133,8 +133,10 @@ bool makeVhsCapture(const QString& path, double seconds)
          "vob"});
 }
 
-bool makeSwitchingCapture(const QString& path, double progressiveSeconds, double interlacedSeconds)
+bool makeSwitchingCapture(const QString& path, double progressiveSeconds, double interlacedSeconds,
+                          bool topFirst)
 {
+    const QString order = topFirst ? "tff" : "bff";
     const double seconds = progressiveSeconds + interlacedSeconds;
     const QString pictures = fieldPictures(720, 576, "50", seconds);
     const QString split = QString::number(progressiveSeconds);
@@ -145,12 +147,12 @@ bool makeSwitchingCapture(const QString& path, double progressiveSeconds, double
         generateMedia(
             first, {"-f", "lavfi", "-i", pictures + ",trim=end=" + split + ",fps=25,setsar=16/15",
                     "-c:v", "mpeg2video", "-q:v", "2", "-f", "mpeg2video"}) &&
-        generateMedia(
-            second, {"-f", "lavfi", "-i",
-                     pictures + ",trim=start=" + split +
-                         ",setpts=PTS-STARTPTS,interlace=scan=tff,setfield=tff,setsar=16/15",
-                     "-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ilme+ildct", "-top", "1", "-f",
-                     "mpeg2video"}) &&
+        generateMedia(second, {"-f", "lavfi", "-i",
+                               pictures + ",trim=start=" + split +
+                                   ",setpts=PTS-STARTPTS,interlace=scan=" + order +
+                                   ",setfield=" + order + ",setsar=16/15",
+                               "-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ilme+ildct", "-top",
+                               topFirst ? "1" : "0", "-f", "mpeg2video"}) &&
         joinParts(joined, {first, second}) &&
         generateMedia(path,
                       {"-fflags", "+genpts", "-r", "25", "-i", joined, "-f", "lavfi", "-i",

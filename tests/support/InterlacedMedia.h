@@ -39,9 +39,11 @@ bool makeVhsCapture(const QString& path, double seconds);
 // MPEG-2 program stream of 720x576 (sample aspect 16:15, 4:3) with MPEG
 // audio, whose first `progressiveSeconds` are coded progressive at 25
 // frames a second (frame k showing field number 2k in all its rows) and the
-// next `interlacedSeconds` interlaced top field first at 50 fields a second,
-// their fields numbered on from there.
-bool makeSwitchingCapture(const QString& path, double progressiveSeconds, double interlacedSeconds);
+// next `interlacedSeconds` interlaced at 50 fields a second (top field
+// first, or bottom field first unless `topFirst`), their fields numbered on
+// from there.
+bool makeSwitchingCapture(const QString& path, double progressiveSeconds, double interlacedSeconds,
+                          bool topFirst = true);
 
 // The number shown by the rows of one field of a picture (0: the even rows,
 // the top field; 1: the odd rows), or -1 when a band shows no clean digit
