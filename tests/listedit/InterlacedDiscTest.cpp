@@ -278,6 +278,53 @@ INSTANTIATE_TEST_SUITE_P(Recordings, InterlacedSwitchTest,
                              return info.param.name;
                          });
 
+// However short an interlaced stretch at a recording's end (here half a
+// second after four), each of its frames reaches the disc either coded in
+// its two fields, in their order, or as one picture of its field shown
+// first: never woven into one picture shown whole (combed).
+TEST_F(InterlacedDiscTest, ShortInterlacedStretchIsNeverCombed)
+{
+    services->disc->setDvdFormat(1);
+    services->disc->setAspectType(0);
+    constexpr double progressive = 4.4;
+    constexpr double interlaced = 0.6;
+    const QString clip = folders.root() + "/stretch.mpg";
+    ASSERT_TRUE(testsupport::makeSwitchingCapture(clip, progressive, interlaced));
+    const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
+    ASSERT_EQ(clips.size(), 1);
+
+    const QString disc = produce();
+    ASSERT_FALSE(disc.isEmpty());
+    const QList<QImage> pictures = titlePictures(disc, 1);
+    const QString structures = testsupport::pictureStructures(titleStreams.last());
+    ASSERT_EQ(structures.size(), pictures.size());
+    const int switchAt = qRound(progressive * 25);
+    const int count = qRound(interlaced * 25) - 2;
+    int lead = 0;
+    while (lead + 1 < pictures.size() && testsupport::frameNumber(pictures[lead + 1]) == 0) {
+        ++lead;
+    }
+    ASSERT_GE(pictures.size(), lead + switchAt + count);
+    QStringList faults;
+    for (int k = switchAt; k < switchAt + count; ++k) {
+        const int i = lead + k;
+        const int top = testsupport::fieldNumber(pictures[i], 0);
+        const int bottom = testsupport::fieldNumber(pictures[i], 1);
+        const bool fields = structures[i] == 't' && top == 2 * k && bottom == 2 * k + 1;
+        const bool firstField = structures[i] == 'p' && top == 2 * k && bottom == 2 * k;
+        if (!fields && !firstField) {
+            faults << QString("picture %1 (%2): fields %3 %4")
+                          .arg(i)
+                          .arg(structures[i])
+                          .arg(top)
+                          .arg(bottom);
+        }
+    }
+    EXPECT_EQ(faults.join("; ").toStdString(), "");
+    testsupport::writeArtifact(pictures[lead + switchAt + count / 2],
+                               "short-interlaced-stretch.png");
+}
+
 // A 4:3 tape on a 16:9 disc of its own height, taken as it is: its picture
 // is set between bars, scaled across only, so both fields of each frame
 // reach the disc, in the tape's order (a PAL DV capture's bottom field
