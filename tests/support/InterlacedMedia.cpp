@@ -15,20 +15,25 @@ namespace testsupport {
 
 namespace {
 
-// The field pictures at `fieldRate`, each with its number: the digit bands,
-// then the text.
-QString fieldPictures(int width, int height, const QString& fieldRate, double seconds)
+// The field pictures at `fieldRate`, each with its number (counted from
+// `first`): the digit bands, then the text.
+QString fieldPictures(int width, int height, const QString& fieldRate, double seconds,
+                      int first = 0)
 {
+    const QString n = QString("(N+%1)").arg(first);
     return QStringLiteral(
                "color=black:size=%1x%2:rate=%3:duration=%4,format=yuv420p,"
-               "geq=lum='if(lt(Y,H*2/3),16+28*if(lt(X,W/3),mod(N,8),"
-               "if(lt(X,W*2/3),mod(floor(N/8),8),floor(N/64))),16)':cb=128:cr=128,"
+               "geq=lum='if(lt(Y,H*2/3),16+28*if(lt(X,W/3),mod(%5,8),"
+               "if(lt(X,W*2/3),mod(floor(%5/8),8),floor(%5/64))),16)':cb=128:cr=128,"
                "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:"
-               "text='field %{n}  %{pts\\:hms}':x=16:y=h*3/4:fontsize=h/12:fontcolor=white")
+               "text='field %{eif\\:n+%6\\:d}  %{pts\\:hms}':x=16:y=h*3/4:fontsize=h/12:"
+               "fontcolor=white")
         .arg(width)
         .arg(height)
         .arg(fieldRate)
-        .arg(seconds);
+        .arg(seconds)
+        .arg(n)
+        .arg(first);
 }
 
 double greyAt(const QImage& image, int x, int y)
@@ -138,21 +143,21 @@ bool makeSwitchingCapture(const QString& path, double progressiveSeconds, double
 {
     const QString order = topFirst ? "tff" : "bff";
     const double seconds = progressiveSeconds + interlacedSeconds;
-    const QString pictures = fieldPictures(720, 576, "50", seconds);
-    const QString split = QString::number(progressiveSeconds);
     const QString first = path + ".progressive.m2v";
     const QString second = path + ".interlaced.m2v";
     const QString joined = path + ".m2v";
     const bool made =
+        generateMedia(first,
+                      {"-f", "lavfi", "-i",
+                       fieldPictures(720, 576, "50", progressiveSeconds) + ",fps=25,setsar=16/15",
+                       "-c:v", "mpeg2video", "-q:v", "2", "-f", "mpeg2video"}) &&
         generateMedia(
-            first, {"-f", "lavfi", "-i", pictures + ",trim=end=" + split + ",fps=25,setsar=16/15",
-                    "-c:v", "mpeg2video", "-q:v", "2", "-f", "mpeg2video"}) &&
-        generateMedia(second, {"-f", "lavfi", "-i",
-                               pictures + ",trim=start=" + split +
-                                   ",setpts=PTS-STARTPTS,interlace=scan=" + order +
-                                   ",setfield=" + order + ",setsar=16/15",
-                               "-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ilme+ildct", "-top",
-                               topFirst ? "1" : "0", "-f", "mpeg2video"}) &&
+            second,
+            {"-f", "lavfi", "-i",
+             fieldPictures(720, 576, "50", interlacedSeconds, qRound(progressiveSeconds * 50)) +
+                 ",interlace=scan=" + order + ",setfield=" + order + ",setsar=16/15",
+             "-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ilme+ildct", "-top",
+             topFirst ? "1" : "0", "-f", "mpeg2video"}) &&
         joinParts(joined, {first, second}) &&
         generateMedia(path,
                       {"-fflags", "+genpts", "-r", "25", "-i", joined, "-f", "lavfi", "-i",
