@@ -21,19 +21,22 @@ QString fieldPictures(int width, int height, const QString& fieldRate, double se
                       int first = 0)
 {
     const QString n = QString("(N+%1)").arg(first);
+    const QStringList rate = fieldRate.split('/');
+    const double at = first / (rate.value(0).toDouble() / rate.value(1, "1").toDouble());
     return QStringLiteral(
                "color=black:size=%1x%2:rate=%3:duration=%4,format=yuv420p,"
                "geq=lum='if(lt(Y,H*2/3),16+28*if(lt(X,W/3),mod(%5,8),"
                "if(lt(X,W*2/3),mod(floor(%5/8),8),floor(%5/64))),16)':cb=128:cr=128,"
                "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:"
-               "text='field %{eif\\:n+%6\\:d}  %{pts\\:hms}':x=16:y=h*3/4:fontsize=h/12:"
+               "text='field %{eif\\:n+%6\\:d}  %{pts\\:hms\\:%7}':x=16:y=h*3/4:fontsize=h/12:"
                "fontcolor=white")
         .arg(width)
         .arg(height)
         .arg(fieldRate)
         .arg(seconds)
         .arg(n)
-        .arg(first);
+        .arg(first)
+        .arg(at);
 }
 
 double greyAt(const QImage& image, int x, int y)
