@@ -335,11 +335,15 @@ bool VCVideoConverter::hasPieceKeepingFields(const QSize& frame) const
     for (const auto& piece : validMovies()) {
         const auto movie = std::dynamic_pointer_cast<LMFFMovie>(piece->movie());
         const LMMedia::Ptr video = movie ? lastOf(movie->videos()) : nullptr;
-        if (!video || video->videos().isEmpty() ||
-            video->videos().first().fieldOrder == LMStreamInfo::FieldOrder::Progressive) {
+        if (!video || video->videos().isEmpty()) {
             continue;
         }
-        if ((m_copyImage && isCanCopyImageForMovie(*piece)) || movie->keepsFieldsOnSurface(frame)) {
+        // Taken as it is, a picture keeps its fields whatever its size; a
+        // recording interlaced only part way is coded in fields throughout.
+        if (m_copyImage && isCanCopyImageForMovie(*piece)
+                ? video->interlacedFieldOrder(video->videos().first().index) !=
+                      LMStreamInfo::FieldOrder::Progressive
+                : movie->keepsFieldsOnSurface(frame)) {
             return true;
         }
     }

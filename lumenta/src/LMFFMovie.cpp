@@ -247,9 +247,10 @@ bool LMFFMovie::keepsFieldsOnSurface(const QSize& surface) const
 {
     const MovieState::Video video = d->state.video();
     const LMStreamInfo& stream = video.stream;
-    return video.media && stream.fieldOrder != LMStreamInfo::FieldOrder::Progressive &&
+    return video.media &&
            VideoEditChain::keepsFields(stream.width, stream.height, stream.sampleAspect,
-                                       d->state.snapshot(), surface);
+                                       d->state.snapshot(), surface) &&
+           video.media->interlacedFieldOrder(stream.index) != LMStreamInfo::FieldOrder::Progressive;
 }
 
 QRectF LMFFMovie::effectPictureRect() const

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "FFmpeg.h"
+#include "FieldSurvey.h"
 #include "PacketReach.h"
 #include "lumenta/LMFunctions.h"
 #include "lumenta/LMMediaSource.h"
@@ -121,6 +122,30 @@ Value LMMedia::value(const QString& key) const
         return m_displayAspect.isEmpty() ? Value() : Value(m_displayAspect);
     }
     return {};
+}
+
+LMStreamInfo::FieldOrder LMMedia::interlacedFieldOrder(int index) const
+{
+    const LMStreamInfo* stream = nullptr;
+    for (const LMStreamInfo& s : m_streams) {
+        stream = s.index == index && s.kind == LMStreamInfo::Kind::Video ? &s : stream;
+    }
+    if (!stream || stream->fieldOrder != LMStreamInfo::FieldOrder::Progressive) {
+        return stream ? stream->fieldOrder : LMStreamInfo::FieldOrder::Progressive;
+    }
+    std::lock_guard lock(m_fieldLook->mutex);
+    const auto found = m_fieldLook->orders.constFind(index);
+    if (found != m_fieldLook->orders.constEnd()) {
+        return *found;
+    }
+    // A pipe or a device in the file's place is never opened.
+    const bool readable =
+        m_url.startsWith(QLatin1String("concat:")) || BoundedFile::isRegularFile(m_url);
+    const LMStreamInfo::FieldOrder order =
+        readable ? lumenta::FieldSurvey::interlacedOrder(m_url, index, m_startTime, m_duration)
+                 : LMStreamInfo::FieldOrder::Progressive;
+    m_fieldLook->orders.insert(index, order);
+    return order;
 }
 
 LMMedia::Reach LMMedia::reachesTime(LMMediaTime time) const

@@ -297,10 +297,17 @@ FramePtr VideoEncoder::convert(Conversion& job)
     // two 4:2:0 fields is scaled whole).
     const bool keepFields = m_fields && !job.context && source->interlaced_frame &&
                             m_fieldScaler.scaleFields(source, frame.get());
+    // Otherwise its two fields, taken at different instants, would be woven
+    // into one picture that shows every moving thing twice, combed: it is
+    // made one picture of its field shown first, as the edit chain makes it.
+    const FramePtr firstField = !keepFields && !job.context && source->interlaced_frame
+                                    ? fieldPicture(source, source->top_field_first ? 0 : 1)
+                                    : nullptr;
     frame->interlaced_frame = keepFields ? 1 : 0;
     frame->top_field_first = keepFields ? source->top_field_first : 1;
     FrameScaler& scaler = job.context ? m_contextScaler : m_itemScaler;
-    const bool scaled = keepFields || scaler.scale(source, frame.get());
+    const bool scaled =
+        keepFields || scaler.scale(firstField ? firstField.get() : source, frame.get());
     if (!scaled || (!job.context && !colours.toDiscMatrix(frame.get()))) {
         // A picture the decoder or a drawing context gave fits the scaler:
         // what it cannot have is memory (its threads' stacks among it).

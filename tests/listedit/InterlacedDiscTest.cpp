@@ -187,6 +187,144 @@ TEST_F(InterlacedDiscTest, MiniDvTitleKeepsItsBottomFieldFirst)
     testsupport::writeArtifact(pictures[45], "minidv-disc-frame45.png");
 }
 
+// A recording that changes from progressive to interlaced part way, whose
+// first pictures tell a probe it is progressive, on a 4:3 PAL disc of its
+// own shape, taken as it is (the direct road) or mirrored (the composed
+// road). No picture of the title is shown whole with rows of two moments
+// (combed): its interlaced part is coded in fields, in the source's field
+// order, each frame's two fields the source's next two; its progressive
+// part shows each frame in all its rows.
+struct SwitchingRecording {
+    const char* name;
+    bool topFirst;  // the interlaced part's field order
+    bool mirrored;
+};
+
+void PrintTo(const SwitchingRecording& recording, std::ostream* out)
+{
+    *out << recording.name;
+}
+
+class InterlacedSwitchTest : public InterlacedDiscTest,
+                             public ::testing::WithParamInterface<SwitchingRecording> {};
+
+TEST_P(InterlacedSwitchTest, InterlacedPartIsCodedInFieldsInTheSourcesOrder)
+{
+    const SwitchingRecording recording = GetParam();
+    services->disc->setDvdFormat(1);
+    services->disc->setAspectType(0);
+    constexpr double progressive = 2.0;
+    constexpr double interlaced = 3.0;
+    const QString clip = folders.root() + "/switching.mpg";
+    ASSERT_TRUE(
+        testsupport::makeSwitchingCapture(clip, progressive, interlaced, recording.topFirst));
+    ASSERT_EQ(testsupport::fieldOrderOf(clip).toStdString(), "progressive");
+    const auto clips = importSaveReopen(clip, {{0.0, 0.0}}, [&recording](MediaData& media) {
+        media.ffmovie()->setHflip(recording.mirrored);
+    });
+    ASSERT_EQ(clips.size(), 1);
+
+    const QString disc = produce();
+    ASSERT_FALSE(disc.isEmpty());
+    QList<QImage> pictures;
+    for (const QImage& picture : titlePictures(disc, 1)) {
+        pictures << (recording.mirrored ? picture.mirrored(true, false) : picture);
+    }
+    const QString structures = testsupport::pictureStructures(titleStreams.last());
+    ASSERT_EQ(structures.size(), pictures.size());
+    const int switchAt = qRound(progressive * 25);
+    const int count = qRound(interlaced * 25) - 2;
+    // The title may open on its first frame held while its sound starts.
+    int lead = 0;
+    while (lead + 1 < pictures.size() && testsupport::frameNumber(pictures[lead + 1]) == 0) {
+        ++lead;
+    }
+    ASSERT_LE(lead, 2);
+    ASSERT_GE(pictures.size(), lead + switchAt + count);
+
+    QStringList combed;
+    QStringList unlike;
+    for (int i = 0; i < pictures.size(); ++i) {
+        const int top = testsupport::fieldNumber(pictures[i], 0);
+        const int bottom = testsupport::fieldNumber(pictures[i], 1);
+        if (structures[i] == 'p' && top != bottom) {
+            combed << QString("picture %1: fields %2 %3").arg(i).arg(top).arg(bottom);
+        }
+        const int frame = std::max(i - lead, 0);
+        if (frame < switchAt && (top != 2 * frame || bottom != 2 * frame)) {
+            unlike << QString("picture %1: fields %2 %3").arg(i).arg(top).arg(bottom);
+        }
+    }
+    EXPECT_EQ(combed.size(), 0) << qPrintable(combed.mid(0, 8).join("; "));
+    EXPECT_EQ(unlike.join("; ").toStdString(), "");
+    const QList<QImage> interlacedPart = pictures.mid(lead + switchAt);
+    EXPECT_EQ(structures.mid(lead + switchAt, count).toStdString(),
+              std::string(count, recording.topFirst ? 't' : 'b'));
+    EXPECT_EQ(fieldFaults(interlacedPart, switchAt, recording.topFirst ? 0 : 1, count)
+                  .join("; ")
+                  .toStdString(),
+              "");
+    testsupport::writeArtifact(pictures[lead + switchAt / 2],
+                               QString("switching-%1-progressive-part.png").arg(recording.name));
+    testsupport::writeArtifact(interlacedPart[count / 2],
+                               QString("switching-%1-interlaced-part.png").arg(recording.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, InterlacedSwitchTest,
+                         ::testing::Values(SwitchingRecording{"top_first", true, false},
+                                           SwitchingRecording{"bottom_first", false, false},
+                                           SwitchingRecording{"top_first_mirrored", true, true}),
+                         [](const ::testing::TestParamInfo<SwitchingRecording>& info) {
+                             return info.param.name;
+                         });
+
+// However short an interlaced stretch at a recording's end (here half a
+// second after four), each of its frames reaches the disc either coded in
+// its two fields, in their order, or as one picture of its field shown
+// first: never woven into one picture shown whole (combed).
+TEST_F(InterlacedDiscTest, ShortInterlacedStretchIsNeverCombed)
+{
+    services->disc->setDvdFormat(1);
+    services->disc->setAspectType(0);
+    constexpr double progressive = 4.4;
+    constexpr double interlaced = 0.6;
+    const QString clip = folders.root() + "/stretch.mpg";
+    ASSERT_TRUE(testsupport::makeSwitchingCapture(clip, progressive, interlaced));
+    const auto clips = importSaveReopen(clip, {{0.0, 0.0}});
+    ASSERT_EQ(clips.size(), 1);
+
+    const QString disc = produce();
+    ASSERT_FALSE(disc.isEmpty());
+    const QList<QImage> pictures = titlePictures(disc, 1);
+    const QString structures = testsupport::pictureStructures(titleStreams.last());
+    ASSERT_EQ(structures.size(), pictures.size());
+    const int switchAt = qRound(progressive * 25);
+    const int count = qRound(interlaced * 25) - 2;
+    int lead = 0;
+    while (lead + 1 < pictures.size() && testsupport::frameNumber(pictures[lead + 1]) == 0) {
+        ++lead;
+    }
+    ASSERT_GE(pictures.size(), lead + switchAt + count);
+    QStringList faults;
+    for (int k = switchAt; k < switchAt + count; ++k) {
+        const int i = lead + k;
+        const int top = testsupport::fieldNumber(pictures[i], 0);
+        const int bottom = testsupport::fieldNumber(pictures[i], 1);
+        const bool fields = structures[i] == 't' && top == 2 * k && bottom == 2 * k + 1;
+        const bool firstField = structures[i] == 'p' && top == 2 * k && bottom == 2 * k;
+        if (!fields && !firstField) {
+            faults << QString("picture %1 (%2): fields %3 %4")
+                          .arg(i)
+                          .arg(structures[i])
+                          .arg(top)
+                          .arg(bottom);
+        }
+    }
+    EXPECT_EQ(faults.join("; ").toStdString(), "");
+    testsupport::writeArtifact(pictures[lead + switchAt + count / 2],
+                               "short-interlaced-stretch.png");
+}
+
 // A 4:3 tape on a 16:9 disc of its own height, taken as it is: its picture
 // is set between bars, scaled across only, so both fields of each frame
 // reach the disc, in the tape's order (a PAL DV capture's bottom field

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QFile>
+#include <functional>
 
+#include "InterlacedMedia.h"
 #include "LumentaMedia.h"
 #include "TestSupport.h"
 #include "lumenta/LMFFMovie.h"
@@ -148,3 +150,57 @@ TEST(LMMediaSource, EncryptedFileIsDrm)
                                           "-encryption_kid", "a7e61c373e219033c21091fa607bf3b8"}));
     EXPECT_TRUE(LMMediaSource::mediaWithPath(path)->isDRM());
 }
+
+// Where a video stream's pictures are interlaced, and in which field order:
+// a probe reads it from the first pictures; a recording that turns
+// interlaced part way (its start progressive) is found so further on.
+struct FieldOrderCase {
+    const char* name;
+    const char* file;
+    std::function<bool(const QString&)> make;
+    LMStreamInfo::FieldOrder probed;
+    LMStreamInfo::FieldOrder interlaced;
+};
+
+void PrintTo(const FieldOrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class InterlacedFieldOrder : public ::testing::TestWithParam<FieldOrderCase> {};
+
+TEST_P(InterlacedFieldOrder, IsFoundPastAProgressiveStart)
+{
+    const FieldOrderCase& c = GetParam();
+    auto dir = testsupport::makeTempDir();
+    const QString path = dir.filePath(QString::fromUtf8(c.file));
+    ASSERT_TRUE(c.make(path));
+    const QList<LMMedia::Ptr> medias = LMMediaSource::mediaWithPath(path)->createMedias();
+    ASSERT_EQ(medias.size(), 1);
+    const QList<LMStreamInfo> videos = medias.first()->videos();
+    ASSERT_EQ(videos.size(), 1);
+    EXPECT_EQ(videos.first().fieldOrder, c.probed);
+    EXPECT_EQ(medias.first()->interlacedFieldOrder(videos.first().index), c.interlaced);
+}
+
+using Order = LMStreamInfo::FieldOrder;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lumenta, InterlacedFieldOrder,
+    ::testing::Values(
+        FieldOrderCase{"progressive", "clip.mp4",
+                       [](const QString& p) { return lumentatest::makeIndexedClip(p, 3.0); },
+                       Order::Progressive, Order::Progressive},
+        FieldOrderCase{
+            "camcorder", "00001.MTS",
+            [](const QString& p) { return testsupport::makeCamcorderStream(p, 2.0, 1.0); },
+            Order::TopFirst, Order::TopFirst},
+        FieldOrderCase{
+            "turning_top_first", "top.mpg",
+            [](const QString& p) { return testsupport::makeSwitchingCapture(p, 2.0, 2.0, true); },
+            Order::Progressive, Order::TopFirst},
+        FieldOrderCase{
+            "turning_bottom_first", "bottom.mpg",
+            [](const QString& p) { return testsupport::makeSwitchingCapture(p, 2.0, 2.0, false); },
+            Order::Progressive, Order::BottomFirst}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -15,20 +15,28 @@ namespace testsupport {
 
 namespace {
 
-// The field pictures at `fieldRate`, each with its number: the digit bands,
-// then the text.
-QString fieldPictures(int width, int height, const QString& fieldRate, double seconds)
+// The field pictures at `fieldRate`, each with its number (counted from
+// `first`): the digit bands, then the text.
+QString fieldPictures(int width, int height, const QString& fieldRate, double seconds,
+                      int first = 0)
 {
+    const QString n = QString("(N+%1)").arg(first);
+    const QStringList rate = fieldRate.split('/');
+    const double at = first / (rate.value(0).toDouble() / rate.value(1, "1").toDouble());
     return QStringLiteral(
                "color=black:size=%1x%2:rate=%3:duration=%4,format=yuv420p,"
-               "geq=lum='if(lt(Y,H*2/3),16+28*if(lt(X,W/3),mod(N,8),"
-               "if(lt(X,W*2/3),mod(floor(N/8),8),floor(N/64))),16)':cb=128:cr=128,"
+               "geq=lum='if(lt(Y,H*2/3),16+28*if(lt(X,W/3),mod(%5,8),"
+               "if(lt(X,W*2/3),mod(floor(%5/8),8),floor(%5/64))),16)':cb=128:cr=128,"
                "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:"
-               "text='field %{n}  %{pts\\:hms}':x=16:y=h*3/4:fontsize=h/12:fontcolor=white")
+               "text='field %{eif\\:n+%6\\:d}  %{pts\\:hms\\:%7}':x=16:y=h*3/4:fontsize=h/12:"
+               "fontcolor=white")
         .arg(width)
         .arg(height)
         .arg(fieldRate)
-        .arg(seconds);
+        .arg(seconds)
+        .arg(n)
+        .arg(first)
+        .arg(at);
 }
 
 double greyAt(const QImage& image, int x, int y)
@@ -133,6 +141,35 @@ bool makeVhsCapture(const QString& path, double seconds)
          "vob"});
 }
 
+bool makeSwitchingCapture(const QString& path, double progressiveSeconds, double interlacedSeconds,
+                          bool topFirst)
+{
+    const QString order = topFirst ? "tff" : "bff";
+    const double seconds = progressiveSeconds + interlacedSeconds;
+    const QString first = path + ".progressive.m2v";
+    const QString second = path + ".interlaced.m2v";
+    const QString joined = path + ".m2v";
+    const bool made =
+        generateMedia(first,
+                      {"-f", "lavfi", "-i",
+                       fieldPictures(720, 576, "50", progressiveSeconds) + ",fps=25,setsar=16/15",
+                       "-c:v", "mpeg2video", "-q:v", "2", "-f", "mpeg2video"}) &&
+        generateMedia(
+            second,
+            {"-f", "lavfi", "-i",
+             fieldPictures(720, 576, "50", interlacedSeconds, qRound(progressiveSeconds * 50)) +
+                 ",interlace=scan=" + order + ",setfield=" + order + ",setsar=16/15",
+             "-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ilme+ildct", "-top",
+             topFirst ? "1" : "0", "-f", "mpeg2video"}) &&
+        joinParts(joined, {first, second}) &&
+        generateMedia(path,
+                      {"-fflags", "+genpts", "-r", "25", "-i", joined, "-f", "lavfi", "-i",
+                       "sine=frequency=440:sample_rate=48000:duration=" + QString::number(seconds),
+                       "-c:v", "copy", "-c:a", "mp2", "-b:a", "192k", "-f", "vob"});
+    QFile::remove(joined);
+    return made;
+}
+
 namespace {
 
 // The band digits of the rows of one parity (-1: all rows), as steps of the
@@ -217,6 +254,27 @@ QString fieldOrderOf(const QString& path)
                 "-of", "default=noprint_wrappers=1:nokey=1", path},
                &out);
     return out.trimmed();
+}
+
+QString pictureStructures(const QString& stream)
+{
+    QString out;
+    if (runProgram("ffprobe",
+                   {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                    "frame=interlaced_frame,top_field_first", "-of", "csv=p=0", stream},
+                   &out) != 0) {
+        ADD_FAILURE() << "ffprobe failed for " << qPrintable(stream) << ": " << qPrintable(out);
+        return {};
+    }
+    QString structures;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList flags = line.trimmed().split(',');
+        if (flags.size() < 2) {
+            continue;
+        }
+        structures += flags[0] == "0" ? 'p' : (flags[1] == "1" ? 't' : 'b');
+    }
+    return structures;
 }
 
 QList<QImage> greyFrames(const QString& stream, const QString& scratch)

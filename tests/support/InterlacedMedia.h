@@ -34,6 +34,17 @@ bool makePalDvClip(const QString& path, double seconds);
 // field first at 50 fields a second, with MPEG audio.
 bool makeVhsCapture(const QString& path, double seconds);
 
+// A recording that changes from progressive to interlaced part way, as a
+// camera switched over or two recordings joined end to end leave it: an
+// MPEG-2 program stream of 720x576 (sample aspect 16:15, 4:3) with MPEG
+// audio, whose first `progressiveSeconds` are coded progressive at 25
+// frames a second (frame k showing field number 2k in all its rows) and the
+// next `interlacedSeconds` interlaced at 50 fields a second (top field
+// first, or bottom field first unless `topFirst`), their fields numbered on
+// from there.
+bool makeSwitchingCapture(const QString& path, double progressiveSeconds, double interlacedSeconds,
+                          bool topFirst = true);
+
 // The number shown by the rows of one field of a picture (0: the even rows,
 // the top field; 1: the odd rows), or -1 when a band shows no clean digit
 // (a blend of fields, or no field picture at all). Reads Grayscale8 pictures
@@ -49,6 +60,11 @@ int frameNumber(const QImage& image);
 // The field order ffprobe reads from the first video stream of a file
 // ("tt", "bb", "progressive", "unknown"), or an empty string.
 QString fieldOrderOf(const QString& path);
+
+// How each picture of a video stream is coded, in display order: 'p'
+// progressive, 't' interlaced top field first, 'b' interlaced bottom field
+// first; empty (with a failure) on error.
+QString pictureStructures(const QString& stream);
 
 // Every picture of a video stream (an MPEG-2 title, say) in decoding order
 // as Grayscale8 pictures, through ffmpeg; empty (with a failure) on error.

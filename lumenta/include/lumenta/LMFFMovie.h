@@ -102,9 +102,10 @@ public:
     // each). A picture outside it is still answered, a little later. Set
     // before the movie's pictures are first asked for.
     void setReadingSpan(LMMediaTime from, LMMediaTime to);
-    // Whether the movie's video is interlaced and its edited pictures keep
-    // both fields on a surface of `surface` pixels that codes fields (the
-    // zoom keeps their height; see IFrameProvider::takesSurfaceFields).
+    // Whether the movie's video is interlaced (anywhere: see
+    // LMMedia::interlacedFieldOrder) and its edited pictures keep both
+    // fields on a surface of `surface` pixels that codes fields (the zoom
+    // keeps their height; see IFrameProvider::takesSurfaceFields).
     bool keepsFieldsOnSurface(const QSize& surface) const;
     QSizeF outputVideoSize() const override;
     // Where the zoom puts the video stream's picture (of its own shape).

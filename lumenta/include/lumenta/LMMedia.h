@@ -12,10 +12,12 @@
 //
 // Filled by its source's probe (setProbe), then only read, from any thread.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "lumenta/LMMediaTime.h"
@@ -83,6 +85,14 @@ public:
     };
     std::optional<EmptyStretch> emptyStretch() const;
 
+    // The field order of video stream `index` where its pictures are
+    // interlaced: the probe's, or, for a stream the probe found progressive,
+    // that of interlaced pictures found further on (a recording that turns
+    // interlaced part way), looked for once at places over its length and
+    // never by reading it whole. Progressive when neither finds any. Any
+    // thread; the first call for a stream blocks while it looks.
+    LMStreamInfo::FieldOrder interlacedFieldOrder(int index) const;
+
     // Filled by the source's probe.
     void setProbe(QList<LMStreamInfo> streams, LMMediaTime duration, LMMediaTime startTime,
                   QString formatName);
@@ -98,4 +108,10 @@ private:
     LMMediaTime m_startTime = 0;
     QString m_formatName;
     QString m_displayAspect;
+    // What interlacedFieldOrder() found, by stream; shared by the copies.
+    struct FieldLook {
+        std::mutex mutex;
+        QHash<int, LMStreamInfo::FieldOrder> orders;
+    };
+    std::shared_ptr<FieldLook> m_fieldLook = std::make_shared<FieldLook>();
 };
