@@ -34,11 +34,15 @@ public:
     }
     // Milliseconds.
     double longest() const { return m_longest / 1e6; }
+    // Of the longest: milliseconds on the processor, and the whole gap.
+    double longestOnProcessor() const { return m_longestCpu / 1e6; }
+    double longestGap() const { return m_longestWall / 1e6; }
 
 private:
     struct Sample {
         qint64 wall = 0;    // ns
         qint64 queued = 0;  // ns waited on the run queue
+        qint64 cpu = 0;     // ns on the processor
     };
     static Sample now()
     {
@@ -50,20 +54,27 @@ private:
         if (stat.open(QIODevice::ReadOnly)) {
             const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
             sample.queued = fields.value(1).toLongLong();
+            sample.cpu = fields.value(0).toLongLong();
         }
         return sample;
     }
     void tick()
     {
         const Sample sample = now();
-        m_longest =
-            std::max(m_longest, (sample.wall - m_last.wall) - (sample.queued - m_last.queued));
+        const qint64 stall = (sample.wall - m_last.wall) - (sample.queued - m_last.queued);
+        if (stall > m_longest) {
+            m_longest = stall;
+            m_longestCpu = sample.cpu - m_last.cpu;
+            m_longestWall = sample.wall - m_last.wall;
+        }
         m_last = sample;
     }
 
     QTimer m_timer;
     Sample m_last;
     qint64 m_longest = 0;
+    qint64 m_longestCpu = 0;
+    qint64 m_longestWall = 0;
 };
 
 }  // namespace testsupport

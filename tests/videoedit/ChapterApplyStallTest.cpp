@@ -89,7 +89,9 @@ TEST_F(ChapterApplyStall, FiveMarkersOnALongRecordingLeaveTheWindowAnswering)
 
     EXPECT_LT(stalls.longest(), 200.0) << "the main thread waited on the apply";
     RecordProperty("LongestStallMs", QString::number(stalls.longest(), 'f', 0).toStdString());
-    std::cout << "longest main thread stall: " << stalls.longest() << " ms\n";
+    std::cout << "longest main thread stall: " << stalls.longest() << " ms ("
+              << stalls.longestOnProcessor() << " ms on the processor, a gap of "
+              << stalls.longestGap() << " ms)\n";
     ASSERT_EQ(services_.alerts->alerts.size(), 1) << "the question alone";
     EXPECT_TRUE(clip->hasSubMedia());
     EXPECT_EQ(clip->subMediaArray().size(), 6);
