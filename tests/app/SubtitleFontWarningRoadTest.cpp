@@ -202,7 +202,7 @@ TEST_F(SubtitleFontWarningRoadTest, OneLinePerSubtitleFileNamesTheCharacterByIts
         import({film}, &ListEditViewController::addVideoToListAction, titles);
     }
     const QString emoji = root + "/emoji.srt";
-    ASSERT_TRUE(writeFile(emoji, cue("Hello \xF0\x9F\x98\x80")));
+    ASSERT_TRUE(writeFile(emoji, cue("Hello \xF0\x9F\xA6\x84")));
     for (const MediaData::Ptr& clip : firstClips()) {
         ASSERT_TRUE(clip);
         ASSERT_TRUE(SubtitleFileOpener::openSubtitlePath(*clip->vcmovie(), emoji).hasSubtitle);
@@ -211,7 +211,7 @@ TEST_F(SubtitleFontWarningRoadTest, OneLinePerSubtitleFileNamesTheCharacterByIts
     const QString told = warningAtStart();
     EXPECT_TRUE(
         told.startsWith("Title \"Title_0\" on \"Menu Page_0\" and 5 other clips: the "
-                        "subtitle \"emoji.srt\" cannot show \U0001F600 (U+1F600)\n"))
+                        "subtitle \"emoji.srt\" cannot show \U0001F984 (U+1F984)\n"))
         << qPrintable(told);
     EXPECT_EQ(told.count("emoji.srt"), 1) << qPrintable(told);
 }
