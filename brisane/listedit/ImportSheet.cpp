@@ -4,15 +4,15 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-ImportSheet::ImportSheet(QWidget* parent)
+ImportSheet::ImportSheet(QWidget* parent, const QString& title, const QString& text)
     : QDialog(parent, Qt::Sheet), m_progress(new QProgressBar(this))
 {
-    setWindowTitle(tr("Importing"));
+    setWindowTitle(title.isEmpty() ? tr("Importing") : title);
     setWindowModality(Qt::WindowModal);
     m_progress->setRange(0, 1);
     m_progress->setTextVisible(false);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Importing media…"), this));
+    layout->addWidget(new QLabel(text.isEmpty() ? tr("Importing media…") : text, this));
     layout->addWidget(m_progress);
     setFixedWidth(320);
 }

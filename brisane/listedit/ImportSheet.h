@@ -1,7 +1,8 @@
 #pragma once
-// The sheet the title list shows while an import runs: a window-modal dialog
-// with an indeterminate progress bar. It cannot be dismissed by the user;
-// the import closes it when it ends.
+// The sheet the title list shows while an import runs (and the chapter
+// editor while an apply makes its clips): a window-modal dialog with an
+// indeterminate progress bar. It cannot be dismissed by the user; the work
+// closes it when it ends.
 
 #include <QDialog>
 
@@ -10,7 +11,9 @@ class QProgressBar;
 class ImportSheet : public QDialog {
     Q_OBJECT
 public:
-    explicit ImportSheet(QWidget* parent = nullptr);
+    // With no title and text, the import's.
+    explicit ImportSheet(QWidget* parent = nullptr, const QString& title = {},
+                         const QString& text = {});
 
     QProgressBar* importProgress() const { return m_progress; }
 

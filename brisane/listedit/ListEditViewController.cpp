@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "common/MainThread.h"
+#include "common/widgets/AlertList.h"
 #include "common/widgets/AlertService.h"
 #include "common/widgets/CommonFunctionThreads.h"
 #include "listedit/ImportSheet.h"
@@ -243,13 +244,16 @@ void ListEditViewController::alertRefusedFiles(const QList<ImportRefusal>& refus
     if (refused.isEmpty()) {
         return;
     }
-    const QString details = ListMediaFactory::describeRefusals(refused);
-    qWarning().noquote() << "files not added:" << details;
+    qWarning().noquote() << "files not added:" << ListMediaFactory::describeRefusals(refused);
+    QStringList lines;
+    for (const ImportRefusal& refusal : refused) {
+        lines.append(ListMediaFactory::describeRefusals({refusal}));
+    }
     AlertContent alert;
     alert.message = refused.size() == 1
                         ? QStringLiteral("1 file could not be added.")
                         : QStringLiteral("%1 files could not be added.").arg(refused.size());
-    alert.informativeText = details;
+    AlertList::setNames(alert, lines);
     alert.defaultButton = QStringLiteral("OK");
     AlertService::current()->beginAlertSheet(alert, window);
 }

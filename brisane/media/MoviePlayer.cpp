@@ -1,6 +1,8 @@
 #include "media/MoviePlayer.h"
 
 #include <QPointer>
+#include <QThreadPool>
+#include <utility>
 
 #include "lumenta/LMFFMovie.h"
 #include "media/MoviePlayerFrameSink.h"
@@ -11,6 +13,15 @@ namespace {
 // A new frame is asked for on a tick only while fewer requests than this are
 // open, so a slow decoder never gathers a queue behind it.
 constexpr int kMaxOpenTickRequests = 2;
+
+// Where the items the players let go of are dropped: a pool of its own, so
+// that a drop that waits keeps no thread of the shared pool, which drawing
+// waits for.
+QThreadPool& releasePool()
+{
+    static QThreadPool pool;
+    return pool;
+}
 
 }  // namespace
 
@@ -41,11 +52,19 @@ void MoviePlayer::setVcMovie(const IMediaItem::Ptr& item)
     if (item == m_vcMovie) {
         return;
     }
-    m_vcMovie = item;
+    IMediaItem::Ptr old = std::exchange(m_vcMovie, item);
     m_started = false;
     watchMovie(movie());
     if (!isPlay()) {
         updateImage();
+    }
+    letGo(std::move(old));
+}
+
+void MoviePlayer::letGo(IMediaItem::Ptr item)
+{
+    if (item) {
+        releasePool().start([item = std::move(item)]() mutable { item.reset(); });
     }
 }
 

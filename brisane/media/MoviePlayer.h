@@ -116,6 +116,10 @@ private:
     void resumeAfterRunOut();
     void watchMovie(const IMovie::Ptr& movie);
     void frameArrived();
+    // A movie goes once its decoder has answered what it was asked, which
+    // can take long (a picture far from a key frame): the player's hold on
+    // an item it lets go of is dropped off the main thread.
+    static void letGo(IMediaItem::Ptr item);
 
     MoviePlayerDelegate* m_delegate = nullptr;
     QTimer* m_timer = nullptr;

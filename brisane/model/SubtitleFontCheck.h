@@ -24,14 +24,17 @@ struct PlayedSubtitle {
     QString text;  // what it shows
 };
 
-// One clip's subtitle that cannot be drawn whole.
+// A subtitle file that cannot be drawn whole, told once for the clips that
+// show it.
 struct UnshownSubtitle {
-    QString clip;        // as in PlayedSubtitle
+    QString clip;        // the first clip showing it, as in PlayedSubtitle
     QString file;        // as in PlayedSubtitle
     QString characters;  // those no font here has, each once
+    int otherClips = 0;  // the other clips showing the same file
 
     // `Title "Title_1" on "Menu Page_0": the subtitle "film.srt" cannot show
-    // 你好…`, with the first few characters.
+    // 😀 (U+1F600)`: the first few characters, each with its code so that
+    // one drawn as a box can be told, and how many are left out.
     QString description() const;
 };
 
@@ -43,6 +46,7 @@ public:
     // menus and their items.
     static QList<PlayedSubtitle> playedSubtitles(const DVDLibrary& dvd);
     // Those of `subtitles` that hold characters no font here has, in their
-    // order; the fonts are loaded once, and not at all for no subtitles.
+    // order, each file once (the clips sharing it counted); the fonts are
+    // loaded once, and not at all for no subtitles.
     static QList<UnshownSubtitle> unshownSubtitles(const QList<PlayedSubtitle>& subtitles);
 };

@@ -17,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "common/FileManagerExtention.h"
+#include "common/widgets/AlertList.h"
 #include "common/widgets/AlertService.h"
 #include "model/DVDFileSource.h"
 #include "model/DVDResource.h"
@@ -458,6 +459,7 @@ bool BurnSettingWindow::confirmFreeSpace(const QString& folder, qint64 need)
             .arg(spaceDisplayStringWithSize(freeBytes), spaceDisplayStringWithSize(need));
     alert.defaultButton = QStringLiteral("Continue Burn");
     alert.alternateButton = QStringLiteral("Stop Burn");
+    alert.escapeReturn = AlertService::AlternateReturn;
     return AlertService::current()->runAlert(alert, this) == AlertService::DefaultReturn;
 }
 
@@ -473,13 +475,12 @@ bool BurnSettingWindow::confirmSubtitleFonts(const QList<UnshownSubtitle>& unsho
     qWarning().noquote() << "subtitles no font here shows:" << lines.join(QStringLiteral("; "));
     AlertContent alert;
     alert.message = QStringLiteral("No font here can show some subtitles.");
-    alert.informativeText =
-        lines.join(QLatin1Char('\n')) +
-        QStringLiteral(
-            "\nThese characters would be burned in as empty boxes. Install a font "
-            "that has them to show them.");
+    AlertList::setNames(alert, lines,
+                        QStringLiteral("These characters would be burned in as empty boxes. "
+                                       "Install a font that has them to show them."));
     alert.defaultButton = QStringLiteral("Continue Burn");
     alert.alternateButton = QStringLiteral("Stop Burn");
+    alert.escapeReturn = AlertService::AlternateReturn;
     return AlertService::current()->runAlert(alert, this) == AlertService::DefaultReturn;
 }
 
@@ -585,8 +586,11 @@ std::optional<ProductionResult> BurnSettingWindow::refuseMissingSources()
     if (missing.isEmpty()) {
         return std::nullopt;
     }
-    return refuseProduction(ProjectSourceCheck::refusalHeading(),
-                            ProjectSourceCheck::describe(missing));
+    QStringList lines;
+    for (const MissingSource& source : missing) {
+        lines.append(source.description());
+    }
+    return refuseProduction(ProjectSourceCheck::refusalHeading(), lines);
 }
 
 std::optional<ProductionResult> BurnSettingWindow::refuseClipsLeftOut()
@@ -602,7 +606,7 @@ std::optional<ProductionResult> BurnSettingWindow::refuseClipsLeftOut()
         lines.append(QStringLiteral("clip \"%1\" (%2)")
                          .arg(clip->name(), file ? file->path() : clip->path()));
     }
-    return refuseProduction(QStringLiteral("These clips have nothing to play:"), lines.join('\n'));
+    return refuseProduction(QStringLiteral("These clips have nothing to play:"), lines);
 }
 
 std::optional<ProductionResult> BurnSettingWindow::refuseDiscLimits(
@@ -612,7 +616,7 @@ std::optional<ProductionResult> BurnSettingWindow::refuseDiscLimits(
     if (problems.isEmpty()) {
         return std::nullopt;
     }
-    return refuseProduction(DiscLimitCheck::refusalHeading(), problems.join(QLatin1Char('\n')));
+    return refuseProduction(DiscLimitCheck::refusalHeading(), problems);
 }
 
 std::optional<ProductionResult> BurnSettingWindow::refuseOutputFolder(const QString& folder)
@@ -625,16 +629,17 @@ std::optional<ProductionResult> BurnSettingWindow::refuseOutputFolder(const QStr
     if (problem.isEmpty()) {
         return std::nullopt;
     }
-    return refuseProduction(QStringLiteral("The output folder cannot take the disc:"), problem);
+    return refuseProduction(QStringLiteral("The output folder cannot take the disc:"), {problem});
 }
 
-ProductionResult BurnSettingWindow::refuseProduction(const QString& heading, const QString& details)
+ProductionResult BurnSettingWindow::refuseProduction(const QString& heading,
+                                                     const QStringList& lines)
 {
-    const QString reason = heading + QLatin1Char('\n') + details;
+    const QString reason = heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     qWarning().noquote() << "production refused:" << reason;
     AlertContent alert;
     alert.message = QStringLiteral("DVD Make Failed");
-    alert.informativeText = reason + QStringLiteral("\nNothing was made.");
+    AlertList::setNames(alert, lines, QStringLiteral("Nothing was made."), heading);
     alert.defaultButton = QStringLiteral("OK");
     AlertService::current()->runAlert(alert, this);
     return ProductionResult::failedAndShown(reason);

@@ -175,7 +175,8 @@ private:
     // words; empty when it fits.
     QString discLimitStatus() const;
     QString projectFolder() const;
-    ProductionResult refuseProduction(const QString& heading, const QString& details);
+    // Tells that nothing is made, and why: the heading, then its lines.
+    ProductionResult refuseProduction(const QString& heading, const QStringList& lines);
     // Begins the chosen road; answers a failure when it cannot begin.
     std::optional<ProductionResult> runRoad(const std::shared_ptr<DVDLibrary>& dvd,
                                             const QString& folder, const QString& name);

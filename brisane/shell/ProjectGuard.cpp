@@ -49,6 +49,7 @@ void ProjectGuard::askToReplaceChanged(const QString& folder, QWidget* window,
         "lost.");
     alert.defaultButton = QStringLiteral("Cancel");
     alert.alternateButton = QStringLiteral("Save Anyway");
+    alert.escapeReturn = AlertService::DefaultReturn;
     AlertService::current()->beginAlertSheet(
         alert, window, [answered = std::move(answered)](int returnCode) {
             if (answered) {

@@ -1,5 +1,6 @@
 #include "shell/SaveAlerts.h"
 
+#include "common/widgets/AlertList.h"
 #include "common/widgets/AlertService.h"
 #include "shell/core/FileLogger.h"
 #include "storage/ProjectStorage.h"
@@ -20,14 +21,16 @@ AlertContent SaveAlerts::missingSources(const QString& name, const QList<Missing
         QStringLiteral("%1 file(s) of the project \"%2\" are missing or cannot be read.")
             .arg(missing.size())
             .arg(name);
-    const QString details = ProjectSourceCheck::describe(missing);
-    FileLogger::writeLine(message + QLatin1Char('\n') + details);
+    QStringList lines;
+    for (const MissingSource& source : missing) {
+        lines.append(source.description());
+    }
+    FileLogger::writeLine(message + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
     AlertContent alert;
     alert.message = message;
-    alert.informativeText =
-        details + QStringLiteral(
-                      "\n\nTheir clips are marked in the list. The project cannot "
-                      "be made into a DVD until the files are back.");
+    AlertList::setNames(alert, lines,
+                        QStringLiteral("Their clips are marked in the list. The project cannot "
+                                       "be made into a DVD until the files are back."));
     alert.defaultButton = QStringLiteral("OK");
     return alert;
 }
@@ -38,13 +41,13 @@ AlertContent SaveAlerts::missingFiles(const QStringList& missing)
     alert.message =
         QStringLiteral("%1 file(s) of the project are missing and cannot be saved with it.")
             .arg(missing.size());
-    alert.informativeText =
-        missing.join(QLatin1Char('\n')) +
-        QStringLiteral(
-            "\n\nThey were moved or removed while the project was open. Put them "
-            "back and save again, or save the project without them.");
+    AlertList::setNames(alert, missing,
+                        QStringLiteral("They were moved or removed while the project was open. "
+                                       "Put them back and save again, or save the project "
+                                       "without them."));
     alert.defaultButton = QStringLiteral("Cancel");
     alert.alternateButton = QStringLiteral("Save Without Them");
+    alert.escapeReturn = AlertService::DefaultReturn;
     FileLogger::writeLine(alert.message + QLatin1Char('\n') + missing.join(QLatin1Char('\n')));
     return alert;
 }
@@ -53,9 +56,11 @@ AlertContent SaveAlerts::leftovers(const QStringList& leftovers)
 {
     AlertContent alert;
     alert.message = ProjectStorage::leftoversHeading();
-    alert.informativeText = ProjectStorage::describeLeftovers(leftovers);
+    // The storage's words for no leftover are what follows the list.
+    AlertList::setNames(alert, leftovers, ProjectStorage::describeLeftovers({}).trimmed());
     alert.defaultButton = QStringLiteral("OK");
-    FileLogger::writeLine(alert.message + QLatin1Char('\n') + alert.informativeText);
+    FileLogger::writeLine(alert.message + QLatin1Char('\n') +
+                          ProjectStorage::describeLeftovers(leftovers));
     return alert;
 }
 

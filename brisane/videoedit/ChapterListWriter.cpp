@@ -14,51 +14,6 @@
 #include "model/SectionDataResource.h"
 #include "shell/core/IDocumentHost.h"
 
-namespace {
-
-// A new section of the source over [start, end), not yet in the source's
-// list, and its clip; no clip when the section cannot be played.
-struct NewChapter {
-    std::shared_ptr<MediaSectionItem> section;
-    MediaData::Ptr clip;
-};
-
-NewChapter makeChapter(const std::shared_ptr<SectionDataResource>& source, LMMediaTime start,
-                       LMMediaTime end, const QSizeF& canvas)
-{
-    NewChapter chapter;
-    chapter.section = std::make_shared<MediaSectionItem>();
-    chapter.section->setSuperResource(source);
-    chapter.section->setStartTimeInMedia(start);
-    chapter.section->setEndTimeInMedia(end);
-    chapter.clip = chapter.section->createMediaData(canvas);
-    return chapter;
-}
-
-bool makeChapterClips(const std::shared_ptr<SectionDataResource>& source,
-                      const ClipMarkerRules::Markers& markers, const ChapterApplyPlan& plan,
-                      const QSizeF& canvas, VCMovie::Ptr& freshItem, QList<NewChapter>& made)
-{
-    if (plan.reuseForFirstChapter) {
-        freshItem = SectionDataResource::createVcmovieWithSectionDataSource(*source, canvas);
-        if (!freshItem) {
-            qWarning() << "chapter edit: the source gives no media item; nothing applied";
-            return false;
-        }
-    }
-    for (qsizetype k = plan.reuseForFirstChapter ? 1 : 0; k + 1 < markers.size(); ++k) {
-        made.append(
-            makeChapter(source, markers[k]->markTime(), markers[k + 1]->markTime(), canvas));
-        if (!made.last().clip) {
-            qWarning() << "chapter edit: chapter" << k << "cannot be played; nothing applied";
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 QSizeF ChapterListWriter::canvasOf(const MediaData& clip)
 {
     const VCMovie::Ptr item = clip.vcmovie();
@@ -70,40 +25,78 @@ ChapterListWriter::ChapterListWriter(ListEditViewController* list, IDocumentHost
 {
 }
 
-bool ChapterListWriter::writeChapters(ChapterApplyPlan::Kind kind,
-                                      const std::shared_ptr<SectionDataResource>& source,
-                                      const MediaData::Ptr& clip,
-                                      const ClipMarkerRules::Markers& markers,
-                                      const MediaData::ClipList& oldClips) const
+std::optional<ChapterApplyPlan> ChapterListWriter::planWrite(
+    ChapterApplyPlan::Kind kind, const std::shared_ptr<SectionDataResource>& source,
+    const MediaData::Ptr& clip, qsizetype chapters) const
 {
-    const auto ownSection = clip ? clip->sectionItem() : nullptr;
-    if (!source || !ownSection) {
+    if (!source || !clip || !clip->sectionItem()) {
         qWarning() << "chapter edit: the clip or its source has gone; nothing applied";
-        return false;
+        return std::nullopt;
     }
     // The new clips and the removals go through the title list: without it,
     // or without a place there for the new clips, nothing may change, or
     // sections would be left without clips.
     if (!listTableView()) {
-        return false;
+        return std::nullopt;
     }
-    const qsizetype chapters = markers.size() - 1;
     const ChapterApplyPlan plan = ChapterApplyPlan::planFor(kind, chapters, clip->isSubMedia());
     if (!hasPlaceInList(plan, clip)) {
         qWarning() << "chapter edit: the clip is not in the title list; nothing applied";
+        return std::nullopt;
+    }
+    return plan;
+}
+
+ChapterListWriter::Made ChapterListWriter::makeClips(
+    const std::shared_ptr<SectionDataResource>& source, const QList<LMMediaTime>& times,
+    const ChapterApplyPlan& plan, const QSizeF& canvas)
+{
+    Made made;
+    if (plan.reuseForFirstChapter) {
+        made.freshItem = SectionDataResource::createVcmovieWithSectionDataSource(*source, canvas);
+        if (!made.freshItem) {
+            qWarning() << "chapter edit: the source gives no media item; nothing applied";
+            return {};
+        }
+        // The opened clip's picture once it plays the first chapter.
+        auto first = std::make_shared<MediaSectionItem>();
+        first->setStartTimeInMedia(times[0]);
+        first->setEndTimeInMedia(times[1]);
+        MediaData shown;
+        shown.setVcmovie(made.freshItem);
+        shown.setSectionItem(first);
+        made.freshPicture = pictureOf(shown);
+    }
+    for (qsizetype k = plan.reuseForFirstChapter ? 1 : 0; k + 1 < times.size(); ++k) {
+        auto section = std::make_shared<MediaSectionItem>();
+        section->setSuperResource(source);
+        section->setStartTimeInMedia(times[k]);
+        section->setEndTimeInMedia(times[k + 1]);
+        const MediaData::Ptr clip = section->createMediaData(canvas);
+        if (!clip) {
+            qWarning() << "chapter edit: chapter" << k << "cannot be played; nothing applied";
+            return {};
+        }
+        clip->setPreviewImage(pictureOf(*clip));
+        made.sections.append(section);
+        made.clips.append(clip);
+    }
+    made.made = true;
+    return made;
+}
+
+bool ChapterListWriter::writeMadeClips(ChapterApplyPlan::Kind kind,
+                                       const std::shared_ptr<SectionDataResource>& source,
+                                       const MediaData::Ptr& clip, const QList<LMMediaTime>& times,
+                                       const MediaData::ClipList& oldClips, const Made& made) const
+{
+    const std::optional<ChapterApplyPlan> plan = planWrite(kind, source, clip, times.size() - 1);
+    if (!made.made || !plan) {
         return false;
     }
-
-    // Every clip the apply needs is made before anything changes, so that a
-    // chapter that cannot be played leaves the project as it was.
-    VCMovie::Ptr freshItem;
-    QList<NewChapter> made;
-    if (!makeChapterClips(source, markers, plan, canvasOf(*clip), freshItem, made)) {
-        return false;
-    }
-
+    const auto ownSection = clip->sectionItem();
     auto& sections = source->mediaSectionArray();
-    if (plan.dropOwnSectionFirst) {
+    if (plan->dropOwnSectionFirst) {
         // The clip becomes the merged clip of the chapters: like any merged
         // clip it plays its members and no section of its own. A section
         // kept here would be saved with it, but a reopened project rebuilds
@@ -112,23 +105,18 @@ bool ChapterListWriter::writeChapters(ChapterApplyPlan::Kind kind,
         sections.removeAll(ownSection);
         clip->setSectionItem(nullptr);
     }
-    if (plan.reuseForFirstChapter) {
-        ownSection->setStartTimeInMedia(markers[0]->markTime());
-        ownSection->setEndTimeInMedia(markers[1]->markTime());
-        clip->setVcmovie(freshItem);
-        resetMediaPreviewImage(clip);
+    if (plan->reuseForFirstChapter) {
+        ownSection->setStartTimeInMedia(times[0]);
+        ownSection->setEndTimeInMedia(times[1]);
+        clip->setVcmovie(made.freshItem);
+        clip->setPreviewImage(made.freshPicture);
     }
-    MediaData::ClipList newClips;
-    for (const NewChapter& chapter : made) {
-        sections.append(chapter.section);
-        resetMediaPreviewImage(chapter.clip);
-        newClips.append(chapter.clip);
-    }
-    placeNewClips(plan.placement, clip, newClips);
+    sections.append(made.sections);
+    placeNewClips(plan->placement, clip, made.clips);
     // The clips that played the source before leave the list and their
     // sections the source; the opened clip stays when the plan reuses it.
     MediaData::ClipList gone = oldClips;
-    gone.removeAll(plan.removeOpenedClip ? nullptr : clip);
+    gone.removeAll(plan->removeOpenedClip ? nullptr : clip);
     for (const auto& old : gone) {
         sections.removeAll(old->sectionItem());
     }
@@ -158,15 +146,19 @@ void ChapterListWriter::placeNewClips(ChapterApplyPlan::Placement placement,
 
 void ChapterListWriter::resetMediaPreviewImage(const MediaData::Ptr& media)
 {
-    if (!media || media->isImageData()) {
-        return;
+    if (media && !media->isImageData()) {
+        media->setPreviewImage(pictureOf(*media));
     }
-    const QList<VCMovie::Ptr> pieces = media->segmentMovies();
+}
+
+QImage ChapterListWriter::pictureOf(const MediaData& media)
+{
+    const QList<VCMovie::Ptr> pieces = media.segmentMovies();
     QImage picture = pieces.isEmpty() ? QImage() : MediaData::thumbnailForVcMovie(*pieces.first());
     if (picture.isNull()) {
         picture = NamedImage::imageNamed(QStringLiteral("DefaultImage"));
     }
-    media->setPreviewImage(picture);
+    return picture;
 }
 
 bool ChapterListWriter::hasPlaceInList(const ChapterApplyPlan& plan,

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 #include <QtDebug>
 #include <algorithm>
 
@@ -17,6 +18,7 @@
 #include "common/widgets/AlertService.h"
 #include "common/widgets/CommonFunctionThreads.h"
 #include "corvane/DVDFormatLimits.h"
+#include "listedit/ImportSheet.h"
 #include "media/MoviePlayer.h"
 #include "model/MediaSectionItem.h"
 #include "model/SectionDataResource.h"
@@ -442,7 +444,7 @@ bool ClipEditWindowController::nextMarkerEnable() const
 
 bool ClipEditWindowController::applyButtonEnable() const
 {
-    return ClipMarkerRules::canApply(m_markerArray);
+    return !m_applying && ClipMarkerRules::canApply(m_markerArray);
 }
 
 void ClipEditWindowController::setSelectedMarker(const ClipMarker::Ptr& marker)
@@ -633,6 +635,9 @@ bool ClipEditWindowController::refuseTooManyChapters(ChapterApplyPlan::Kind kind
 
 bool ClipEditWindowController::applyChapters(ChapterApplyPlan::Kind kind)
 {
+    if (m_applying) {
+        return false;
+    }
     if (!applyButtonEnable()) {
         qWarning() << "chapter edit: every chapter must last a second or more; nothing applied";
         return false;
@@ -640,15 +645,59 @@ bool ClipEditWindowController::applyChapters(ChapterApplyPlan::Kind kind)
     if (refuseTooManyChapters(kind) || !confirmApply(kind)) {
         return false;
     }
-    if (!m_writer.writeChapters(kind, sourceResource(), importMedia(), m_markerArray,
-                                m_oldMediaArray)) {
+    const std::optional<ChapterApplyPlan> plan =
+        m_writer.planWrite(kind, sourceResource(), importMedia(), m_markerArray.size() - 1);
+    if (!plan) {
         return false;
     }
-    if (m_host) {
-        m_host->setDocumentEdited(true);
-    }
-    accept();
+    beginApply(kind, *plan);
     return true;
+}
+
+void ClipEditWindowController::beginApply(ChapterApplyPlan::Kind kind, const ChapterApplyPlan& plan)
+{
+    m_applying = true;
+    m_applyToVideoButton->setEnabled(false);
+    m_applyToSubmenuButton->setEnabled(false);
+    pause();
+    if (!m_progressSheet) {
+        m_progressSheet =
+            new ImportSheet(this, tr("Applying"), tr("Applying the chapter markers…"));
+    }
+    m_progressSheet->begin();
+    QList<LMMediaTime> times;
+    for (const ClipMarker::Ptr& marker : m_markerArray) {
+        times.append(marker->markTime());
+    }
+    const QSizeF canvas = ChapterListWriter::canvasOf(*importMedia());
+    auto* watcher = new QFutureWatcher<ChapterListWriter::Made>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, kind, times] {
+        const ChapterListWriter::Made made = watcher->result();
+        watcher->deleteLater();
+        endApply(kind, times, made);
+    });
+    watcher->setFuture(QtConcurrent::run([source = sourceResource(), times, plan, canvas] {
+        return ChapterListWriter::makeClips(source, times, plan, canvas);
+    }));
+}
+
+void ClipEditWindowController::endApply(ChapterApplyPlan::Kind kind,
+                                        const QList<LMMediaTime>& times,
+                                        const ChapterListWriter::Made& made)
+{
+    m_progressSheet->end();
+    const bool written = m_writer.writeMadeClips(kind, sourceResource(), importMedia(), times,
+                                                 m_oldMediaArray, made);
+    m_applying = false;
+    m_lastApplyWritten = written;
+    flushApplyButtonEnable();
+    if (written) {
+        if (m_host) {
+            m_host->setDocumentEdited(true);
+        }
+        accept();
+    }
+    emit applyEnded(written);
 }
 
 void ClipEditWindowController::resetMediaTrim(const MediaData::Ptr& media)

@@ -29,6 +29,11 @@
 // (CommonFunctionThreads::flushObject) and the bound control re-reads the key
 // on a later pass of the event loop, with its signals blocked.
 //
+// An apply makes its clips off the main thread, which reads the source
+// (long on a long recording), behind a window-modal progress sheet on the
+// sheet; the buttons take no second apply meanwhile, and the made clips are
+// written into the title list on the main thread when they are ready.
+//
 // The title list it writes into (through ChapterListWriter) and the document
 // host (the main window and the open project) are given when it is made; the
 // question goes through the AlertService. Main thread only.
@@ -54,6 +59,7 @@ class ClipEditBackgroundView;
 class ClipEditMovieDisplayView;
 class ClipEditPlayerProgressView;
 class IDocumentHost;
+class ImportSheet;
 class ListEditViewController;
 class MoviePlayer;
 class QAbstractButton;
@@ -159,10 +165,14 @@ public:
     void controlTextDidEndEditing();
 
     // --- Apply ---
-    // Asks, then writes the chapters; true when they were written (and the
-    // sheet closed).
+    // Asks, then begins the apply; true when it began (nothing began while
+    // another apply runs). The chapters are written, and the sheet closed,
+    // when the apply ends (applyEnded).
     bool applyToVideoAction();
     bool applyToSubmenuAction();
+    bool isApplying() const { return m_applying; }
+    // Whether the last apply that ended wrote the chapters.
+    bool lastApplyWritten() const { return m_lastApplyWritten; }
     // The clip's picture from its first piece, or "DefaultImage"; pictures
     // of photo clips stay.
     static void resetMediaPreviewImage(const MediaData::Ptr& media)
@@ -195,6 +205,11 @@ public:
     // The Delete command; enabled exactly while a marker is selected.
     QAction* deleteAction() const { return m_deleteAction; }
 
+signals:
+    // An apply ended: the chapters were written (and the sheet closed), or
+    // nothing changed.
+    void applyEnded(bool written);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -210,6 +225,10 @@ private:
     // The markers changed: the enabled states that depend on them.
     void flushMarkerDependents();
     bool applyChapters(ChapterApplyPlan::Kind kind);
+    // Makes the chapters' clips off the main thread, then writes them.
+    void beginApply(ChapterApplyPlan::Kind kind, const ChapterApplyPlan& plan);
+    void endApply(ChapterApplyPlan::Kind kind, const QList<LMMediaTime>& times,
+                  const ChapterListWriter::Made& made);
     bool confirmApply(ChapterApplyPlan::Kind kind);
     // Apply to Video makes the chapters of one DVD title: more than the
     // format allows are refused with an alert that says so.
@@ -232,6 +251,9 @@ private:
     QPushButton* m_applyToSubmenuButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QAction* m_deleteAction = nullptr;
+    ImportSheet* m_progressSheet = nullptr;
+    bool m_applying = false;
+    bool m_lastApplyWritten = false;
 
     std::weak_ptr<SectionDataResource> m_sourceResource;
     std::weak_ptr<MediaData> m_importMedia;

@@ -205,6 +205,7 @@ TEST_F(ApplicationStartTest, AClipRowsChapterButtonOpensTheChapterEditorThatSpli
     testsupport::writeArtifact(editor->grab().toImage(), "chapter-editor-from-clip-row.png");
 
     ASSERT_TRUE(editor->applyToVideoAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isApplying(); }, 60000));
     EXPECT_EQ(shell->services.alerts->messages(),
               QStringList{"Do you want to apply the chapter markers to Video ?"});
     EXPECT_FALSE(editor->isVisible());

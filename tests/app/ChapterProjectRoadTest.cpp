@@ -120,6 +120,7 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_TRUE(apply->isEnabled());
         QTest::mouseClick(apply, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([editor] { return !editor->isApplying(); }, 60000));
         ASSERT_EQ(alerts().alerts.size(), 1);
         EXPECT_TRUE(alerts().alerts[0].content.message.startsWith(
             "Do you want to apply the chapter markers to"));

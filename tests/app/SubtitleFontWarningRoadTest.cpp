@@ -7,7 +7,9 @@
 // as the desktop hands the project over.
 //
 // The warning names each title as the list shows it and the subtitle file
-// the user chose (never the project's copy of it). The fonts are checked off
+// the user chose (never the project's copy of it), once for the clips that
+// share it, and each character by its code as well, since the characters
+// no font here has show as boxes in the alert too. The fonts are checked off
 // the main thread, with the sheet saying so and taking no second Start, and
 // loaded once for all the subtitles; Cancel drops the check.
 #include <gtest/gtest.h>
@@ -145,9 +147,9 @@ TEST_F(SubtitleFontWarningRoadTest, NamesTheTitlesAndTheChosenFilesAlsoAfterAReo
 
     const QString expected =
         "Title \"Title_0\" on \"Menu Page_0\": the subtitle \"chinese.srt\" cannot show "
-        "你好，世界\n"
+        "你 (U+4F60), 好 (U+597D), ， (U+FF0C), 世 (U+4E16), 界 (U+754C)\n"
         "Title \"Title_1\" on \"Menu Page_0\": the subtitle \"japanese.srt\" cannot show "
-        "こんにちは\n";
+        "こ (U+3053), ん (U+3093), に (U+306B), ち (U+3061), は (U+306F)\n";
     {
         SCOPED_TRACE("as imported");
         const QString told = warningAtStart();
@@ -187,6 +189,31 @@ TEST_F(SubtitleFontWarningRoadTest, NamesTheTitlesAndTheChosenFilesAlsoAfterAReo
     QCoreApplication::processEvents();
     EXPECT_TRUE(alerts().alerts.isEmpty()) << qPrintable(alerts().messages().join('|'));
     EXPECT_EQ(sheet->dvdBurner(), nullptr);
+}
+
+// Six clips of one recording with one subtitle file of a character no font
+// here has: one line names the file, the first clip and the others by their
+// number, and the character with its code.
+TEST_F(SubtitleFontWarningRoadTest, OneLinePerSubtitleFileNamesTheCharacterByItsCode)
+{
+    const QString film = root + "/film.mp4";
+    ASSERT_TRUE(testsupport::makeTestClip(film, 2.0));
+    for (int titles = 1; titles <= 6; ++titles) {
+        import({film}, &ListEditViewController::addVideoToListAction, titles);
+    }
+    const QString emoji = root + "/emoji.srt";
+    ASSERT_TRUE(writeFile(emoji, cue("Hello \xF0\x9F\xA6\x84")));
+    for (const MediaData::Ptr& clip : firstClips()) {
+        ASSERT_TRUE(clip);
+        ASSERT_TRUE(SubtitleFileOpener::openSubtitlePath(*clip->vcmovie(), emoji).hasSubtitle);
+    }
+
+    const QString told = warningAtStart();
+    EXPECT_TRUE(
+        told.startsWith("Title \"Title_0\" on \"Menu Page_0\" and 5 other clips: the "
+                        "subtitle \"emoji.srt\" cannot show \U0001F984 (U+1F984)\n"))
+        << qPrintable(told);
+    EXPECT_EQ(told.count("emoji.srt"), 1) << qPrintable(told);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <thread>
 
@@ -151,6 +153,60 @@ TEST(WidgetAlertServiceTest, aSheetDismissedByItsOwnerGoesWithoutAnAnswer)
     EXPECT_TRUE(ended.isEmpty());
     sheet->dismiss();
     EXPECT_FALSE(sheet->end(AlertService::DefaultReturn));
+}
+
+// Escape answers an alert as the button that changes nothing: the other
+// button, the one the alert names for it, or the only one. A text of more
+// lines than half the screen holds shows those that fit, with the whole of
+// it in the details, and the box stays within the screen.
+TEST(WidgetAlertServiceTest, escapeAnswersAsCancelAndALongTextStaysOnTheScreen)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i) {
+        lines << QString("/home/me/Videos/clip %1.mp4").arg(i);
+    }
+    AlertContent missing{"200 files are missing.", lines.join('\n'), "Cancel", "Save Without Them",
+                         ""};
+    missing.escapeReturn = AlertService::DefaultReturn;
+    AlertContent fonts{"No font here can show some subtitles.", "", "Continue Burn", "Stop Burn",
+                       ""};
+    fonts.escapeReturn = AlertService::AlternateReturn;
+    struct Case {
+        const char* what;
+        AlertContent alert;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the other button", kSave, AlertService::OtherReturn},
+        {"the only button", {"DVD Burn Success", "", "OK", "", ""}, AlertService::DefaultReturn},
+        {"the default button named", missing, AlertService::DefaultReturn},
+        {"the alternate button named", fonts, AlertService::AlternateReturn},
+    };
+    QWidget window;
+    window.show();
+    WidgetAlertService service;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<int> ended;
+        service.beginAlertSheet(c.alert, &window, [&](int code) { ended << code; });
+        const QList<QMessageBox*> boxes = window.findChildren<QMessageBox*>();
+        ASSERT_EQ(boxes.size(), 1);
+        QMessageBox* box = boxes.first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_LE(box->frameGeometry().height(), screen.height());
+        if (c.alert.informativeText.size() > 1000) {
+            EXPECT_LT(box->informativeText().count('\n'), 100) << "the lines that fit";
+            EXPECT_EQ(box->detailedText(), c.alert.informativeText);
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return !ended.isEmpty(); }, 2000)) << "Escape did nothing";
+        EXPECT_EQ(ended, QList<int>{c.expected});
+        if (ended.isEmpty()) {
+            box->done(0);
+        }
+        EXPECT_TRUE(waitUntil([&] { return window.findChildren<QMessageBox*>().isEmpty(); }));
+    }
 }
 
 TEST(AlertSheetTest, endsOnceWithTheFirstAnswer)

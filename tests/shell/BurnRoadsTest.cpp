@@ -405,7 +405,8 @@ TEST_F(BurnRoads, ASubtitleNoFontHereShowsIsToldBeforeProduction)
         EXPECT_EQ(told.defaultButton, "Continue Burn");
         EXPECT_EQ(told.alternateButton, "Stop Burn");
         EXPECT_TRUE(told.informativeText.contains(
-            ": the subtitle \"cjk.srt\" cannot show 你好，世界こんにちは안녕\n"))
+            ": the subtitle \"cjk.srt\" cannot show 你 (U+4F60), 好 (U+597D), ， (U+FF0C), "
+            "世 (U+4E16), 界 (U+754C), こ (U+3053), and 6 more\n"))
             << qPrintable(told.informativeText);
         if (!c.made) {
             EXPECT_TRUE(toolsRun().isEmpty()) << qPrintable(toolsRun().join(' '));

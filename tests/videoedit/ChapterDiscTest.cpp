@@ -112,7 +112,7 @@ protected:
 
 TEST_F(ChapterDisc, AppliedToVideoTheClipIsOneTitleOfThreeChapters)
 {
-    ASSERT_TRUE(sheet->applyToVideoAction());
+    ASSERT_TRUE(applied(*sheet, &ClipEditWindowController::applyToVideoAction));
     settle();
     ASSERT_EQ(describe(*source).toStdString(), "(A{*[0-3] *[3-6] *[6-9]}) | 0-3 3-6 6-9");
 
@@ -136,7 +136,7 @@ TEST_F(ChapterDisc, AppliedToVideoTheClipIsOneTitleOfThreeChapters)
 
 TEST_F(ChapterDisc, AppliedToSubmenuTheTitleHasAChapterPageOfThreeButtons)
 {
-    ASSERT_TRUE(sheet->applyToSubmenuAction());
+    ASSERT_TRUE(applied(*sheet, &ClipEditWindowController::applyToSubmenuAction));
     settle();
     ASSERT_EQ(describe(*source).toStdString(), "(A[0-3] *[3-6] *[6-9]) | 0-3 3-6 6-9");
 

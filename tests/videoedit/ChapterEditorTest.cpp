@@ -265,7 +265,7 @@ TEST_F(ChapterEditor, ApplyToVideoOnAPlainClipMakesItTheMergedClipOfTheChapters)
     sheet->addMarkButtonAction();
     ASSERT_EQ(timesOf(sheet->markerArray()), (QList<double>{0.0, 2.0, 3.0, 6.0}));
 
-    ASSERT_TRUE(sheet->applyToVideoAction());
+    ASSERT_TRUE(applied(*sheet, &ClipEditWindowController::applyToVideoAction));
     settle();
     const auto& alerts = services_.alerts->alerts;
     ASSERT_EQ(alerts.size(), 1);
@@ -301,7 +301,7 @@ TEST_F(ChapterEditor, ApplyToSubmenuOnAPlainClipKeepsItAsChapterZeroFollowedByTh
     A->vcmovie()->setTrimArray({std::make_shared<MovieTrimItem>(0.2, 1.0)});
     const VCMovie::Ptr edited = A->vcmovie();
     open(A);
-    ASSERT_TRUE(sheet->applyToSubmenuAction());
+    ASSERT_TRUE(applied(*sheet, &ClipEditWindowController::applyToSubmenuAction));
     settle();
     EXPECT_EQ(services_.alerts->messages(),
               QStringList{"Do you want to apply the chapter markers to Submenu ?"});
@@ -325,7 +325,7 @@ TEST_F(ChapterEditor, OneSectionAppliesAsOneChapterOverTheWholeSource)
     const VCMovie::Ptr edited = A->vcmovie();
     open(A);
     EXPECT_EQ(timesOf(sheet->markerArray()), (QList<double>{0.0, 6.0}));
-    ASSERT_TRUE(sheet->applyToVideoAction());
+    ASSERT_TRUE(applied(*sheet, &ClipEditWindowController::applyToVideoAction));
     settle();
     EXPECT_EQ(shown(), "(A[0-6]) | 0-6");
     EXPECT_EQ(mainCalls().count("initDvdResource"), 1) << "only the sheet's reload";
@@ -341,8 +341,8 @@ TEST_F(ChapterEditor, NothingChangesWhenTheQuestionIsDeclinedOrTheSheetCancelled
     seekTo(5.0);
     sheet->addMarkButtonAction();
     services_.alerts->defaultAnswer = AlertService::OtherReturn;
-    EXPECT_FALSE(sheet->applyToVideoAction());
-    EXPECT_FALSE(sheet->applyToSubmenuAction());
+    EXPECT_FALSE(applied(*sheet, &ClipEditWindowController::applyToVideoAction));
+    EXPECT_FALSE(applied(*sheet, &ClipEditWindowController::applyToSubmenuAction));
     settle();
     EXPECT_EQ(services_.alerts->alerts.size(), 2);
     EXPECT_TRUE(sheet->isVisible()) << "declining leaves the sheet open";
@@ -366,8 +366,8 @@ TEST_F(ChapterEditor, ChaptersUnderASecondAreRefusedWithoutAQuestion)
     open(B);
     EXPECT_FALSE(sheet->applyToVideoButton()->isEnabled());
     EXPECT_FALSE(sheet->applyToSubmenuButton()->isEnabled());
-    EXPECT_FALSE(sheet->applyToVideoAction());
-    EXPECT_FALSE(sheet->applyToSubmenuAction());
+    EXPECT_FALSE(applied(*sheet, &ClipEditWindowController::applyToVideoAction));
+    EXPECT_FALSE(applied(*sheet, &ClipEditWindowController::applyToSubmenuAction));
     EXPECT_TRUE(services_.alerts->alerts.isEmpty());
     EXPECT_EQ(shown(), before);
     // Moving the marker to a second after the start makes it applicable.
@@ -385,8 +385,8 @@ TEST_F(ChapterEditor, AnApplyWhoseChaptersCannotBeMadeChangesNothing)
     const std::string before = shown();
     open(A);
     ASSERT_TRUE(QFile::rename(path("source.mp4"), path("moved.mp4")));
-    EXPECT_FALSE(sheet->applyToVideoAction());
-    EXPECT_FALSE(sheet->applyToSubmenuAction());
+    EXPECT_FALSE(applied(*sheet, &ClipEditWindowController::applyToVideoAction));
+    EXPECT_FALSE(applied(*sheet, &ClipEditWindowController::applyToSubmenuAction));
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(source->mediaSectionArray().size(), 3);
     EXPECT_TRUE(mainCalls().isEmpty()) << mainCalls().join(", ").toStdString();
@@ -416,7 +416,7 @@ TEST_F(ChapterEditorSubClip, ApplyToVideoKeepsTheSubClipAsChapterZeroAmongItsMer
 {
     open(A);
     EXPECT_TRUE(sheet->importMediaIsSubMedia());
-    ASSERT_TRUE(sheet->applyToVideoAction());
+    ASSERT_TRUE(applied(*sheet, &ClipEditWindowController::applyToVideoAction));
     settle();
     EXPECT_EQ(shown(), "(G{A[0-2] *[2-4] *[4-6]}) | 0-2 2-4 4-6");
     EXPECT_TRUE(listShowsTheModel());
@@ -426,7 +426,7 @@ TEST_F(ChapterEditorSubClip, ApplyToVideoKeepsTheSubClipAsChapterZeroAmongItsMer
 TEST_F(ChapterEditorSubClip, ApplyToSubmenuPutsEveryChapterAfterTheMergedClipAndDropsIt)
 {
     open(B);
-    ASSERT_TRUE(sheet->applyToSubmenuAction());
+    ASSERT_TRUE(applied(*sheet, &ClipEditWindowController::applyToSubmenuAction));
     settle();
     EXPECT_EQ(shown(), "(*[0-2] *[2-4] *[4-6]) | 0-2 2-4 4-6");
     for (const auto& clip : T1->mediaDataArray()) {
@@ -465,7 +465,7 @@ TEST_F(ChapterEditorLongSource, ApplyToVideoRefusesATitleOfMoreChaptersThanADVDH
     }
     ASSERT_EQ(sheet->markerArray().size(), 101) << "100 chapters";
     const std::string before = shown();
-    EXPECT_FALSE(sheet->applyToVideoAction());
+    EXPECT_FALSE(applied(*sheet, &ClipEditWindowController::applyToVideoAction));
     settle();
     const auto& alerts = services_.alerts->alerts;
     ASSERT_EQ(alerts.size(), 1) << "no question after the refusal";
@@ -478,7 +478,7 @@ TEST_F(ChapterEditorLongSource, ApplyToVideoRefusesATitleOfMoreChaptersThanADVDH
     // One marker fewer: 99 chapters, asked and applied.
     sheet->setSelectedMarker(marker(99));
     sheet->removeSelectedMarker();
-    ASSERT_TRUE(sheet->applyToVideoAction());
+    ASSERT_TRUE(applied(*sheet, &ClipEditWindowController::applyToVideoAction));
     settle();
     ASSERT_EQ(alerts.size(), 2);
     EXPECT_EQ(alerts[1].content.message, "Do you want to apply the chapter markers to Video ?");

@@ -146,6 +146,7 @@ void ChapterSheetDesktop::answerOnce(bool byReturn)
     QTest::mouseClick(sheet->applyToVideoButton(), Qt::LeftButton);
     answerer.stop();
     AlertService::install(services_.alerts);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !sheet->isApplying(); }, 60000));
 
     EXPECT_EQ(boxes.size(), 1) << "one question";
     EXPECT_EQ(closedByOneAnswer, QList<bool>{true});

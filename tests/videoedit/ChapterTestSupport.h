@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMap>
 #include <QStringList>
+#include <QTest>
 
 #include "../model/DataResourceTestFixture.h"
 #include "RecordingControllers.h"
@@ -29,6 +30,17 @@ namespace chaptertest {
 inline LMMediaTime sec(double s)
 {
     return static_cast<LMMediaTime>(s * static_cast<double>(lm_default_time_base()));
+}
+
+// Runs an apply of the sheet to its end, as the user waits for it: whether
+// the chapters were written.
+inline bool applied(ClipEditWindowController& sheet, bool (ClipEditWindowController::*apply)())
+{
+    if (!(sheet.*apply)()) {
+        return false;
+    }
+    return QTest::qWaitFor([&sheet] { return !sheet.isApplying(); }, 120000) &&
+           sheet.lastApplyWritten();
 }
 
 // Lets queued announcements and list reloads arrive.

@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "common/OperationQueue.h"
 
@@ -62,7 +65,31 @@ QMessageBox* AlertExtention::alertWithMessageText(const QString& message,
             alert->setEscapeButton(added);
         }
     }
+    // Without an escape button the box takes neither Escape nor its close.
+    if (!alert->escapeButton() && alert->buttons().size() == 1) {
+        alert->setEscapeButton(alert->buttons().first());
+    }
     return alert;
+}
+
+void AlertExtention::keepOnScreen(QMessageBox* alert)
+{
+    const QScreen* screen = alert ? alert->screen() : nullptr;
+    if (!screen) {
+        return;
+    }
+    const int lineHeight = std::max(1, QFontMetrics(alert->font()).lineSpacing());
+    const qsizetype fitting = std::max(2, screen->availableGeometry().height() / 2 / lineHeight);
+    QStringList lines = alert->informativeText().split(QLatin1Char('\n'));
+    if (lines.size() <= fitting) {
+        return;
+    }
+    if (alert->detailedText().isEmpty()) {
+        alert->setDetailedText(alert->informativeText());
+    }
+    lines.resize(fitting - 1);
+    lines.append(QStringLiteral("…"));
+    alert->setInformativeText(lines.join(QLatin1Char('\n')));
 }
 
 QAbstractButton* AlertExtention::buttonOfAnswer(const QMessageBox* alert, int answer)
@@ -128,6 +155,7 @@ void AlertExtention::beginSheetModalForWindow(QMessageBox* alert, QWidget* windo
     } else {
         alert->setWindowModality(Qt::ApplicationModal);
     }
+    keepOnScreen(alert);
     // The list is kept until the sheet ends, then let go with the alert.
     QObject::connect(alert, &QMessageBox::finished, alert, [alert, actions] {
         const int answer = answerOfButton(alert->clickedButton());

@@ -46,11 +46,18 @@ public:
 
     // A new alert with the texts as given (already translated); each titled
     // button carries its answer. With no button title at all it has one "OK"
-    // default button.
+    // default button. Escape and the window's close press the other button,
+    // or the only one.
     static QMessageBox* alertWithMessageText(const QString& message, const QString& defaultTitle,
                                              const QString& alternateTitle,
                                              const QString& otherTitle,
                                              const QString& informativeText);
+
+    // Keeps the alert within its screen: an informative text of more lines
+    // than half the screen holds shows those that fit, and the whole text
+    // goes to the details (unless they hold something already). Call once
+    // the alert has its window.
+    static void keepOnScreen(QMessageBox* alert);
 
     // The answer a button of a prepared alert stands for; -1 for none.
     static int answerOfButton(const QObject* button);

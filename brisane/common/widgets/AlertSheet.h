@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // An alert's texts. An empty button title gives no button; when all three
 // are empty the alert has one "OK" default button.
@@ -20,6 +21,13 @@ struct AlertContent {
     QString defaultButton;
     QString alternateButton;
     QString otherButton;
+    // Everything the alert names, where the user can scroll and copy it
+    // (AlertList); empty for none.
+    QString detailedText{};
+    // The answer Escape and the window's close give (an
+    // AlertService::ReturnCode): by default the other button's, or the only
+    // button's. An answer without a button gives none.
+    std::optional<int> escapeReturn{};
 };
 
 class AlertSheet {

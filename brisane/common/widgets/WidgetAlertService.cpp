@@ -10,6 +10,18 @@
 
 namespace {
 
+// The answer of a button (AlertExtention) that gives the return code.
+int answerOfReturnCode(int returnCode)
+{
+    for (int answer : {AlertExtention::DefaultButton, AlertExtention::AlternateButton,
+                       AlertExtention::OtherButton}) {
+        if (AlertExtention::returnCodeOfAnswer(answer) == returnCode) {
+            return answer;
+        }
+    }
+    return -1;
+}
+
 QMessageBox* makeBox(const AlertContent& alert, QWidget* window)
 {
     QMessageBox* box = AlertExtention::alertWithMessageText(
@@ -21,6 +33,12 @@ QMessageBox* makeBox(const AlertContent& alert, QWidget* window)
     } else {
         box->setWindowModality(Qt::ApplicationModal);
     }
+    box->setDetailedText(alert.detailedText);
+    if (alert.escapeReturn) {
+        box->setEscapeButton(
+            AlertExtention::buttonOfAnswer(box, answerOfReturnCode(*alert.escapeReturn)));
+    }
+    AlertExtention::keepOnScreen(box);
     return box;
 }
 
