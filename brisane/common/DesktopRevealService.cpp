@@ -34,9 +34,7 @@ void DesktopRevealService::selectFile(const QString& path, std::function<void()>
 {
     const QFileInfo info(path);
     if (!info.exists() || !m_bus.isConnected()) {
-        if (!openFolderOf(path) && notShown) {
-            notShown();
-        }
+        showFolderOf(path, notShown);
         return;
     }
     QDBusMessage call =
@@ -49,12 +47,21 @@ void DesktopRevealService::selectFile(const QString& path, std::function<void()>
                          if (finished->isError()) {
                              qWarning("The file manager did not show %s: %s", qPrintable(path),
                                       qPrintable(finished->error().message()));
-                             if (!copy.openFolderOf(path) && notShown) {
-                                 notShown();
-                             }
+                             copy.showFolderOf(path, notShown);
                          }
                          finished->deleteLater();
                      });
+}
+
+void DesktopRevealService::showFolderOf(const QString& path,
+                                        const std::function<void()>& notShown) const
+{
+    // The opener answers once it has handed the folder on, whether or not
+    // anything showed it: without a file manager the user is told too.
+    openFolderOf(path);
+    if (notShown) {
+        notShown();
+    }
 }
 
 bool DesktopRevealService::openFolderOf(const QString& path) const

@@ -8,6 +8,7 @@
 #include "lumenta/IFrameProvider.h"
 #include "lumenta/LMDrawContext.h"
 #include "media/MenuElementClock.h"
+#include "media/MenuPreviewDrawing.h"
 
 namespace {
 
@@ -227,11 +228,18 @@ void DVDMenuVideo::decodeImageAtTime(LMMediaTime time, IFrameProvider* provider)
     if (!provider) {
         return;
     }
-    const QImage page = m_menu ? m_menu->imageAtTime(time) : QImage();
-    if (provider->wantsMediaImage()) {
-        provider->mediaImage(this, page);
-    }
-    provider->mediaEffectImage(this, page);
+    // The page is drawn on the preview's drawing thread, holding what it
+    // draws; the provider is answered from there.
+    const std::shared_ptr<const DVDMenuVideo> self = weak_from_this().lock();
+    const std::shared_ptr<DVDMenuPage> menu = m_menu;
+    IMovie* const answering = this;
+    MenuPreviewDrawing::post([self, menu, answering, time, provider] {
+        const QImage page = menu ? menu->imageAtTime(time) : QImage();
+        if (provider->wantsMediaImage()) {
+            provider->mediaImage(answering, page);
+        }
+        provider->mediaEffectImage(answering, page);
+    });
 }
 
 // --- Preview ---

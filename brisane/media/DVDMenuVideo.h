@@ -16,7 +16,9 @@
 // follow the menu's clock moves.
 //
 // Threads: the export frame and the audio reads run on the converter's thread;
-// the preview operations run on the main thread.
+// the preview operations run on the main thread, and the preview frame is
+// drawn on the preview's drawing thread (MenuPreviewDrawing), which answers
+// the provider.
 
 #include <QList>
 #include <QSizeF>
@@ -98,7 +100,8 @@ public:
     using IMovie::decodeImageAtTime;
     void decodeImageAtTime(LMMediaTime time, IFrameProvider* provider, bool waitUntilDone) override;
     // Preview frame: the page at `time` to mediaImage (when wanted) and
-    // mediaEffectImage.
+    // mediaEffectImage, drawn and answered on the preview's drawing thread;
+    // returns at once. The provider must stay until it is answered.
     void decodeImageAtTime(LMMediaTime time, IFrameProvider* provider) override;
 
     // --- Preview ---

@@ -54,6 +54,8 @@ void MoviePlayer::setVcMovie(const IMediaItem::Ptr& item)
     }
     IMediaItem::Ptr old = std::exchange(m_vcMovie, item);
     m_started = false;
+    // The frames asked before it come first, then its own.
+    m_awaitedAnswers = m_sink->answers() + static_cast<quint64>(m_sink->pendingRequests()) + 1;
     watchMovie(movie());
     if (!isPlay()) {
         updateImage();
@@ -91,6 +93,11 @@ QImage MoviePlayer::originImage() const
 QImage MoviePlayer::effectImage() const
 {
     return m_sink->effectImage();
+}
+
+bool MoviePlayer::isAwaitingPicture() const
+{
+    return m_sink->answers() < m_awaitedAnswers;
 }
 
 // --- Playing ---
@@ -232,6 +239,7 @@ void MoviePlayer::updateImage()
             }
         }
         m_sink->setImages(picture, picture);
+        m_awaitedAnswers = 0;
     }
     imageDidFlushInPlayer(this);
 }

@@ -59,6 +59,10 @@ public:
     // Last frame before / after the movie's edits; null before the first one.
     QImage originImage() const;
     QImage effectImage() const;
+    // The picture is not yet one of the current item's: the frames asked
+    // before it came, and the first asked of it has not (it is drawn or
+    // decoded meanwhile).
+    bool isAwaitingPicture() const;
 
     // Makes this player the item's player and starts the movie.
     virtual void play();
@@ -130,5 +134,7 @@ private:
     bool m_inTick = false;
     std::shared_ptr<MoviePlayerFrameSink> m_sink;
     std::weak_ptr<IMovie> m_watchedMovie;
+    // The sink's answers by which the current item's first picture has come.
+    quint64 m_awaitedAnswers = 0;
     quint64 m_watchToken = 0;
 };

@@ -21,6 +21,12 @@ int MoviePlayerFrameSink::pendingRequests() const
     return m_pending;
 }
 
+quint64 MoviePlayerFrameSink::answers() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_answers;
+}
+
 void MoviePlayerFrameSink::detach()
 {
     std::lock_guard lock(m_mutex);
@@ -132,6 +138,7 @@ void MoviePlayerFrameSink::answered()
     std::shared_ptr<MoviePlayerFrameSink> lastReference;  // released after the lock
     std::lock_guard lock(m_mutex);
     m_pending = qMax(m_pending - 1, 0);
+    ++m_answers;
     if (m_pending == 0) {
         m_retiredData.clear();
         lastReference = std::move(m_self);

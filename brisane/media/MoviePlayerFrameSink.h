@@ -27,8 +27,9 @@ public:
     // Called by the owner before each decode request; `drawSize` is the
     // picture size for sources that draw their frame themselves.
     void requestStarted(const QSize& drawSize);
-    // Requests not answered yet.
+    // Requests not answered yet, and those answered so far.
     int pendingRequests() const;
+    quint64 answers() const;
 
     // The owner is going away: nothing is posted to it any more, and the sink
     // keeps itself alive until the open requests are answered.
@@ -60,6 +61,7 @@ private:
     std::shared_ptr<MoviePlayerFrameSink> m_self;
     std::function<void()> m_frameArrived;
     int m_pending = 0;
+    quint64 m_answers = 0;
     QSize m_drawSize;
     QByteArray m_imageData;
     // Buffers replaced while a movie may still write into them; freed once

@@ -87,6 +87,7 @@ ObjectPtr DVDPageItem::jump() const
 
 void DVDPageItem::setCurrentTime(qint64)
 {
+    const std::lock_guard lock(m_segmentLock);
     m_segmentMovie.reset();
 }
 

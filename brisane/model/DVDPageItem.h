@@ -17,8 +17,9 @@
 // element's page (displayCanvasView); plain setters only store.
 //
 // Pictures are rendered on demand at a media time, on whatever thread draws
-// the menu; the element keeps its video timeline between calls and takes no
-// lock, so one menu is rendered by one caller at a time.
+// the menu, one caller at a time for a menu; the element keeps its video
+// timeline between calls, and a clock move from another thread (the
+// preview's seek while its drawing thread draws) lets go of it safely.
 
 #include <QImage>
 #include <QList>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 #include "corvane/DVDMenuElement.h"
 #include "media/MenuElementClock.h"
@@ -99,7 +101,7 @@ public:
     // The trimmed pieces of those clips, members of group clips in order.
     static QList<SegmentsMovie::Piece> getVCMovieForMedias(
         const QList<std::shared_ptr<MenuClip>>& clips);
-    const std::shared_ptr<SegmentsMovie>& itemSegmentMovie() const { return m_segmentMovie; }
+    std::shared_ptr<SegmentsMovie> itemSegmentMovie() const;
 
     // --- Dialog views of values, with their updates ---
     qint64 buttonUseType() const { return m_dvdbuttonUseType; }
@@ -243,5 +245,6 @@ private:
     QImage m_localImage;
     QRectF m_lastTimeTitleFrame;
     QRectF m_oldFrame;
+    mutable std::mutex m_segmentLock;  // m_segmentMovie
     std::shared_ptr<SegmentsMovie> m_segmentMovie;
 };

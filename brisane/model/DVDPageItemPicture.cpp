@@ -74,8 +74,14 @@ QImage DVDPageItem::titlePictureAtTime(qint64 time)
 
 QImage DVDPageItem::liveVideoPicture(qint64 time, const QList<std::shared_ptr<MenuClip>>& clips)
 {
-    if (!m_segmentMovie) {
-        m_segmentMovie = SegmentsMovie::movieWithMovies(getVCMovieForMedias(clips));
+    // Made without the lock, so that a clock move never waits for it.
+    std::shared_ptr<SegmentsMovie> movie = itemSegmentMovie();
+    if (!movie) {
+        movie = SegmentsMovie::movieWithMovies(getVCMovieForMedias(clips));
+        const std::lock_guard lock(m_segmentLock);
+        if (!m_segmentMovie) {
+            m_segmentMovie = movie;
+        }
     }
     // Saturating sum: the video starts at the element's offset and loops.
     qint64 start = 0;
@@ -83,8 +89,8 @@ QImage DVDPageItem::liveVideoPicture(qint64 time, const QList<std::shared_ptr<Me
         start = time > 0 ? std::numeric_limits<qint64>::max() : 0;
     }
     start = std::max<qint64>(0, start);
-    const qint64 length = std::max<qint64>(1, m_segmentMovie->duration());
-    return m_segmentMovie->ciImageAtTime(start % length);
+    const qint64 length = std::max<qint64>(1, movie->duration());
+    return movie->ciImageAtTime(start % length);
 }
 
 QImage DVDPageItem::menuFrameItem(bool, const std::function<void(QPainter&, const QRectF&)>& draw)
@@ -147,6 +153,12 @@ std::optional<Shadow> DVDPageItem::getItemShadow() const
     shadow.blurRadius = m_shadowBlursizeValue;
     shadow.color = m_shadowColor;
     return shadow;
+}
+
+std::shared_ptr<SegmentsMovie> DVDPageItem::itemSegmentMovie() const
+{
+    const std::lock_guard lock(m_segmentLock);
+    return m_segmentMovie;
 }
 
 QList<std::shared_ptr<MenuClip>> DVDPageItem::getMovieMediasForItem() const

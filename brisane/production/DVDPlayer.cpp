@@ -47,6 +47,10 @@ void DVDPlayer::playDVDItem(const ObjectPtr& item)
         m_lastMenu = nullptr;
     }
     const ObjectPtr target = resolveTarget(item);
+    // The picture left stays until the target's first one has come, lit as
+    // it was (the button clicked).
+    m_leavingHighlight = getDVDHighlightImage();
+    m_loadingTarget = true;
 
     MenuPtr previousMenu = currentPlayMenu();
     if (!previousMenu) {
@@ -145,6 +149,7 @@ void DVDPlayer::loadHighlight(const MenuPtr& menu)
 void DVDPlayer::clickPoint(const QPointF& point)
 {
     if (const ElementPtr item = findItemAtPoint(point)) {
+        m_highlightRect = item->frame();
         playDVDItem(item);
     }
 }
@@ -173,7 +178,17 @@ DVDPlayer::ElementPtr DVDPlayer::findItemAtPoint(const QPointF& point) const
     return nullptr;
 }
 
+bool DVDPlayer::isLoadingTarget() const
+{
+    return m_loadingTarget && isAwaitingPicture();
+}
+
 QImage DVDPlayer::getDVDHighlightImage() const
+{
+    return isLoadingTarget() ? m_leavingHighlight : highlightOfLitButton();
+}
+
+QImage DVDPlayer::highlightOfLitButton() const
 {
     if (m_highlightRect.isEmpty() || m_highlightImage.isNull()) {
         return {};
@@ -330,6 +345,8 @@ void DVDPlayer::resetDVDPlayer()
 void DVDPlayer::clearPlayer()
 {
     m_playWarnVideo = false;
+    m_loadingTarget = false;
+    m_leavingHighlight = QImage();
     resetDVDPlayer();
     m_highlightImage = QImage();
     m_highlightRect = QRectF();
@@ -372,6 +389,10 @@ void DVDPlayer::timeIsAfterAllMovieTime()
 
 void DVDPlayer::updatePlayerPlaySegment()
 {
+    if (m_loadingTarget && !isAwaitingPicture()) {
+        m_loadingTarget = false;
+        m_leavingHighlight = QImage();
+    }
     MultiMoviePlayer::updatePlayerPlaySegment();
     const IMediaItem::Ptr piece = vcMovie();
     if (!piece) {

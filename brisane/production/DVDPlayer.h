@@ -13,6 +13,11 @@
 // media plays one second of nothing. A disc that has nothing left to play
 // (noMenu at a title's end, or a disc without menus and titles) pauses.
 //
+// A click lights the button it hit at once; from a new target's start until
+// its first picture has come (a menu page is drawn, a title decoded, off the
+// main thread), the player is loading (isLoadingTarget): the picture left
+// stays, with the highlight it had.
+//
 // Points handed to clickPoint/moveAtPoint are fractions of the picture
 // measured from its bottom-left corner; item frames and the highlight
 // rectangle are in menu canvas units, origin bottom left, y up.
@@ -65,7 +70,10 @@ public:
     ElementPtr findItemAtPoint(const QPointF& point) const;
     // The highlight picture cropped to the button under the mouse, laid on a
     // transparent image of the menu's size; null when no button is lit.
+    // While loading, the one of the picture left.
     QImage getDVDHighlightImage() const;
+    // A target has started and its first picture has not come yet.
+    bool isLoadingTarget() const;
 
     void playMenu();
     void playPrevious();
@@ -104,6 +112,7 @@ protected:
 private:
     ObjectPtr resolveTarget(const ObjectPtr& item) const;
     void loadHighlight(const MenuPtr& menu);
+    QImage highlightOfLitButton() const;
     QList<IMediaItem::Ptr> moviesForTarget(const ObjectPtr& target, LMMediaTime& start) const;
     static IMediaItem::Ptr emptySecond();
 
@@ -113,4 +122,8 @@ private:
     QImage m_highlightImage;
     QRectF m_highlightRect;
     bool m_playWarnVideo = false;
+    // Set as a target starts, until its first picture has come; the
+    // highlight of the picture left meanwhile.
+    bool m_loadingTarget = false;
+    QImage m_leavingHighlight;
 };

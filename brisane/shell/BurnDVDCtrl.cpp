@@ -34,11 +34,10 @@ namespace {
 constexpr int ProgressSteps = 1000;
 
 // Stated defaults, in seconds per gigabyte of the disc's streams, for the
-// steps of a road before they run; the road scales them by how the encoding
-// went against its own default. A 4x DVD burn writes 5.54 MB a second.
+// steps of a road before they run: the encoding's is scaled by how it goes,
+// the tools are counted by what they write (RemainingTimeEstimate). A 4x DVD
+// burn writes 5.54 MB a second.
 constexpr double DefaultEncodingSecondsPerGigabyte = 60.0;
-constexpr double DefaultAuthoringSecondsPerGigabyte = 3.0;
-constexpr double DefaultImagingSecondsPerGigabyte = 2.0;
 constexpr double DefaultBurnSecondsPerGigabyte = 1e9 / (4 * 1385000.0);
 
 bool existsAt(const QString& path)
@@ -352,7 +351,8 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& me
         [this, media](const ProductionResult& result, const BurnDVDWorkflow&) {
             if (result.isSucceeded()) {
                 // The next free name when something took `media` meanwhile.
-                selectOutputDVDFile(result.output().isEmpty() ? media : result.output());
+                selectOutputDVDFile(result.output().isEmpty() ? media : result.output(),
+                                    QStringLiteral("The DVD folder is made."));
             }
         },
         dvd ? roadStages(*dvd, 1.0, 0.0, 0.0) : QList<RemainingTimeEstimate::Stage>());
@@ -394,7 +394,8 @@ void BurnDVDCtrl::burn(const std::shared_ptr<DVDLibrary>& dvd, const QString& is
             FileManagerExtention::removeTempFile(TmpDVDPathKey);
             if (result.isSucceeded()) {
                 // The next free name when another image took `iso` meanwhile.
-                selectOutputDVDFile(result.output().isEmpty() ? iso : result.output());
+                selectOutputDVDFile(result.output().isEmpty() ? iso : result.output(),
+                                    QStringLiteral("The DVD image is made."));
             }
         },
         dvd ? roadStages(*dvd, 0.9, 0.1, 0.0) : QList<RemainingTimeEstimate::Stage>());
@@ -504,14 +505,17 @@ void BurnDVDCtrl::burnCurrentIsoDVD(const std::shared_ptr<IDiscBurner>& burner)
 QList<RemainingTimeEstimate::Stage> BurnDVDCtrl::roadStages(const DVDLibrary& dvd, double folder,
                                                             double image, double burn)
 {
-    const double gigabytes = BurnDVDWorkflow::streamBytes(dvd) / 1e9;
-    // The folder step: the encoding 90 of its share, dvdauthor 10.
+    const double bytes = BurnDVDWorkflow::streamBytes(dvd);
+    const double gigabytes = bytes / 1e9;
+    // The folder step: the encoding 90 of its share, dvdauthor 10. The
+    // encoding writes the disc's streams; dvdauthor writes them again as the
+    // disc's files, mkisofs as the image.
     constexpr double render = 0.9;
     QList<RemainingTimeEstimate::Stage> stages{
-        {0.0, folder * render, gigabytes * DefaultEncodingSecondsPerGigabyte},
-        {folder * render, folder, gigabytes * DefaultAuthoringSecondsPerGigabyte}};
+        {0.0, folder * render, gigabytes * DefaultEncodingSecondsPerGigabyte, false, bytes},
+        {folder * render, folder, -1.0, false, bytes}};
     if (image > 0.0) {
-        stages.append({folder, folder + image, gigabytes * DefaultImagingSecondsPerGigabyte});
+        stages.append({folder, folder + image, -1.0, false, bytes});
     }
     if (burn > 0.0) {
         stages.append(
@@ -532,16 +536,17 @@ AlertContent BurnDVDCtrl::isoErrorAlert(const QString& image, const QString& fol
     return alert;
 }
 
-void BurnDVDCtrl::selectOutputDVDFile(const QString& path)
+void BurnDVDCtrl::selectOutputDVDFile(const QString& path, const QString& made)
 {
     if (!existsAt(path)) {
         return;
     }
     // Where no file manager can show it, the user is told where it is.
     const QPointer<QWidget> window = parentWidget();
-    RevealService::current()->selectFile(path, [path, window] {
+    RevealService::current()->selectFile(path, [path, made, window] {
         AlertContent alert;
-        alert.message = QStringLiteral("The result cannot be shown in a file manager.");
+        alert.message =
+            made.isEmpty() ? QStringLiteral("The result cannot be shown in a file manager.") : made;
         alert.informativeText = QStringLiteral("It is at:\n%1").arg(path);
         alert.defaultButton = QStringLiteral("OK");
         AlertService::current()->beginAlertSheet(alert, window.data());

@@ -14,19 +14,20 @@
 // Shown progress: finished share + the workflow's progress x the current
 // step's share, clamped to 0..0.99 and never below the value shown before.
 // Beside it the window shows the time left in rounded words ("about 4
-// minutes left"), from the pace of the bar (RemainingTimeEstimate), the steps
-// still to come by stated defaults per gigabyte of the disc (roadStages), or
+// minutes left"), from the pace of the bar (RemainingTimeEstimate), the tools
+// still to come by the disc's bytes they write at the rate the encoding
+// wrote them, the burn by its stated default per gigabyte (roadStages), or
 // once a road of the same stages has been made (in this run or an earlier
-// one), by the shares of the first stage's time they took on the last such
-// road (MeasuredShares, kept in the user's cache folder by each road that
+// one), by the shares of the road's time they took on the last such road
+// (MeasuredShares, kept in the user's cache folder by each road that
 // succeeded); nothing while it is not known or the bar stands still.
 //
 // When a road ends: a finished output is revealed in the file browser
 // (RevealService) at the name it got, the next free one when something took
 // the chosen name while the disc was made; a road that failed without being cancelled shows the
 // alert "DVD Make Failed" with the reason and reveals nothing; a cancelled
-// road says so ("DVD Make Cancelled") and reveals nothing. Where the file
-// browser cannot show a result, an alert tells its path. The ISO road works in the
+// road says so ("DVD Make Cancelled") and reveals nothing. Where no file
+// browser shows a result, an alert says it is made and tells its path. The ISO road works in the
 // temporary folder "TmpDVDPath---Key", removed at its end, and leaves
 // nothing at the ISO path unless the image was finished.
 //
@@ -121,8 +122,9 @@ public:
                           QList<RemainingTimeEstimate::Stage> stages = {});
 
     // The stages of a road whose DVD folder step takes `folder` of the bar,
-    // its image step `image` and its burn `burn` (0 for a step it has not),
-    // each predicted by its stated default per gigabyte of `dvd`'s streams.
+    // its image step `image` and its burn `burn` (0 for a step it has not):
+    // the encoding and the burn predicted by their stated defaults per
+    // gigabyte of `dvd`'s streams, the tools by the bytes they write.
     static QList<RemainingTimeEstimate::Stage> roadStages(const DVDLibrary& dvd, double folder,
                                                           double image, double burn);
 
@@ -157,8 +159,9 @@ public:
     }
 
     // Reveals `path` in the file browser when something exists there; where
-    // it cannot be shown, an alert on the parent window gives its path.
-    void selectOutputDVDFile(const QString& path);
+    // no file browser shows it, an alert on the parent window says `made`
+    // ("The DVD image is made.") and gives its path.
+    void selectOutputDVDFile(const QString& path, const QString& made = {});
     // "titles %ld" then " <name>:<size>M " for every entry below `folder`.
     static QString getDVDMediaSizeInfo(const QString& folder);
     // The text shown for a progress value: "%.0f %%" of value x 100.

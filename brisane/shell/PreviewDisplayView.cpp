@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "common/CommonFunction.h"
 #include "media/MoviePlayer.h"
@@ -9,10 +10,10 @@
 
 namespace {
 
-struct Picture {
-    QImage image;
-    QRectF extent;
-};
+// The busy sign: a ring of this radius (pixels), turning once a second.
+constexpr double BusyRadius = 18.0;
+constexpr int BusyTurnMs = 1000;
+constexpr int BusyFrameMs = 50;
 
 QRectF extentOf(const QImage& image, const QRectF& videoRect)
 {
@@ -28,6 +29,9 @@ PreviewDisplayView::PreviewDisplayView(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_busyTurn = new QTimer(this);
+    m_busyTurn->setInterval(BusyFrameMs);
+    connect(m_busyTurn, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 DVDPlayer* PreviewDisplayView::dvdPlayer() const
@@ -68,6 +72,14 @@ void PreviewDisplayView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), QColor(MarginGrey, MarginGrey, MarginGrey));
+    const DVDPlayer* player = dvdPlayer();
+    m_busyShown = player && player->isLoadingTarget();
+    if (!m_busyShown) {
+        m_busyTurn->stop();
+    } else if (!m_busyTurn->isActive()) {
+        m_busyClock.start();
+        m_busyTurn->start();
+    }
     if (!m_player) {
         return;
     }
@@ -89,6 +101,28 @@ void PreviewDisplayView::paintEvent(QPaintEvent* event)
     if (!highlight.isNull()) {
         painter.drawImage(target, highlight);
     }
+    if (m_busyShown) {
+        paintBusySign(painter, target);
+    }
+}
+
+void PreviewDisplayView::paintBusySign(QPainter& painter, const QRectF& picture)
+{
+    const QPointF centre = picture.center();
+    const QRectF ring(centre.x() - BusyRadius, centre.y() - BusyRadius, 2 * BusyRadius,
+                      2 * BusyRadius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 150));
+    painter.drawEllipse(ring.adjusted(-8, -8, 8, 8));
+    painter.setPen(QPen(QColor(230, 230, 230), 4, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    const qint64 turned = m_busyClock.isValid() ? m_busyClock.elapsed() % BusyTurnMs : 0;
+    // Qt's angles are sixteenths of a degree, counter-clockwise.
+    const int start = -static_cast<int>(turned * 360 * 16 / BusyTurnMs);
+    painter.drawArc(ring, start, 270 * 16);
+    painter.restore();
 }
 
 void PreviewDisplayView::mouseMoveEvent(QMouseEvent* event)
@@ -122,6 +156,7 @@ void PreviewDisplayView::doDVDActionWithPoint(const QPointF& point, Action actio
         player->clickPoint(*fraction);
     } else {
         player->moveAtPoint(*fraction);
-        update();
     }
+    // The button lit, and on a click the busy sign, show at once.
+    update();
 }

@@ -4,16 +4,19 @@
 // player's button highlight laid over it. Mouse movement and clicks inside
 // the fitted picture reach the player as fractions of the picture measured
 // from its bottom-left corner (moveAtPoint / clickPoint); the margins do
-// nothing.
+// nothing. While the disc player loads a target (DVDPlayer::isLoadingTarget)
+// a turning busy sign lies over the picture.
 //
 // The player is not owned and must outlive the view or be cleared first.
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class DVDPlayer;
 class MoviePlayer;
+class QTimer;
 
 class PreviewDisplayView : public QWidget {
     Q_OBJECT
@@ -39,6 +42,8 @@ public:
 
     void moveAtPoint(const QPointF& point);
     void clickPoint(const QPointF& point);
+    // The last paint laid the busy sign over the picture.
+    bool showsBusySign() const { return m_busyShown; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,7 +54,12 @@ private:
     enum class Action { Move, Click };
     void doDVDActionWithPoint(const QPointF& point, Action action);
     DVDPlayer* dvdPlayer() const;
+    void paintBusySign(QPainter& painter, const QRectF& picture);
 
     MoviePlayer* m_player = nullptr;
     bool m_showOrigin = false;
+    bool m_busyShown = false;
+    // Turns the busy sign while it shows.
+    QTimer* m_busyTurn = nullptr;
+    QElapsedTimer m_busyClock;
 };

@@ -1,6 +1,6 @@
 // Revealing through the desktop, on a D-Bus session bus of the test's own:
-// the file manager's ShowItems call when one answers, the folder opened
-// when none does or the item is gone.
+// the file manager's ShowItems call when one answers, the folder opened and
+// the caller told when none does or the item is gone.
 
 #include <gtest/gtest.h>
 
@@ -95,11 +95,15 @@ TEST_F(DesktopRevealTest, theFileManagerSelectsTheItem)
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(DesktopRevealTest, withoutAFileManagerTheFolderOpens)
+// The opener answers once it has started, whether or not anything showed
+// the folder: the caller hears that no file manager showed the item.
+TEST_F(DesktopRevealTest, withoutAFileManagerTheFolderOpensAndTheCallerHears)
 {
-    service().selectFile(file);
+    int notShown = 0;
+    service().selectFile(file, [&notShown] { ++notShown; });
     ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+    EXPECT_EQ(notShown, 1);
 }
 
 // No file manager on the bus and no program to open the folder: the caller

@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QPainter>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "TestSupport.h"
 #include "lumenta/LMFunctions.h"
@@ -144,16 +148,36 @@ std::shared_ptr<Music> music(double length, double start = 0.0)
     return m;
 }
 
+// The preview frame is answered on the preview's drawing thread: the
+// provider records under its lock, and a test waits for the answers.
 class RecordingProvider : public IFrameProvider {
 public:
     bool wantsMediaImage() const override { return wants; }
-    void mediaImage(IMovie*, const QImage& image) override { raw << image; }
-    void mediaEffectImage(IMovie*, const QImage& image) override { edited << image; }
+    void mediaImage(IMovie*, const QImage& image) override
+    {
+        std::lock_guard lock(mutex);
+        raw << image;
+    }
+    void mediaEffectImage(IMovie*, const QImage& image) override
+    {
+        std::lock_guard lock(mutex);
+        edited << image;
+        answered.notify_all();
+    }
+    // Waits until `count` edited frames have come; false after 20 s.
+    bool waitForEdited(qsizetype count)
+    {
+        std::unique_lock lock(mutex);
+        return answered.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return edited.size() >= count; });
+    }
     void fillImageBufferWithBlock(const std::function<void(LMDrawContext&)>& block) override
     {
         blocks.push_back(block);
     }
-    bool wants = false;
+    std::atomic<bool> wants = false;
+    std::mutex mutex;
+    std::condition_variable answered;
     QList<QImage> raw;
     QList<QImage> edited;
     std::vector<std::function<void(LMDrawContext&)>> blocks;
@@ -277,11 +301,16 @@ TEST(DVDMenuVideo, PreviewFrameGoesToBothCallbacksWhenWanted)
     Menu menu;
     RecordingProvider provider;
     menu.source->decodeImageAtTime(kSecond, &provider);
+    ASSERT_TRUE(provider.waitForEdited(1));
+    std::unique_lock lock(provider.mutex);
     ASSERT_EQ(provider.edited.size(), 1);
     EXPECT_TRUE(provider.raw.isEmpty());
     EXPECT_EQ(provider.edited.first().size(), QSize(854, 480));
     provider.wants = true;
+    lock.unlock();
     menu.source->decodeImageAtTime(kSecond, &provider);
+    ASSERT_TRUE(provider.waitForEdited(2));
+    lock.lock();
     EXPECT_EQ(provider.raw.size(), 1);
     EXPECT_EQ(provider.edited.size(), 2);
     EXPECT_TRUE(provider.blocks.empty());

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 
 #include "../dialogs/MenuDiscRoad.h"
 #include "MenuEditTestFixture.h"
@@ -65,10 +67,11 @@ double heightIn(const QRect& shape, const QRect& area)
 }
 
 // The preview's picture of a menu.
+// The preview frame, answered on the preview's drawing thread.
 class PreviewPicture : public IFrameProvider {
 public:
-    void mediaEffectImage(IMovie*, const QImage& image) override { picture = image; }
-    QImage picture;
+    void mediaEffectImage(IMovie*, const QImage& image) override { drawn.set_value(image); }
+    std::promise<QImage> drawn;
 };
 
 class TitlePictureShapeTest : public menutest::MenuEditorTest {
@@ -126,9 +129,14 @@ TEST_F(TitlePictureShapeTest, FourThreeTitleStaysRoundOnSixteenNineMenu)
     const auto model = DiscModelBuilder(services->disc).getDVDObj();
     ASSERT_TRUE(model);
     ASSERT_FALSE(model->menus().isEmpty());
-    PreviewPicture preview;
+    PreviewPicture answer;
+    std::future<QImage> drawn = answer.drawn.get_future();
     DVDMenuVideo::create(model->menus().first())
-        ->decodeImageAtTime(lm_default_time_base() / 2, &preview);
+        ->decodeImageAtTime(lm_default_time_base() / 2, &answer);
+    ASSERT_EQ(drawn.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    struct {
+        QImage picture;
+    } preview{drawn.get()};
     ASSERT_FALSE(preview.picture.isNull());
     const QRectF frame = item->frame();
     const double sx = preview.picture.width() / canvasSize.width();

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "PreviewDiscFakes.h"
 #include "TestSupport.h"
@@ -367,6 +368,8 @@ TEST_F(DVDPlayerTest, HighlightShowsOnlyTheButtonUnderTheMouseTheRightWayUp)
     player.playDVDItem(nullptr);
     EXPECT_TRUE(player.getDVDHighlightImage().isNull());
     ASSERT_EQ(player.dvd_highlight_image().size(), QSize(640, 480));
+    // Its buttons light once the page shows (it is drawn off this thread).
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isLoadingTarget(), 10000);
 
     // The sub-page button lies low on the canvas (y 40..100 from the bottom).
     player.moveAtPoint({140.0 / 640, 70.0 / 480});

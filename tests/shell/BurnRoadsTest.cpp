@@ -2,6 +2,7 @@
 // with the real tools: fresh output names, read back with libdvdread, the
 // reveals, the temporary DVD folder, the shown progress; cancels and
 // failures leave nothing and reveal nothing.
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "RoadRun.h"
 #include "ScriptedDiscBurner.h"
 #include "StandInTool.h"
+#include "common/DesktopRevealService.h"
 #include "common/FileManagerExtention.h"
 #include "media/SubtitleFileOpener.h"
 #include "model/DVDFileSource.h"
@@ -301,18 +303,39 @@ TEST_F(BurnRoads, EscapeAndTheCloseBoxAskBeforeTheyStopTheRun)
     }
 }
 
-// Where no file manager can show the result, the user is told its path.
-TEST_F(BurnRoads, AResultTheDesktopCannotShowIsNamed)
+// Where no file manager shows the result, the user is told it is made and
+// where: the folder road where the desktop cannot show it, the ISO road
+// where no file manager is on the bus and the desktop's opener answers only
+// that it started.
+TEST_F(BurnRoads, AResultNoFileManagerShowsIsToldMadeAndNamed)
 {
     installed.reveal->shows = false;
-    const auto result = start(BurnSettingRules::BurnFolder, "Unshown");
-    ASSERT_TRUE(result.has_value());
-    ASSERT_TRUE(result->isSucceeded());
+    const auto folder = start(BurnSettingRules::BurnFolder, "Unshown");
+    ASSERT_TRUE(folder.has_value());
+    ASSERT_TRUE(folder->isSucceeded());
     ASSERT_EQ(installed.alerts->alerts.size(), 1);
-    EXPECT_EQ(installed.alerts->alerts[0].content.message,
-              "The result cannot be shown in a file manager.");
+    EXPECT_EQ(installed.alerts->alerts[0].content.message, "The DVD folder is made.");
     EXPECT_EQ(installed.alerts->alerts[0].content.informativeText,
               "It is at:\n" + out + "/Unshown");
+
+    QList<QUrl> opened;
+    RevealService::install(std::make_shared<DesktopRevealService>(
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                      QStringLiteral("no-file-manager")),
+        [&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        }));
+    const auto image = start(BurnSettingRules::BurnIso, "Unshown");
+    RevealService::install(installed.reveal);
+    QDBusConnection::disconnectFromBus(QStringLiteral("no-file-manager"));
+    ASSERT_TRUE(image.has_value());
+    ASSERT_TRUE(image->isSucceeded()) << qPrintable(image->toString());
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(out)});
+    ASSERT_EQ(installed.alerts->alerts.size(), 2);
+    EXPECT_EQ(installed.alerts->alerts[1].content.message, "The DVD image is made.");
+    EXPECT_EQ(installed.alerts->alerts[1].content.informativeText, "It is at:\n" + image->output());
+    EXPECT_TRUE(image->output().startsWith(out + "/Unshown"));
 }
 
 // A name the image's labels cannot hold whole still labels the image

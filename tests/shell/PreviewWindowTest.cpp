@@ -1,13 +1,19 @@
 // The preview window on the offscreen platform: its width by aspect, the
 // main window hidden while it shows, the time texts, clicks on the picture
-// and its margins, seek drags past either end, and the highlight of the
-// button under the mouse in a grab of the window.
+// and its margins, seek drags past either end, the highlight of the button
+// under the mouse in a grab of the window, and a click on a button that
+// leads to a page slow to draw: lit at once, a busy sign until the page
+// comes, drawn off the main thread.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
+#include <QThread>
+#include <chrono>
+#include <future>
+#include <mutex>
 
 #include "../production/PreviewDiscFakes.h"
 #include "TestSupport.h"
@@ -69,6 +75,84 @@ public:
     QList<LMMediaTime> seeks;
     LMMediaTime now = 0;
 };
+
+// A page that is drawn only once the test lets it (or after 20 s), noting
+// the threads it was drawn on; dark green.
+class SlowPage : public Page {
+public:
+    QImage imageAtTime(qint64) override
+    {
+        {
+            std::lock_guard lock(mutex);
+            drawnOn << QThread::currentThread();
+        }
+        released.wait_for(std::chrono::seconds(20));
+        QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkGreen);
+        return image;
+    }
+    bool drawnOnTheMainThread()
+    {
+        std::lock_guard lock(mutex);
+        return drawnOn.contains(QCoreApplication::instance()->thread());
+    }
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::mutex mutex;
+    QList<QThread*> drawnOn;
+};
+
+// A click on the low button, whose page is slow to draw: the click returns
+// with the page not drawn and nothing drawn on the main thread; the button
+// is lit at once on the picture left and a busy sign shows until the page
+// has come, then the page shows without either.
+TEST(PreviewWindowTest, AClickLightsTheButtonAtOnceAndShowsWorkUntilThePageComes)
+{
+    MenuDisc disc;
+    const auto slow = std::make_shared<SlowPage>();
+    slow->up = disc.toLow;
+    disc.toLow->target = slow;
+    disc.dvd->setMenus({disc.menu, disc.high, slow});
+    DVDPlayCtrl preview;
+    preview.playDVD(disc.dvd);
+    PreviewDisplayView* view = preview.playerView();
+    QTRY_VERIFY_WITH_TIMEOUT(!view->displayRect().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!preview.player()->isLoadingTarget(), 10000);
+    const QRectF picture = view->displayRect();
+    const auto toView = [&](double x, double yUp) {
+        return QPoint(int(picture.left() + x / 640 * picture.width()),
+                      int(picture.bottom() - yUp / 480 * picture.height()));
+    };
+    const QImage before = view->grab().toImage();
+    const QPoint button = toView(320, 70);
+    const QPoint centre = toView(320, 240);
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, button);
+    EXPECT_EQ(preview.player()->current_play(), slow);
+    EXPECT_TRUE(preview.player()->isLoadingTarget());
+    const QImage waiting = view->grab().toImage();
+    testsupport::writeArtifact(waiting, "preview-window-click-waiting.png");
+    EXPECT_TRUE(view->showsBusySign());
+    EXPECT_NE(waiting.pixel(button), before.pixel(button)) << "the button clicked is not lit";
+    EXPECT_NE(waiting.pixel(centre), before.pixel(centre)) << "no busy sign";
+    EXPECT_EQ(waiting.pixel(toView(100, 240)), before.pixel(toView(100, 240)))
+        << "the picture left is gone";
+    // The main thread answers meanwhile.
+    QTest::qWait(200);
+    EXPECT_TRUE(preview.player()->isLoadingTarget());
+    EXPECT_FALSE(slow->drawnOnTheMainThread());
+
+    slow->release.set_value();
+    QTRY_VERIFY_WITH_TIMEOUT(!preview.player()->isLoadingTarget(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->grab().toImage().pixelColor(centre) == QColor(Qt::darkGreen),
+                             10000);
+    const QImage arrived = view->grab().toImage();
+    testsupport::writeArtifact(arrived, "preview-window-click-arrived.png");
+    EXPECT_FALSE(view->showsBusySign());
+    EXPECT_EQ(arrived.pixelColor(button), QColor(Qt::darkGreen)) << "still lit";
+    EXPECT_FALSE(slow->drawnOnTheMainThread());
+    preview.closeDVD();
+}
 
 TEST(PreviewWindowTest, OpensAtTheDiscsWidthAndHidesTheMainWindowUntilClosed)
 {

@@ -5,6 +5,9 @@
 // until its pace is measured again. Pictures of the window are written into
 // $BRISANE_TEST_ARTIFACTS.
 //
+// The first ISO of a run on a busy machine, nothing measured: the tools are
+// counted by what they write, never "less than a minute" while more are left.
+//
 // A family's disc whose tools take ten times their stated defaults: once a
 // road has measured what they took, the roads after it count them by that,
 // in the same run and in a later one (the shares kept in the user's cache
@@ -25,11 +28,13 @@
 #include <optional>
 #include <string>
 
+#include "../production/PreviewDiscFakes.h"
 #include "ChildTestRun.h"
 #include "RecordingServices.h"
 #include "RoadRun.h"
 #include "TestSupport.h"
 #include "UserFolders.h"
+#include "corvane/DVDLibrary.h"
 #include "production/ProductionResult.h"
 #include "shell/BurnDVDCtrl.h"
 #include "shell/core/MeasuredShares.h"
@@ -215,6 +220,76 @@ FamilyRoad runFamilyRoad(BurnDVDCtrl& window,
     return ::testing::AssertionSuccess();
 }
 
+// A disc of 12 minutes of menu video (0.85 GB of streams), all its stages
+// told by the road's own stages for the ISO road.
+class LongPage : public previewtest::Page {
+public:
+    double duration() const override { return 720.0; }
+};
+
+// The first ISO of a run on a busy machine, the stages as the ISO road tells
+// them and no shares measured: the encoding brings the bar to 81 % in 140 s,
+// dvdauthor crawls to 86 % in two minutes and jumps to 90 %, mkisofs takes a
+// minute and a half. The window never says "less than a minute" while more
+// than two are left, and says it as the road ends.
+TEST(ProductionWindowTimeLeft, TheFirstIsoOfARunNeverSaysLessThanAMinuteWhileMoreAreLeft)
+{
+    testsupport::UserFolders folders;
+    testsupport::InstalledServices installed;
+    auto dvd = std::make_shared<DVDLibrary>();
+    dvd->setMenus({std::make_shared<LongPage>()});
+    const QList<RemainingTimeEstimate::Stage> stages = BurnDVDCtrl::roadStages(*dvd, 0.9, 0.1, 0.0);
+    ASSERT_EQ(stages.size(), 3);
+
+    BurnDVDCtrl window;
+    double now = 0.0;
+    window.setTimeLeftClock([&now] { return now; });
+    std::atomic<BurnDVDCtrl::Weights*> bar{nullptr};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::optional<ProductionResult> ended;
+    QObject::connect(&window, &BurnDVDCtrl::roadEnded,
+                     [&ended](const ProductionResult& result) { ended = result; });
+    window.burnDVDWithBlock(
+        [&bar, released](BurnDVDWorkflow&, BurnDVDCtrl::Weights& weights) {
+            bar = &weights;
+            released.wait();
+            return ProductionResult::succeeded();
+        },
+        {}, stages);
+    while (!bar) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    constexpr double total = 351.0;
+    const auto shownAt = [](double t) {
+        return t < 140.0   ? 0.81 * t / 140.0
+               : t < 260.0 ? 0.81 + 0.05 * (t - 140.0) / 120.0
+               : t < 261.0 ? 0.86 + 0.04 * (t - 260.0)
+                           : 0.9 + 0.09 * (t - 261.0) / 90.0;
+    };
+    std::optional<double> tooSoon;
+    QString asItEnds;
+    for (double t = 0.5; t < total - 0.25; t += 0.5) {
+        now = t;
+        bar.load()->setWeights(shownAt(t), 0.0);
+        window.updateBurnProgress();
+        if (total - t > 120.0 && window.timeLeftText() == "less than a minute left") {
+            tooSoon = tooSoon.value_or(t);
+        }
+        if (t == 145.0) {
+            testsupport::writeArtifact(window.grab().toImage(),
+                                       "production-window-first-iso-tools.png");
+        }
+        asItEnds = window.timeLeftText();
+    }
+    EXPECT_FALSE(tooSoon) << "less than a minute shown with more than two left, at " << *tooSoon;
+    EXPECT_EQ(asItEnds.toStdString(), "less than a minute left");
+    release.set_value();
+    testsupport::serveUntil(ended);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->isSucceeded());
+}
+
 // The family's disc twice in one run, in a cache of its own: the first road
 // counts the tools by the stated defaults, the second by the share of the
 // encoding's time they took on the first.
@@ -293,16 +368,27 @@ TEST(ProductionWindowTimeLeft, KeptSharesThatAreNoRecordAreNotUsedAndAreWrittenA
         {"garbage", [](const QByteArray&) { return QByteArray("\x7f\x00\xff\x01\t\n\n", 7); }},
         {"empty", [](const QByteArray&) { return QByteArray(); }},
         {"another format",
-         [](const QByteArray& sound) { return "stage-shares 2" + sound.mid(sound.indexOf('\n')); }},
+         [](const QByteArray& sound) { return "stage-shares 3" + sound.mid(sound.indexOf('\n')); }},
+        // The first format's shares were of the first stage's time.
+        {"the first format",
+         [](const QByteArray& sound) { return "stage-shares 1" + sound.mid(sound.indexOf('\n')); }},
         {"a line of another format", [](const QByteArray& sound) { return sound + "what else\n"; }},
         {"no line break at its end", [](const QByteArray& sound) { return sound.chopped(1); }},
-        {"a share too few", [](const QByteArray& sound) { return withShares(sound, "1 0.78"); }},
+        {"a share too few", [](const QByteArray& sound) { return withShares(sound, "0.6 0.4"); }},
         {"a share too many",
-         [](const QByteArray& sound) { return withShares(sound, "1 0.78 0.07 0.1"); }},
-        {"not a number", [](const QByteArray& sound) { return withShares(sound, "1 nan 0.07"); }},
-        {"infinite", [](const QByteArray& sound) { return withShares(sound, "1 inf 0.07"); }},
-        {"negative", [](const QByteArray& sound) { return withShares(sound, "1 -0.78 0.07"); }},
-        {"huge", [](const QByteArray& sound) { return withShares(sound, "1 1e300 0.07"); }},
+         [](const QByteArray& sound) { return withShares(sound, "0.5 0.3 0.1 0.1"); }},
+        {"not a number", [](const QByteArray& sound) { return withShares(sound, "0.5 nan 0.5"); }},
+        {"infinite", [](const QByteArray& sound) { return withShares(sound, "0.5 inf 0.5"); }},
+        {"negative", [](const QByteArray& sound) { return withShares(sound, "0.6 -0.1 0.5"); }},
+        {"huge", [](const QByteArray& sound) { return withShares(sound, "0.5 1e300 0.5"); }},
+        // Shares of the first stage's time, as the first format kept them: a
+        // road of 15 s would be told hours.
+        {"a share of 1000",
+         [](const QByteArray& sound) { return withShares(sound, "1 1000 0.07"); }},
+        {"not summing to the road",
+         [](const QByteArray& sound) { return withShares(sound, "0.5 0.2 0.1"); }},
+        {"a first stage that took nothing",
+         [](const QByteArray& sound) { return withShares(sound, "0 0.5 0.5"); }},
         {"a link to a file of the test's own", {}, Link::File},
         {"a link to a folder of the test's own", {}, Link::Folder},
     };
@@ -317,7 +403,7 @@ TEST(ProductionWindowTimeLeft, KeptSharesThatAreNoRecordAreNotUsedAndAreWrittenA
             ASSERT_TRUE(countedByDefaults(runFamilyRoad(window))) << "the first road";
         }
         const QByteArray sound = contentOf(kept);
-        ASSERT_TRUE(sound.startsWith("stage-shares 1\n")) << sound.toStdString();
+        ASSERT_TRUE(sound.startsWith("stage-shares 2\n")) << sound.toStdString();
         switch (c.link) {
             case Link::None:
                 ASSERT_TRUE(write(kept, c.damaged(sound)));
@@ -351,7 +437,7 @@ TEST(ProductionWindowTimeLeft, KeptSharesThatAreNoRecordAreNotUsedAndAreWrittenA
             EXPECT_EQ(contentOf(own + QStringLiteral("/stage-shares")), sound);
         } else {
             EXPECT_FALSE(QFileInfo(kept).isSymLink());
-            EXPECT_TRUE(contentOf(kept).startsWith("stage-shares 1\n"));
+            EXPECT_TRUE(contentOf(kept).startsWith("stage-shares 2\n"));
         }
         if (c.link == Link::File) {
             EXPECT_EQ(contentOf(own), sound);

@@ -1,7 +1,8 @@
 // The time left of a production road, as exact as a plain rate allows: a
 // table of roads (the ISO road of a film: the encoding through 81 % of the
-// bar, then dvdauthor and mkisofs) and the error each allows, and the words
-// the window shows for a time.
+// bar, then dvdauthor and mkisofs) and the error each allows, never "less
+// than a minute" while more than two are left; the shares a road measures
+// and those no road can have; and the words the window shows for a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,17 @@ QList<Leg> filmIso(double encoding, double authoring = 13.0, double imaging = 5.
     return {{encoding, 0.81}, {authoring, 0.9}, {imaging, 1.0}};
 }
 
+// The stages of the film's ISO road on its first run, as the road tells
+// them: the encoding predicted at `encoding`, the tools by the bytes they
+// write (the disc's, and the image a little more).
+QList<Stage> firstRunIsoStages(double encoding = 51.0)
+{
+    constexpr double disc = 0.85e9;
+    return {{0.0, 0.81, encoding, false, disc},
+            {0.81, 0.9, -1.0, false, disc},
+            {0.9, 1.0, -1.0, false, disc * 1.01}};
+}
+
 // The window's one stage when a road tells none (the burn of an image).
 const QList<Stage> wholeBar = {{0.0, 0.99, -1.0}};
 
@@ -101,7 +113,8 @@ QList<Stage> predictedAfter(const Road& road, const QList<Stage>& stages)
 // The window's time left, sampled every 0.1 s on the test's own clock, as
 // each road goes: it never grows while the bar stands still, shows nothing
 // once it has stood still or crawled a few seconds (and until its pace is
-// measured again), and stays within the row's error of the true time left.
+// measured again), never says "less than a minute" while more than two are
+// left, and stays within the row's error of the true time left.
 TEST(RemainingTimeEstimate, EachRoadStaysWithinItsAllowedError)
 {
     const QList<Row> rows = {
@@ -187,6 +200,29 @@ TEST(RemainingTimeEstimate, EachRoadStaysWithinItsAllowedError)
          -1,
          {6, 60, 95},
          {{{55.0, 0.81}, {33.0, 0.9}, {8.0, 1.0}}}},
+        // The first road of a run, nothing measured: the tools are counted
+        // at the rate the encoding wrote the disc's bytes, 2 x 140 s as it
+        // ends, where dvdauthor crawls for two minutes and the image takes
+        // one and a half: 211 s. As dvdauthor's crawl ends, its pace counts
+        // 96 s for the second it takes, and the image 140 s for its 90.
+        {"the first ISO of a run on a busy machine",
+         {{{140.0, 0.81}, {120.0, 0.86}, {1.0, 0.9}, {90.0, 1.0}}},
+         firstRunIsoStages(),
+         1.65,
+         -1,
+         -1,
+         {100, 145, 200, 300}},
+        // Quiet, the tools write the disc at ten times the encoding's rate:
+        // counted at its rate they are foreseen too long, never too short,
+        // until they run: as dvdauthor starts, 400 s where 20 are left; its
+        // own pace, then its rate for the image, tell the truth.
+        {"the first ISO of a run on a quiet machine",
+         {filmIso(200.0, 13.0, 7.0)},
+         firstRunIsoStages(200.0),
+         20.0,
+         -1,
+         -1,
+         {20, 100, 205}},
         // dvdauthor stands still, then writes its files at once: nothing is
         // shown until its pace is measured again, by when it has ended.
         {"dvdauthor stands still for 35 s, then runs in 1.5 s",
@@ -206,7 +242,7 @@ TEST(RemainingTimeEstimate, EachRoadStaysWithinItsAllowedError)
         std::optional<double> before;
         QList<double> shownAt = row.shownAt;
         // The first sample that breaks each rule.
-        std::optional<double> grew, shownWhileStill, missing;
+        std::optional<double> grew, shownWhileStill, missing, tooSoon;
         for (int tick = 1; tick < qRound(row.road.total() * 10.0); ++tick) {
             const double t = tick / 10.0;
             const double shown = row.road.shownAt(t);
@@ -228,6 +264,10 @@ TEST(RemainingTimeEstimate, EachRoadStaysWithinItsAllowedError)
                 continue;
             }
             const double truth = row.road.total() - t;
+            if (truth > 120.0 && RemainingTimeEstimate::textFor(*left) ==
+                                     QStringLiteral("less than a minute left")) {
+                tooSoon = tooSoon.value_or(t);
+            }
             const double error = std::abs(*left - truth) / std::max(truth, 10.0);
             if (error > worst) {
                 worst = error;
@@ -238,7 +278,56 @@ TEST(RemainingTimeEstimate, EachRoadStaysWithinItsAllowedError)
         EXPECT_FALSE(shownWhileStill)
             << "a time shown while the bar stood still, at " << *shownWhileStill;
         EXPECT_FALSE(missing) << "nothing shown at " << *missing;
+        EXPECT_FALSE(tooSoon) << "less than a minute shown with more than two left, at "
+                              << *tooSoon;
         EXPECT_LE(worst, row.allowed) << "at " << worstAt;
+    }
+}
+
+// What a road measures are shares of its time, and a road after it predicts
+// its later stages by them; shares no road can have predict nothing.
+TEST(RemainingTimeEstimate, SharesNoRoadCanHavePredictNothing)
+{
+    const QList<Stage> stages = filmIsoStages(100.0);
+    const QList<double> measured = [&] {
+        RemainingTimeEstimate estimate(stages);
+        const Road road{filmIso(200.0, 40.0, 10.0)};
+        for (int tick = 1; tick < qRound(road.total() * 10.0); ++tick) {
+            estimate.addSample(tick / 10.0, road.shownAt(tick / 10.0));
+        }
+        return estimate.stageShares();
+    }();
+    ASSERT_EQ(measured.size(), 3);
+    EXPECT_NEAR(measured[0], 0.8, 1e-3);
+    EXPECT_NEAR(measured[1], 0.16, 1e-3);
+    EXPECT_TRUE(RemainingTimeEstimate::areShares(measured, 3));
+    const QList<Stage> predicted = RemainingTimeEstimate::predictedByShares(stages, measured);
+    EXPECT_TRUE(predicted[1].measured);
+    EXPECT_NEAR(predicted[1].predictedSeconds, 20.0, 0.1);
+    EXPECT_NEAR(predicted[2].predictedSeconds, 5.0, 0.1);
+
+    const struct {
+        const char* name;
+        QList<double> shares;
+    } none[] = {
+        {"a share of 1000", {1.0, 1000.0, 0.07}},
+        {"a share above 1", {0.5, 1.5, -1.0}},
+        {"a negative share", {0.8, -0.1, 0.3}},
+        {"not a number", {0.8, qQNaN(), 0.2}},
+        {"infinite", {0.8, qInf(), 0.2}},
+        {"a first stage that took nothing", {0.0, 0.5, 0.5}},
+        {"not summing to the whole road", {0.5, 0.2, 0.1}},
+        {"a share too few", {0.8, 0.2}},
+        {"a share too many", {0.7, 0.2, 0.05, 0.05}},
+    };
+    for (const auto& c : none) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(RemainingTimeEstimate::areShares(c.shares, stages.size()));
+        const QList<Stage> kept = RemainingTimeEstimate::predictedByShares(stages, c.shares);
+        for (qsizetype i = 0; i < stages.size(); ++i) {
+            EXPECT_EQ(kept[i].predictedSeconds, stages[i].predictedSeconds);
+            EXPECT_FALSE(kept[i].measured);
+        }
     }
 }
 

@@ -3,25 +3,20 @@
 #include <QByteArrayList>
 #include <QDebug>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <utility>
 
 #include "platform/CacheFolder.h"
+#include "shell/core/RemainingTimeEstimate.h"
 
 namespace {
 
 const QString Folder = QStringLiteral("production");
 const QByteArray File = QByteArrayLiteral("stage-shares");
-const QByteArray Format = QByteArrayLiteral("stage-shares 1");
+const QByteArray Format = QByteArrayLiteral("stage-shares 2");
 
 // The layouts and their shares, the most recent first.
 using Kept = QList<std::pair<QByteArray, QList<double>>>;
-
-bool isSane(double share)
-{
-    return std::isfinite(share) && share >= 0.0 && share <= MeasuredShares::MaximumShare;
-}
 
 // The shares of one layout's line; nothing when it is of another format.
 std::optional<std::pair<QByteArray, QList<double>>> lineOf(const QByteArray& line)
@@ -38,10 +33,13 @@ std::optional<std::pair<QByteArray, QList<double>>> lineOf(const QByteArray& lin
     for (const QByteArray& value : values) {
         bool ok = false;
         const double share = value.toDouble(&ok);
-        if (!ok || !isSane(share)) {
+        if (!ok) {
             return std::nullopt;
         }
         shares.append(share);
+    }
+    if (!RemainingTimeEstimate::areShares(shares, values.size())) {
+        return std::nullopt;
     }
     return std::pair(fields[0], shares);
 }
@@ -127,7 +125,7 @@ bool MeasuredShares::record(const QString& layout, const QList<double>& shares)
     const QByteArray key = layout.toUtf8();
     QString problem;
     if (key.isEmpty() || key.contains('\t') || key.contains('\n') ||
-        shares.size() != key.count(' ') + 1 || !std::all_of(shares.begin(), shares.end(), isSane)) {
+        !RemainingTimeEstimate::areShares(shares, key.count(' ') + 1)) {
         problem = QStringLiteral("they do not fit their layout, or are out of range");
     } else {
         const CacheFolder folder(Folder, true);

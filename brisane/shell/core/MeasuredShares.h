@@ -1,6 +1,6 @@
 #pragma once
-// What the stages of a production road took, as shares of its first stage's
-// time (RemainingTimeEstimate::stageShares), kept on disk for the later runs
+// What the stages of a production road took, as shares of the road's time
+// (RemainingTimeEstimate::stageShares), kept on disk for the later runs
 // of the program: a road predicts its later stages by the shares last
 // measured on a road of the same layout (its stages' ranges), from the first
 // road of a run on. Only the first road of a layout on a machine, or after
@@ -12,16 +12,18 @@
 // the main thread does not wait for the disk, and a file a power loss cut is
 // no record, as below). After a line naming its format, one line for
 // each layout, the most recent first and no more than Capacity of them:
-//     stage-shares 1
+//     stage-shares 2
 //     <layout>\t<share> <share> ...
 // the layout as the road names it, its stages separated by single spaces
 // (no tab or line break in it), then one share for each of its stages.
 //
 // The file is read as one the program did not write: one larger than
-// MaxBytes, a line of another format, a layout with another count of shares
-// than it has stages, or a share that is not finite or outside 0 to
-// MaximumShare, and the whole file is no record (a line in the log); the
-// next shares measured replace it. Shares out of that range are not kept.
+// MaxBytes, a line of another format (the first format's shares were of the
+// first stage's time), a layout with another count of shares than it has
+// stages, or shares no road can have (RemainingTimeEstimate::areShares: a
+// share that is not finite or outside 0 to 1, a first share of 0, shares
+// that do not sum to 1), and the whole file is no record (a line in the
+// log); the next shares measured replace it. Such shares are not kept.
 //
 // Nothing here fails a production: shares that cannot be read are none, and
 // shares that cannot be kept are a line in the log. For the main thread (a
@@ -35,7 +37,6 @@ class MeasuredShares {
 public:
     static constexpr qint64 MaxBytes = 16 * 1024;
     static constexpr int Capacity = 8;
-    static constexpr double MaximumShare = 1000.0;
 
     // The shares last measured on a road of `layout`; empty when none are
     // kept for it.

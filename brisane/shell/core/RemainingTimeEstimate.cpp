@@ -118,8 +118,10 @@ bool RemainingTimeEstimate::isPaceKnown() const
 std::optional<double> RemainingTimeEstimate::leftOfCurrent() const
 {
     const Stage& stage = m_stages[m_current];
-    if (m_current > 0 && stage.measured && stage.predictedSeconds >= 0.0) {
-        const double left = stage.predictedSeconds * scale() - (m_now - m_entered[m_current]);
+    const std::optional<double> predicted =
+        m_current > 0 ? predictionOf(m_current) : std::optional<double>();
+    if (predicted && stage.measured) {
+        const double left = *predicted - (m_now - m_entered[m_current]);
         if (left > 0.0) {
             return left;
         }
@@ -130,10 +132,10 @@ std::optional<double> RemainingTimeEstimate::leftOfCurrent() const
     const Move& last = m_moves.last();
     const double rangeLeft = std::max(stage.to - last.shown, 0.0);
     if (!isPaceKnown()) {
-        if (stage.predictedSeconds < 0.0 || m_current == 0 || m_measuredAgain) {
+        if (!predicted || m_measuredAgain) {
             return std::nullopt;
         }
-        return stage.predictedSeconds * scale() * rangeLeft / std::max(stage.to - stage.from, 1e-9);
+        return *predicted * rangeLeft / std::max(stage.to - stage.from, 1e-9);
     }
     const Move& first = m_moves.first();
     const double pace = (last.shown - first.shown) / (last.seconds - first.seconds);
@@ -154,16 +156,73 @@ double RemainingTimeEstimate::scale() const
     return left ? std::clamp((m_now + *left) / predicted, MinimumScale, MaximumScale) : 1.0;
 }
 
+std::optional<double> RemainingTimeEstimate::firstSeconds() const
+{
+    if (m_current == 0) {
+        const std::optional<double> left = leftOfCurrent();
+        return left ? std::optional(m_now + *left) : std::nullopt;
+    }
+    for (qsizetype next = 1; next < m_entered.size(); ++next) {
+        if (m_entered[next] >= 0.0) {
+            return m_entered[next] - m_entered[0];
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> RemainingTimeEstimate::writingRate() const
+{
+    // The last stage that has ended, told its bytes and took some time.
+    qsizetype next = m_current;
+    for (qsizetype stage = m_current - 1; stage > 0; --stage) {
+        if (m_entered[stage] < 0.0) {
+            continue;
+        }
+        const double seconds = m_entered[next] - m_entered[stage];
+        if (m_stages[stage].bytes > 0.0 && seconds > 0.0) {
+            return m_stages[stage].bytes / seconds;
+        }
+        next = stage;
+    }
+    const std::optional<double> first = firstSeconds();
+    if (m_stages[0].bytes <= 0.0 || !first || *first <= 0.0) {
+        return std::nullopt;
+    }
+    return m_stages[0].bytes / *first;
+}
+
+std::optional<double> RemainingTimeEstimate::predictionOf(qsizetype stage) const
+{
+    const Stage& later = m_stages[stage];
+    const Stage& first = m_stages[0];
+    if (later.measured && later.predictedSeconds >= 0.0 && first.predictedSeconds > 0.0) {
+        const std::optional<double> seconds = firstSeconds();
+        return seconds ? std::optional(later.predictedSeconds / first.predictedSeconds * *seconds)
+                       : std::nullopt;
+    }
+    if (!later.measured && later.bytes > 0.0) {
+        if (const std::optional<double> rate = writingRate()) {
+            return later.bytes / *rate;
+        }
+        if (first.bytes > 0.0) {
+            return std::nullopt;
+        }
+    }
+    if (later.predictedSeconds < 0.0) {
+        return std::nullopt;
+    }
+    return later.predictedSeconds * scale();
+}
+
 std::optional<double> RemainingTimeEstimate::remainingSeconds() const
 {
     if (m_current < 0) {
         return std::nullopt;
     }
     std::optional<double> left = leftOfCurrent();
-    const double factor = scale();
     for (qsizetype later = m_current + 1; left && later < m_stages.size(); ++later) {
-        const double predicted = m_stages[later].predictedSeconds;
-        left = predicted < 0.0 ? std::nullopt : std::optional(*left + predicted * factor);
+        const std::optional<double> predicted = predictionOf(later);
+        left = predicted ? std::optional(*left + *predicted) : std::nullopt;
     }
     return left;
 }
@@ -182,24 +241,42 @@ QList<double> RemainingTimeEstimate::stageShares() const
         }
     }
     seconds[entered] = m_now - m_entered[entered];
-    const double first = seconds[0];
-    if (first <= 0.0) {
+    if (seconds[0] <= 0.0) {
         return {};
     }
+    double total = 0.0;
+    for (const double stage : seconds) {
+        total += stage;
+    }
     for (double& share : seconds) {
-        share /= first;
+        share /= total;
     }
     return seconds;
+}
+
+bool RemainingTimeEstimate::areShares(const QList<double>& shares, qsizetype count)
+{
+    if (count < 1 || shares.size() != count || !(shares[0] > 0.0)) {
+        return false;
+    }
+    double total = 0.0;
+    for (const double share : shares) {
+        if (!std::isfinite(share) || share < 0.0 || share > 1.0) {
+            return false;
+        }
+        total += share;
+    }
+    return std::abs(total - 1.0) <= ShareSumTolerance;
 }
 
 QList<RemainingTimeEstimate::Stage> RemainingTimeEstimate::predictedByShares(
     QList<Stage> stages, const QList<double>& shares)
 {
-    if (shares.size() != stages.size() || stages.isEmpty() || stages[0].predictedSeconds <= 0.0) {
+    if (!areShares(shares, stages.size()) || stages[0].predictedSeconds <= 0.0) {
         return stages;
     }
     for (qsizetype later = 1; later < stages.size(); ++later) {
-        stages[later].predictedSeconds = shares[later] * stages[0].predictedSeconds;
+        stages[later].predictedSeconds = shares[later] / shares[0] * stages[0].predictedSeconds;
         stages[later].measured = true;
     }
     return stages;

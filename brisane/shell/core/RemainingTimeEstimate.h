@@ -26,17 +26,26 @@
 // its inverse (the bar crawls, or the crawl has ended), is measured again
 // from that move, its new base.
 //
-// Each later stage counts its predicted seconds, scaled once by how the first
-// stage's time compares with its own prediction: while it runs, its time run
-// and left; once it has ended, the time it took (within MinimumScale to
-// MaximumScale). A later stage without a prediction leaves the time unknown.
+// Each later stage counts its predicted seconds:
+// - one measured on an earlier road (below) at its share of the first
+//   stage's time: while the first runs, its time run and left; once it has
+//   ended, the time it took;
+// - one not measured that tells the bytes it writes at the rate the last
+//   stage that has ended wrote its own, the first stage's while no later
+//   one has: a tool that writes the disc's bytes is counted at the time the
+//   encoding (then the tool before it) took to write them, however busy
+//   the machine is;
+// - else its stated default, scaled once by how the first stage's time
+//   compares with its own prediction (within MinimumScale to MaximumScale).
+// A later stage without any leaves the time unknown.
 //
-// A road measures what its stages took as shares of the first's
-// (stageShares); a road like it after it may predict its later stages by
-// them (predictedByShares). Such a stage, once running, counts its scaled
-// prediction down from its start while any is left, however its bar moves
-// (a tool's bar need not follow its work: dvdauthor's may crawl, then jump),
-// and the pace of its bar after that.
+// A road measures what its stages took as shares of its whole time
+// (stageShares: each from 0 to 1, together 1, the first's above 0); a road
+// like it after it may predict its later stages by them (predictedByShares),
+// unless they are no shares a road can have (areShares). Such a stage, once
+// running, counts its prediction down from its start while any is left,
+// however its bar moves (a tool's bar need not follow its work: dvdauthor's
+// may crawl, then jump), and the pace of its bar after that.
 
 #include <QList>
 #include <QString>
@@ -51,6 +60,8 @@ public:
         double predictedSeconds = -1.0;
         // The prediction is its measured share of the first stage's.
         bool measured = false;
+        // The bytes it writes; negative when not known.
+        double bytes = -1.0;
     };
     static constexpr double SettleSeconds = 2.0;
     static constexpr double KnownShare = 0.05;
@@ -59,6 +70,9 @@ public:
     static constexpr double ChangeShare = 0.25;
     static constexpr double MinimumScale = 0.25;
     static constexpr double MaximumScale = 4.0;
+    // How far the shares of a road may sum away from 1 (they are kept
+    // rounded).
+    static constexpr double ShareSumTolerance = 1e-4;
 
     explicit RemainingTimeEstimate(QList<Stage> stages = {}, double settle = SettleSeconds);
 
@@ -68,12 +82,16 @@ public:
     std::optional<double> remainingSeconds() const;
     // The seconds each stage took up to the last sample (from the sample it
     // was entered at to the next entered stage's), each as a share of the
-    // first's: 0 for a stage the bar went past. Empty until a later stage
-    // has been entered.
+    // road's time so far: 0 for a stage the bar went past. Empty until a
+    // later stage has been entered.
     QList<double> stageShares() const;
+    // Whether `shares` are what a road of `count` stages can have measured:
+    // one for each stage, each finite and from 0 to 1, the first's above 0,
+    // together 1.
+    static bool areShares(const QList<double>& shares, qsizetype count);
     // `stages` with each later stage predicted at its share of the first's
-    // prediction (measured); as they are when the shares do not fit them or
-    // the first has no prediction.
+    // prediction (measured); as they are when the shares are no shares of
+    // them (areShares) or the first has no prediction.
     static QList<Stage> predictedByShares(QList<Stage> stages, const QList<double>& shares);
 
     // The words shown for a time left, rounded: "less than a minute left",
@@ -98,8 +116,17 @@ private:
     bool hasPaceChanged() const;
     bool isPaceKnown() const;
     std::optional<double> leftOfCurrent() const;
-    // The factor of the later stages' predictions.
+    // The factor of the later stages' stated defaults.
     double scale() const;
+    // The seconds the first stage takes: once it has ended, what it took;
+    // while it runs, its time run and left. None while not known.
+    std::optional<double> firstSeconds() const;
+    // The bytes a second the last ended stage that tells its bytes wrote, or
+    // the first stage; none while not known.
+    std::optional<double> writingRate() const;
+    // The seconds the later stage `stage` is predicted to take; none when
+    // not known.
+    std::optional<double> predictionOf(qsizetype stage) const;
 
     QList<Stage> m_stages;
     // The sample each stage was entered at; negative for one not entered.
