@@ -84,6 +84,12 @@ QString describe(const Excess& excess, bool noMenu)
                 .arg(pageSubject(excess))
                 .arg(excess.count)
                 .arg(excess.limit);
+        case Excess::Kind::Unplaced:
+            return QStringLiteral(
+                       "%1 has no room for %2 of its %3 buttons: move titles to another page.")
+                .arg(pageSubject(excess))
+                .arg(excess.count)
+                .arg(excess.limit);
     }
     return excess.description();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Whether the disc a project makes fits the DVD format (DVDFormatLimits: at
-// most 99 titles, 99 chapters in a title, 36 buttons on a menu page), told
+// most 99 titles, 99 chapters in a title, 36 buttons on a menu page, each
+// with room on the page), told
 // with the names the title list shows, so that the user finds what to
 // change: 'Menu page "Menu Page_0" would have 37 buttons, ...', 'The chapter
 // page of "Title_2" on "Menu Page_0" ...'. Pages and titles without a name
