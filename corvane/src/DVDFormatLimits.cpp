@@ -1,7 +1,6 @@
 #include "corvane/DVDFormatLimits.h"
 
 #include "corvane/DVDMenuElement.h"
-#include "corvane/DVDMenuMake.h"
 #include "corvane/DVDMenuPage.h"
 #include "corvane/DVDTitleVideo.h"
 
@@ -21,11 +20,6 @@ QString DVDFormatLimits::Excess::description() const
         case Kind::Buttons:
             return QStringLiteral(
                        "Menu %1 would have %2 buttons, more than the %3 a DVD menu can hold.")
-                .arg(position + 1)
-                .arg(count)
-                .arg(limit);
-        case Kind::Unplaced:
-            return QStringLiteral("Menu %1 has no room for %2 of its %3 buttons.")
                 .arg(position + 1)
                 .arg(count)
                 .arg(limit);
@@ -55,8 +49,6 @@ QList<DVDFormatLimits::Excess> DVDFormatLimits::excesses(const DVDLibrary& dvd)
         const qsizetype buttons = buttonCount(menus.at(m));
         if (buttons > MaximumButtons) {
             found.append({Excess::Kind::Buttons, buttons, MaximumButtons, menus.at(m), m});
-        } else if (const qsizetype unplaced = unplacedButtonCount(menus.at(m), dvd)) {
-            found.append({Excess::Kind::Unplaced, unplaced, buttons, menus.at(m), m});
         }
     }
     return found;
@@ -74,21 +66,4 @@ qsizetype DVDFormatLimits::buttonCount(const DVDLibrary::MenuPtr& menu)
         }
     }
     return buttons;
-}
-
-qsizetype DVDFormatLimits::unplacedButtonCount(const DVDLibrary::MenuPtr& menu,
-                                               const DVDLibrary& dvd)
-{
-    if (!menu) {
-        return 0;
-    }
-    qsizetype unplaced = 0;
-    for (const auto& element : menu->items()) {
-        if (element && element->jump() &&
-            DVDMenuMake::scaleRect(element->frame(), menu->menuSize(), dvd.dvdVideoSize())
-                .isEmpty()) {
-            ++unplaced;
-        }
-    }
-    return unplaced;
 }

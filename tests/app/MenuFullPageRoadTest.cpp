@@ -1,6 +1,6 @@
 // Full menu pages on the program's own road, on a PAL 16:9 disc: one-second
-// clips imported through the title list's open panel, 13 or 24 titles on one
-// list page, or 12 on each of two pages (the first then has a next button
+// clips imported through the title list's open panel, 13, 24 or 36 titles on
+// one list page, or 12 on each of two pages (the first then has a next button
 // too), produced as a DVD folder from the burn settings sheet with the real
 // tools. Every button of every page is its own: in the menu editor each
 // title's item has a place of its own on the page; the preview, clicked on
@@ -17,7 +17,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 
 #include "../shell/DiscNavigator.h"
@@ -118,7 +120,7 @@ QPoint videoCentre(const DVDLibrary& dvd, const DVDLibrary::MenuPtr& menu,
     return QPoint(int(centre.x()), int(dvd.dvdVideoSize().height() - centre.y()));
 }
 
-class MenuFullPageRoadTest : public LaunchedShellTest, public testing::WithParamInterface<Case> {
+class FullPageRoad : public LaunchedShellTest {
 protected:
     void SetUp() override
     {
@@ -228,7 +230,8 @@ protected:
 
     // Each page at the DVD frame size with the disc's areas outlined and each
     // item's button number (from 1, in the disc's order) at its area.
-    void writePictures(const DVDLibrary& dvd, const discreadback::ReadBack& back) const
+    static void writePictures(const DVDLibrary& dvd, const discreadback::ReadBack& back,
+                              const QString& name)
     {
         for (qsizetype k = 0; k < dvd.menus().size() && k < back.menuButtons.size(); ++k) {
             const auto page = std::dynamic_pointer_cast<DVDPage>(dvd.menus()[k]);
@@ -249,13 +252,15 @@ protected:
             }
             painter.end();
             testsupport::writeArtifact(
-                picture, QString("menu-full-page-%1-page%2.png").arg(GetParam().name).arg(k + 1));
+                picture, QString("menu-full-page-%1-page%2.png").arg(name).arg(k + 1));
         }
     }
 
     QString media;
     QString out;
 };
+
+class MenuFullPageRoadTest : public FullPageRoad, public testing::WithParamInterface<Case> {};
 
 TEST_P(MenuFullPageRoadTest, EveryTitleHasItsOwnButtonInTheEditorThePreviewAndOnTheDisc)
 {
@@ -298,7 +303,7 @@ TEST_P(MenuFullPageRoadTest, EveryTitleHasItsOwnButtonInTheEditorThePreviewAndOn
     ASSERT_TRUE(back.opened);
     EXPECT_TRUE(back.menusPalWide);
     ASSERT_EQ(back.menuButtons.size(), dvd->menus().size());
-    writePictures(*dvd, back);
+    writePictures(*dvd, back, c.name);
     for (qsizetype k = 0; k < dvd->menus().size(); ++k) {
         // A set: a button that copies another's area counts once.
         EXPECT_EQ(back.menuButtons[k].size(), buttonsOf(dvd->menus()[k]).size()) << "page " << k;
@@ -315,12 +320,39 @@ TEST_P(MenuFullPageRoadTest, EveryTitleHasItsOwnButtonInTheEditorThePreviewAndOn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PalWide, MenuFullPageRoadTest,
-                         testing::Values(Case{"ThirteenTitles", {13}},
-                                         Case{"TwentyFourTitles", {24}},
-                                         Case{"TwoPagesOfTwelve", {12, 12}}),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    PalWide, MenuFullPageRoadTest,
+    testing::Values(Case{"ThirteenTitles", {13}}, Case{"TwentyFourTitles", {24}},
+                    Case{"ThirtySixTitles", {36}}, Case{"TwoPagesOfTwelve", {12, 12}}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The user has made one title's picture as large as the page; titles
+// imported then find no room. The burn settings sheet tells it and keeps
+// Start disabled, and nothing is made.
+TEST_F(FullPageRoad, APageWithoutRoomForItsTitlesIsToldAtTheSheet)
+{
+    disc().setDvdFormat(1);
+    ASSERT_NO_FATAL_FAILURE(fillPage(0, 1));
+    const auto listPage = delegate().dateResource()->dvdPageArray().value(0);
+    const auto first = listPage->titleDataArray().first()->menuItem();
+    ASSERT_TRUE(first);
+    first->setFrame(QRectF(QPointF(0, 0), disc().menuCanvasSize()));
+    QStringList paths;
+    for (int i = 0; i < 2; ++i) {
+        paths << QString("%1/more-%2.mp4").arg(media).arg(i);
+        ASSERT_TRUE(QFile::copy(media + "/clip.mp4", paths.last()));
+    }
+    import(paths, &ListEditViewController::addVideoToListAction, 3);
+
+    const QString expected = "has no room for 2 of its titles";
+    BurnSettingWindow* sheet = burnSheet(BurnSettingRules::BurnFolder, out, "NoRoom");
+    EXPECT_TRUE(sheet->statusString().contains(expected)) << qPrintable(sheet->statusString());
+    EXPECT_FALSE(sheet->startButton()->isEnabled());
+    const auto made = testsupport::startAndWait(*sheet);
+    if (made) {
+        EXPECT_FALSE(made->isSucceeded());
+    }
+    EXPECT_FALSE(QFileInfo::exists(out + "/NoRoom"));
+}
 
 }  // namespace

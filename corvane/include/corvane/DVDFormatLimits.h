@@ -1,7 +1,6 @@
 #pragma once
 // What one DVD-Video disc can hold, and where a disc model goes past it: at
-// most 99 titles, 99 chapters in a title and 36 buttons on a menu page, each
-// with an area of its own on the picture.
+// most 99 titles, 99 chapters in a title and 36 buttons on a menu page.
 // dvdauthor refuses a page of too many buttons, or a jump to a title past
 // the 99th, only once every stream has been encoded, and authors a title of
 // too many chapters into a disc players cannot use; so production asks here
@@ -11,10 +10,8 @@
 // Everything is counted as the dvdauthor description writes it
 // (DVDAuthorDocument): every entry of `titles` is a title; every chapter of
 // a title video is a chapter; every element of a page that has a jump is a
-// button of that page (its subpicture button too). A button whose frame
-// gives no area on the picture (a title the page's layout found no room for
-// keeps an empty frame) could never be chosen. A disc without menus has no
-// buttons. Any thread; the library is only read.
+// button of that page (its subpicture button too). A disc without menus has
+// no buttons. Any thread; the library is only read.
 
 #include <QList>
 #include <QString>
@@ -29,8 +26,7 @@ public:
 
     // One limit the disc goes past.
     struct Excess {
-        // Unplaced: `count` buttons of the page's `limit` have no area.
-        enum class Kind { Titles, Chapters, Buttons, Unplaced };
+        enum class Kind { Titles, Chapters, Buttons };
         Kind kind = Kind::Titles;
         // What the disc would hold, and the most the format allows.
         qsizetype count = 0;
@@ -54,6 +50,4 @@ public:
     static QList<Excess> excesses(const DVDLibrary& dvd);
     // The buttons of a page: its elements that lead somewhere.
     static qsizetype buttonCount(const DVDLibrary::MenuPtr& menu);
-    // The buttons of a page that have no area on the disc's picture.
-    static qsizetype unplacedButtonCount(const DVDLibrary::MenuPtr& menu, const DVDLibrary& dvd);
 };
