@@ -5,9 +5,11 @@
 // tools. Every button of every page is its own: in the menu editor each
 // title's item has a place of its own on the page; the preview, clicked on
 // the item, plays the item's own title (or shows the next page); the disc,
-// read back with libdvdread, has every button's area apart from the others'
-// and as the page lays it out, and, played with libdvdnav, the button under
-// the item plays that same title (or shows that page).
+// read back with libdvdread, has 16:9 menus (their attributes and every
+// picture) and every button's area apart from the others' and as the page
+// lays it out, and, played with libdvdnav, the button under the item plays
+// that same title (or shows that page). A page without room for its titles
+// is told at the burn settings sheet before anything is made.
 //
 // When BRISANE_TEST_ARTIFACTS names a folder, each page is written there as
 // "menu-full-page-<case>-page<n>.png": the menu picture at the DVD frame
@@ -302,6 +304,17 @@ TEST_P(MenuFullPageRoadTest, EveryTitleHasItsOwnButtonInTheEditorThePreviewAndOn
     const discreadback::ReadBack back = discreadback::readBack(folder);
     ASSERT_TRUE(back.opened);
     EXPECT_TRUE(back.menusPalWide);
+    // Every picture of the menus is 16:9 in the stream too.
+    QString shapes;
+    ASSERT_EQ(testsupport::runProgram("ffprobe",
+                                      {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                       "frame=sample_aspect_ratio", "-of", "default=nw=1:nk=1",
+                                       folder + "/VIDEO_TS/VTS_01_0.VOB"},
+                                      &shapes),
+              0);
+    const QStringList frames = shapes.split('\n', Qt::SkipEmptyParts);
+    EXPECT_FALSE(frames.isEmpty());
+    EXPECT_EQ(frames.count("64:45"), frames.size()) << qPrintable(shapes.left(200));
     ASSERT_EQ(back.menuButtons.size(), dvd->menus().size());
     writePictures(*dvd, back, c.name);
     for (qsizetype k = 0; k < dvd->menus().size(); ++k) {
