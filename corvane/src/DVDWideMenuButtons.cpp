@@ -144,7 +144,7 @@ QString DVDWideMenuButtons::markMenusWide(const QString& videoTs)
 QString DVDWideMenuButtons::markInformationFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
         return QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
     }
     const QByteArray head = file.read(menuVideoAttributes + 1);
@@ -166,7 +166,7 @@ QString DVDWideMenuButtons::markInformationFile(const QString& path)
 QString DVDWideMenuButtons::markMenuStream(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
         return QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
     }
     if (file.size() % sectorSize != 0) {
