@@ -1,5 +1,7 @@
 #include "model/DiscLimitCheck.h"
 
+#include <algorithm>
+
 #include "corvane/DVDChapterVideo.h"
 #include "corvane/DVDFormatLimits.h"
 #include "corvane/DVDMenuElement.h"
@@ -15,9 +17,9 @@ namespace {
 
 using Excess = DVDFormatLimits::Excess;
 
-QString pageSubject(const Excess& excess)
+QString pageSubject(const ObjectPtr& object, qsizetype position)
 {
-    const auto page = std::dynamic_pointer_cast<DVDPage>(excess.object);
+    const auto page = std::dynamic_pointer_cast<DVDPage>(object);
     const ObjectPtr media = page ? page->media() : nullptr;
     if (const auto listPage = std::dynamic_pointer_cast<DVDPageData>(media)) {
         if (const QString name = ListNames::page(listPage); !name.isEmpty()) {
@@ -29,7 +31,24 @@ QString pageSubject(const Excess& excess)
             return QStringLiteral("The chapter page of %1").arg(name);
         }
     }
-    return QStringLiteral("Menu %1").arg(excess.position + 1);
+    return QStringLiteral("Menu %1").arg(position + 1);
+}
+
+// The buttons of a page the program has laid out that found no room on it:
+// the layout leaves a title it cannot place without a frame. A page never
+// laid out (no item has a frame of the program's) is not judged here.
+qsizetype unplacedButtons(const DVDPage& page)
+{
+    const auto& items = page.itemArray();
+    const bool laidOut = std::any_of(items.begin(), items.end(), [](const auto& item) {
+        return item && !item->lastTimeTitleFrame().isEmpty();
+    });
+    if (!laidOut) {
+        return 0;
+    }
+    return std::count_if(items.begin(), items.end(), [](const auto& item) {
+        return item && item->jump() && item->frame().isEmpty();
+    });
 }
 
 // The list title or clip whose menu item leads to the title's chapters.
@@ -81,7 +100,7 @@ QString describe(const Excess& excess, bool noMenu)
                 .arg(excess.limit);
         case Excess::Kind::Buttons:
             return QStringLiteral("%1 would have %2 buttons, more than the %3 a DVD menu can hold.")
-                .arg(pageSubject(excess))
+                .arg(pageSubject(excess.object, excess.position))
                 .arg(excess.count)
                 .arg(excess.limit);
     }
@@ -95,6 +114,17 @@ QStringList DiscLimitCheck::problems(const DVDLibrary& dvd)
     QStringList lines;
     for (const Excess& excess : DVDFormatLimits::excesses(dvd)) {
         lines.append(describe(excess, dvd.noMenu()));
+    }
+    const auto& menus = dvd.menus();
+    for (qsizetype m = 0; !dvd.noMenu() && m < menus.size(); ++m) {
+        const auto page = std::dynamic_pointer_cast<DVDPage>(menus.at(m));
+        if (const qsizetype unplaced = page ? unplacedButtons(*page) : 0) {
+            lines.append(
+                QStringLiteral("%1 has no room for %2 of its titles: make room on the page or "
+                               "move titles to another page.")
+                    .arg(pageSubject(page, m))
+                    .arg(unplaced));
+        }
     }
     return lines;
 }

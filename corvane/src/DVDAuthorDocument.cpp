@@ -10,6 +10,7 @@
 #include "corvane/DVDMenuPage.h"
 #include "corvane/DVDTitleResource.h"
 #include "corvane/DVDTitleVideo.h"
+#include "corvane/DVDWideMenuButtons.h"
 #include "platform/Numeric.h"
 
 namespace {
@@ -115,10 +116,10 @@ QString DVDAuthorDocument::titleSetPart() const
            QStringLiteral("\n</titles></titleset>");
 }
 
-QString DVDAuthorDocument::streamLines() const
+QString DVDAuthorDocument::streamLines(bool narrow) const
 {
     const QString aspect =
-        m_library.aspectType() == 1 ? QStringLiteral("16:9") : QStringLiteral("4:3");
+        m_library.aspectType() == 1 && !narrow ? QStringLiteral("16:9") : QStringLiteral("4:3");
     return QStringLiteral("<video aspect=\"%1\" resolution=\"720x%2\" />")
                .arg(aspect, number(m_library.dvdVideoSize().height())) +
            QStringLiteral("<audio lang=\"en\" />");
@@ -128,7 +129,9 @@ QString DVDAuthorDocument::streamLines() const
 
 QString DVDAuthorDocument::menuList() const
 {
-    QString list = streamLines();
+    // 16:9 menus of many buttons are authored as 4:3 and marked wide after
+    // (DVDWideMenuButtons).
+    QString list = streamLines(DVDWideMenuButtons::authorsMenusNarrow(m_library));
     const qint64 pageCount = m_library.noMenu() ? 0 : m_library.menus().size();
     for (qint64 k = 0; k < pageCount; ++k) {
         list += menuChain(k);

@@ -9,6 +9,7 @@
 
 #include "corvane/DVDLibrary.h"
 #include "corvane/DVDToolInputs.h"
+#include "corvane/DVDWideMenuButtons.h"
 #include "platform/TreeRemoval.h"
 
 namespace {
@@ -102,6 +103,14 @@ bool DVDFSMake::run(const DVDLibrary& dvd, const QString& work)
             });
         }
         succeeded = task && runTask(task) == DVDToolTask::Outcome::Succeeded;
+    }
+    if (succeeded && !isCancelled() && DVDWideMenuButtons::authorsMenusNarrow(dvd)) {
+        const QString problem =
+            DVDWideMenuButtons::markMenusWide(folder.filePath(dvdFolder + "/VIDEO_TS"));
+        if (!problem.isEmpty()) {
+            qWarning("Cannot give the menus their 16:9 shape: %s", qPrintable(problem));
+            succeeded = false;
+        }
     }
 
     QFile::remove(folder.filePath(authorFile));

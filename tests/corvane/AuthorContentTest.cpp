@@ -345,6 +345,42 @@ TEST(AuthorContent, commands)
               "jump menu 4;");
 }
 
+// A 16:9 page of more than twelve buttons has the menus authored as 4:3 (one
+// button group of 36 places); the titles stay 16:9, and so do the menus of a
+// disc whose pages have twelve at most, and every 4:3 disc's.
+TEST(AuthorContent, menusOfManyButtonsOnAWideDiscAreAuthoredNarrow)
+{
+    const struct {
+        qint64 aspect;
+        int buttons;
+        const char* menus;
+    } rows[] = {
+        {1, 12, "16:9"},
+        {1, 13, "4:3"},
+        {1, 36, "4:3"},
+        {0, 13, "4:3"},
+    };
+    for (const auto& row : rows) {
+        auto T0 = title({chapter(1.0)});
+        QList<std::shared_ptr<FakeElement>> elements;
+        for (int i = 0; i < row.buttons; ++i) {
+            elements.append(element(T0));
+        }
+        auto library = palWideLibrary();
+        library->setAspectType(row.aspect);
+        library->setMenus({page({element(T0)}), page(elements)});
+        library->setTitles({T0});
+        const QString content = library->authorContent();
+        const QString titles = row.aspect == 1 ? "16:9" : "4:3";
+        EXPECT_TRUE(content.contains(
+            QString("<menus>\n<video aspect=\"%1\" resolution=\"720x576\" />").arg(row.menus)))
+            << row.buttons << " buttons: " << qPrintable(content.left(400));
+        EXPECT_TRUE(content.contains(
+            QString("<titles>\n<video aspect=\"%1\" resolution=\"720x576\" />").arg(titles)))
+            << row.buttons << " buttons";
+    }
+}
+
 TEST(AuthorContent, cellTimes)
 {
     const struct {

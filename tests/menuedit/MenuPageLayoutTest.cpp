@@ -201,16 +201,17 @@ TEST_F(MenuPageLayoutTest, FreshPagesOfAnySizeLieApartInBothAspects)
         setAspect(aspect);
         const QSizeF canvas = disc().menuCanvasSize();
         const QList<QRectF> places = MenuPageLayout::titlePlaces(canvas);
-        for (const int titles : {1, 4, 5, 6, 9, 14}) {
+        for (const int titles : {1, 4, 5, 6, 9, 14, 24, 36}) {
             QList<ItemPtr> made;
             auto page = pageOf(titles, made);
             open({page});
             const QString label = QString("aspect %1, %2 titles").arg(aspect).arg(titles);
             EXPECT_EQ(collisions(*page, canvas), "") << qPrintable(label);
-            if (titles == 14) {
-                testsupport::writeArtifact(
-                    page->imageAtTime(0),
-                    QString("menu-layout-%1-14-titles.png").arg(aspect != 0 ? "16x9" : "4x3"));
+            if (titles == 14 || titles == 36) {
+                testsupport::writeArtifact(page->imageAtTime(0),
+                                           QString("menu-layout-%1-%2-titles.png")
+                                               .arg(aspect != 0 ? "16x9" : "4x3")
+                                               .arg(titles));
             }
             for (int i = 0; i < titles; ++i) {
                 const QRectF frame = made[i]->frame();
@@ -218,9 +219,12 @@ TEST_F(MenuPageLayoutTest, FreshPagesOfAnySizeLieApartInBothAspects)
                 if (i < places.size()) {
                     EXPECT_EQ(text(frame), text(places[i])) << qPrintable(label) << " title " << i;
                 } else {
-                    // Smaller where needed, never larger, never a speck.
+                    // Smaller where needed, never larger, never a speck (a
+                    // little smaller on a page crowded to the last button).
+                    const double smallest =
+                        titles > 24 ? MenuPageLayout::crowdedScale : MenuPageLayout::smallestScale;
                     EXPECT_LE(frame.width(), 200.0) << qPrintable(label);
-                    EXPECT_GE(frame.width(), 40.0) << qPrintable(label);
+                    EXPECT_GE(frame.width(), 200.0 * smallest) << qPrintable(label);
                     EXPECT_DOUBLE_EQ(frame.width() / frame.height(), 200.0 / 150.0);
                 }
             }

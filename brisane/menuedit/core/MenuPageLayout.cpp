@@ -138,8 +138,27 @@ std::optional<QRectF> nearestAtSize(const QSizeF& size, const QPointF& near, con
     return best;
 }
 
+// The largest rectangle of `size` scaled from `fromPercent` down to
+// `toPercent` in steps that finds room (MenuPageLayout::freeRect).
+std::optional<QRectF> roomAtScales(const QSizeF& size, const QPointF& near, const QRectF& canvas,
+                                   const QList<QRectF>& taken, int fromPercent, int toPercent)
+{
+    for (int percent = fromPercent; percent >= toPercent; percent -= scaleStepPercent) {
+        if (const auto found = nearestAtSize(size * (percent / 100.0), near, canvas, taken)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+int percentOf(double scale)
+{
+    return static_cast<int>(std::round(scale * 100));
+}
+
 // The first of `places` free of `obstacles`, else the room nearest the
-// middle of the canvas, clear of `reserved` too.
+// middle of the canvas, clear of `reserved` too; on a crowded page smaller
+// than items in free space otherwise get.
 std::optional<QRectF> placeOrRoom(const QList<QRectF>& places, const QRectF& canvas,
                                   const QList<QRectF>& obstacles, const QList<QRectF>& reserved)
 {
@@ -148,8 +167,13 @@ std::optional<QRectF> placeOrRoom(const QList<QRectF>& places, const QRectF& can
             return place;
         }
     }
-    return MenuPageLayout::freeRect(MenuPageLayout::titleSize, canvas.center(), canvas,
-                                    obstacles + reserved);
+    if (const auto room = MenuPageLayout::freeRect(MenuPageLayout::titleSize, canvas.center(),
+                                                   canvas, obstacles + reserved)) {
+        return room;
+    }
+    return roomAtScales(MenuPageLayout::titleSize, canvas.center(), canvas, obstacles + reserved,
+                        percentOf(MenuPageLayout::smallestScale) - scaleStepPercent,
+                        percentOf(MenuPageLayout::crowdedScale));
 }
 
 // Where a title goes: off everything, the user's texts included. Only when
@@ -347,12 +371,5 @@ QRectF MenuPageLayout::textPlace(const DVDPage& page, const QSizeF& size, const 
 std::optional<QRectF> MenuPageLayout::freeRect(const QSizeF& size, const QPointF& near,
                                                const QRectF& canvas, const QList<QRectF>& taken)
 {
-    const int smallest = static_cast<int>(std::round(smallestScale * 100));
-    for (int percent = 100; percent >= smallest; percent -= scaleStepPercent) {
-        const double scale = percent / 100.0;
-        if (const auto found = nearestAtSize(size * scale, near, canvas, taken)) {
-            return found;
-        }
-    }
-    return std::nullopt;
+    return roomAtScales(size, near, canvas, taken, 100, percentOf(smallestScale));
 }

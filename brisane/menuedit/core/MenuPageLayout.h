@@ -2,9 +2,10 @@
 // The layout the program gives a menu page by itself: title pictures in the
 // places of the page's template, the previous, play and next buttons in a
 // band below them, and every title that finds no free place in the page's
-// free space, smaller where it has to be. No two items the program lays out
-// overlap each other or an item the user placed, and each lies inside the
-// canvas, so the button areas the disc gets are apart.
+// free space, smaller where it has to be (smaller still on a crowded page:
+// the 36 buttons a page may hold all find room on a fresh page). No two items
+// the program lays out overlap each other or an item the user placed, and
+// each lies inside the canvas, so the button areas the disc gets are apart.
 //
 // An item is the program's while its frame is the one the program last gave
 // it (lastTimeTitleFrame), for a title that has no frame yet, and for a
@@ -42,6 +43,9 @@ public:
     static constexpr QSizeF buttonSize{80.0, 70.0};
     // How far an item in free space may shrink.
     static constexpr double smallestScale = 0.2;
+    // How far a title may shrink on a page so full that it finds no room at
+    // smallestScale (a page of many titles keeps a place for each).
+    static constexpr double crowdedScale = 0.1;
 
     // The places of a page's title pictures on a canvas of `canvas` size, in
     // the order new titles take them: the upper and lower quarter centres,

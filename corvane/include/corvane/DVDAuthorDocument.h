@@ -35,7 +35,9 @@ public:
 private:
     QString firstPlayPart() const;
     QString titleSetPart() const;
-    QString streamLines() const;  // the video line and the audio line
+    // The video line and the audio line; `narrow` writes 4:3 whatever the
+    // disc's aspect.
+    QString streamLines(bool narrow = false) const;
     QString menuList() const;
     QString menuChain(qint64 position) const;
     QString rootChain(qint64 pageCount) const;

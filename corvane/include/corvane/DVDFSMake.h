@@ -5,7 +5,8 @@
 // streams ("title%ld.dvd", and "menu%ld.dvd" with their button subpictures);
 // start then writes the disc's description to "author.xml" in the work folder,
 // runs `dvdauthor -x author.xml -o dvd.dvdmedia` there (environment: only
-// VIDEO_FORMAT), and deletes "author.xml" again. The DVD folder is
+// VIDEO_FORMAT), and deletes "author.xml" again. 16:9 menus authored as 4:3
+// get their shape back there (DVDWideMenuButtons). The DVD folder is
 // "dvd.dvdmedia" in the work folder, with VIDEO_TS inside.
 //
 // A disc without titles, or a stream the description names that is missing
