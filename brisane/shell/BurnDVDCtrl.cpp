@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "common/FileManagerExtention.h"
+#include "common/PooledThreads.h"
 #include "common/RevealService.h"
 #include "common/widgets/AlertService.h"
 #include "corvane/DVDImageMake.h"
@@ -87,6 +88,12 @@ QString layoutOf(const QList<RemainingTimeEstimate::Stage>& stages)
 
 BurnDVDCtrl::BurnDVDCtrl(QWidget* parent) : QDialog(parent)
 {
+    // Qt paints the bar in slices on the shared pool and waits for them: a
+    // slice handed to a pool thread that can no longer be started (the road
+    // short of memory or threads) would hold the window for good. The pool's
+    // threads are started while they can be, unless the program's start has
+    // done so.
+    PooledThreads::startAll();
     setObjectName(QStringLiteral("BurnDVDCtrl"));
     setWindowTitle(QStringLiteral("Making DVD"));
     setModal(true);
