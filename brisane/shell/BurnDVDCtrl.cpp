@@ -328,6 +328,8 @@ void BurnDVDCtrl::roadDidEnd(const ProductionResult& ended, const RoadEnd& end)
     if (end) {
         end(result, run->flow());
     }
+    // The road's work folders have gone with it: their root goes too.
+    FileManagerExtention::removeTempRootIfEmpty();
     emit roadEnded(result);
 }
 
