@@ -25,6 +25,7 @@
 #include "common/widgets/AlertService.h"
 #include "corvane/DVDImageMake.h"
 #include "lumenta/LMDVD.h"
+#include "platform/WorkerThreads.h"
 #include "production/BurnDVDWorkflow.h"
 #include "production/IDiscBurner.h"
 #include "shell/SheetProductionInteraction.h"
@@ -61,6 +62,7 @@ QFuture<std::optional<ProductionResult>> startRoad(
     promise->start();
     try {
         std::thread([promise, road = std::move(road)] {
+            const WorkerThreads::Running worker;
             promise->addResult(road());
             promise->finish();
         }).detach();
