@@ -382,6 +382,12 @@ void FileManagerExtention::removeTempFile(const QString& name)
     removeItemAtPath(tempFileDirectory(name));
 }
 
+void FileManagerExtention::removeTempRootIfEmpty()
+{
+    // rmdir removes only an empty folder, never what a link points to.
+    ::rmdir(QFile::encodeName(tempUsedFileDirectory()).constData());
+}
+
 bool FileManagerExtention::createDirectoryAtPathIfCan(const QString& path)
 {
     if (path.isEmpty()) {

@@ -59,6 +59,9 @@ public:
     static void removeTempFiles();
     // Removes the named temporary folder with everything in it.
     static void removeTempFile(const QString& name);
+    // Removes the temporary root when nothing is left in it (the work of a
+    // production that has ended): it is made again when next needed.
+    static void removeTempRootIfEmpty();
 
     // --- folders and files -------------------------------------------------
 

@@ -25,6 +25,13 @@ struct Gathering {
 
 bool PooledThreads::startAll()
 {
+    // Only the main thread calls it: the first call's answer is kept.
+    static const bool started = startEvery();
+    return started;
+}
+
+bool PooledThreads::startEvery()
+{
     QThreadPool* pool = QThreadPool::globalInstance();
     // As many as the cores the program counts, not one for every core.
     pool->setMaxThreadCount(std::min(pool->maxThreadCount(), ThreadBudget::cores()));

@@ -13,7 +13,12 @@ public:
 
     // Starts every thread of the shared pool and keeps them for the life of
     // the program. Returns whether all of them started within a few seconds;
-    // the pool keeps working either way. Call once, early, from the main
-    // thread.
+    // the pool keeps working either way. Early, from the main thread; a call
+    // after the first answers the first one's result at once (a window that
+    // draws while media work runs calls it too, in case the program's start
+    // did not).
     static bool startAll();
+
+private:
+    static bool startEvery();
 };

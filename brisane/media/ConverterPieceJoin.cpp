@@ -16,6 +16,7 @@
 #include "media/ConverterDestination.h"
 #include "media/ConverterPartsWritten.h"
 #include "media/VCVideoConverter.h"
+#include "platform/WorkerThreads.h"
 
 ConverterPieceJoin::ConverterPieceJoin(QList<Job> jobs, int places, RunHere runHere,
                                        std::shared_ptr<ConverterPartsWritten> written)
@@ -111,6 +112,7 @@ QString ConverterPieceJoin::encode()
     // Each place takes the next piece in order as its last one ends.
     std::atomic<qsizetype> next{0};
     const auto place = [&] {
+        const WorkerThreads::Running worker;
         for (qsizetype i = next++; i < pictureCount(); i = next++) {
             runJob(i, failureMutex, failure);
         }
@@ -119,7 +121,10 @@ QString ConverterPieceJoin::encode()
     std::vector<std::thread> threads;
     try {
         threads.reserve(static_cast<size_t>(m_places) + 1);
-        threads.emplace_back([&] { runJob(m_jobs.size() - 1, failureMutex, failure); });
+        threads.emplace_back([&] {
+            const WorkerThreads::Running worker;
+            runJob(m_jobs.size() - 1, failureMutex, failure);
+        });
         for (int k = 0; k < m_places; ++k) {
             threads.emplace_back(place);
         }

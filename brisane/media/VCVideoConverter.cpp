@@ -15,6 +15,7 @@
 #include "media/ConverterPartsWritten.h"
 #include "media/ConverterPieceJoin.h"
 #include "media/VCMovie.h"
+#include "platform/WorkerThreads.h"
 
 namespace {
 
@@ -486,6 +487,7 @@ void VCVideoConverter::updateConverterStatus()
 
 void VCVideoConverter::startConvertHelper()
 {
+    const WorkerThreads::Running worker;
     if (planPieces() > 1) {
         convertInPieces();
     } else {

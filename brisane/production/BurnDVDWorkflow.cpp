@@ -22,6 +22,7 @@
 #include "model/DiscLimitCheck.h"
 #include "model/ProjectSourceCheck.h"
 #include "platform/TreeRemoval.h"
+#include "platform/WorkerThreads.h"
 #include "production/DVDTitleCount.h"
 #include "production/IDiscBurner.h"
 #include "production/MakeDVDVideo.h"
@@ -137,8 +138,10 @@ void BurnDVDWorkflow::startMediaRemoval()
         return;
     }
     try {
-        m_mediaRemoval =
-            std::thread([media = m_mediaToRemove] { ProductionFiles::removeItem(media); });
+        m_mediaRemoval = std::thread([media = m_mediaToRemove] {
+            const WorkerThreads::Running worker;
+            ProductionFiles::removeItem(media);
+        });
     } catch (const std::system_error&) {
         // Removed with the work folder when the step ends.
     }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "corvane/DVDFSMake.h"
+#include "platform/WorkerThreads.h"
 #include "production/TitleStreamFeed.h"
 
 StreamedAuthoring::StreamedAuthoring(std::shared_ptr<DVDFSMake> author)
@@ -25,6 +26,7 @@ void StreamedAuthoring::start(const QList<MakeDVDVideo::TitleStream>& streams,
     }
     try {
         m_thread = std::thread([this, streams, whenFailed = std::move(whenFailed)] {
+            const WorkerThreads::Running worker;
             m_result = author(*m_author, streams);
             if (m_result.isFailed() && whenFailed) {
                 whenFailed();

@@ -14,6 +14,7 @@
 #include "lumenta/LMDVDStreamJoin.h"
 #include "media/ConverterPartsWritten.h"
 #include "platform/TreeRemoval.h"
+#include "platform/WorkerThreads.h"
 
 struct TitleStreamFeed::Feed {
     MakeDVDVideo::TitleStream stream;
@@ -66,6 +67,7 @@ TitleStreamFeed::~TitleStreamFeed()
 
 void TitleStreamFeed::feed(Feed& feed)
 {
+    const WorkerThreads::Running worker;
     const VCVideoConverter::PiecesToJoin& pieces = feed.stream.pieces;
     feed.fed = feed.join.join(pieces.video, pieces.audio, feed.stream.path);
     feed.error = feed.join.errorText();

@@ -20,10 +20,12 @@
 #include <thread>
 
 #include "common/FileManagerExtention.h"
+#include "common/PooledThreads.h"
 #include "common/RevealService.h"
 #include "common/widgets/AlertService.h"
 #include "corvane/DVDImageMake.h"
 #include "lumenta/LMDVD.h"
+#include "platform/WorkerThreads.h"
 #include "production/BurnDVDWorkflow.h"
 #include "production/IDiscBurner.h"
 #include "shell/SheetProductionInteraction.h"
@@ -59,6 +61,7 @@ QFuture<std::optional<ProductionResult>> startRoad(
     promise->start();
     try {
         std::thread([promise, road = std::move(road)] {
+            const WorkerThreads::Running worker;
             promise->addResult(road());
             promise->finish();
         }).detach();
@@ -86,6 +89,12 @@ QString layoutOf(const QList<RemainingTimeEstimate::Stage>& stages)
 
 BurnDVDCtrl::BurnDVDCtrl(QWidget* parent) : QDialog(parent)
 {
+    // Qt paints the bar in slices on the shared pool and waits for them: a
+    // slice handed to a pool thread that can no longer be started (the road
+    // short of memory or threads) would hold the window for good. The pool's
+    // threads are started while they can be, unless the program's start has
+    // done so.
+    PooledThreads::startAll();
     setObjectName(QStringLiteral("BurnDVDCtrl"));
     setWindowTitle(QStringLiteral("Making DVD"));
     setModal(true);
@@ -320,6 +329,8 @@ void BurnDVDCtrl::roadDidEnd(const ProductionResult& ended, const RoadEnd& end)
     if (end) {
         end(result, run->flow());
     }
+    // The road's work folders have gone with it: their root goes too.
+    FileManagerExtention::removeTempRootIfEmpty();
     emit roadEnded(result);
 }
 

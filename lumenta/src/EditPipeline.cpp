@@ -2,6 +2,8 @@
 
 #include "VideoEditChain.h"
 
+#include "platform/WorkerThreads.h"
+
 #include <new>
 #include <system_error>
 
@@ -65,6 +67,7 @@ void EditPipeline::drain()
 
 void EditPipeline::run()
 {
+    const WorkerThreads::Running worker;
     // One chain per thread: a chain is not thread-safe, and rebuilding it
     // only when the edits change needs it to stay with its thread.
     VideoEditChain chain;

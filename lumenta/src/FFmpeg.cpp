@@ -13,10 +13,12 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/BoundedFile.h"
 #include "platform/BoundedImage.h"
+#include "platform/WorkerThreads.h"
 
 namespace lumenta {
 
@@ -226,6 +228,42 @@ bool readJoined(AVFormatContext* context, const QString& url)
     return true;
 }
 
+// The worker threads of each open codec and scaler that runs some, counted
+// among the program's while it is open.
+std::mutex countedMutex;
+std::unordered_map<const void*, int>& countedThreads()
+{
+    static std::unordered_map<const void*, int> counted;
+    return counted;
+}
+
+void count(const void* owner, int threads)
+{
+    if (threads <= 0) {
+        return;
+    }
+    {
+        const std::lock_guard lock(countedMutex);
+        countedThreads()[owner] += threads;
+    }
+    WorkerThreads::add(threads);
+}
+
+void uncount(const void* owner)
+{
+    int threads = 0;
+    {
+        const std::lock_guard lock(countedMutex);
+        const auto found = countedThreads().find(owner);
+        if (found == countedThreads().end()) {
+            return;
+        }
+        threads = found->second;
+        countedThreads().erase(found);
+    }
+    WorkerThreads::remove(threads);
+}
+
 }  // namespace
 
 int openJoinedInput(AVFormatContext** context, const QString& url)
@@ -312,6 +350,40 @@ bool isStillPicture(const AVFormatContext* input)
     return name == "image2" || name == "image2pipe" || name.endsWith("_pipe");
 }
 
+void freeCodecContext(AVCodecContext* context)
+{
+    uncount(context);
+    avcodec_free_context(&context);
+}
+
+void freeScaler(SwsContext* scaler)
+{
+    uncount(scaler);
+    sws_freeContext(scaler);
+}
+
+int openCodec(AVCodecContext* context, const AVCodec* codec, AVDictionary** options)
+{
+    const int ret = avcodec_open2(context, codec, options);
+    if (ret >= 0) {
+        // Frame threads each decode a frame; slice threads help the caller's.
+        if ((context->active_thread_type & FF_THREAD_FRAME) != 0) {
+            count(context, context->thread_count);
+        } else if ((context->active_thread_type & FF_THREAD_SLICE) != 0) {
+            count(context, context->thread_count - 1);
+        }
+    }
+    return ret;
+}
+
+void countScalerThreads(SwsContext* scaler)
+{
+    int64_t threads = 1;
+    if (av_opt_get_int(scaler, "threads", 0, &threads) >= 0) {
+        count(scaler, static_cast<int>(threads) - 1);
+    }
+}
+
 CodecContextPtr openDecoder(const AVStream* stream, int threads)
 {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -325,7 +397,7 @@ CodecContextPtr openDecoder(const AVStream* stream, int threads)
     }
     context->pkt_timebase = stream->time_base;
     context->thread_count = threads;
-    int ret = avcodec_open2(context.get(), codec, nullptr);
+    int ret = openCodec(context.get(), codec, nullptr);
     if (ret < 0 && threads != 1) {
         // Its threads could not be had: decoding on the caller's thread alone
         // is slower, not wrong.
@@ -337,7 +409,7 @@ CodecContextPtr openDecoder(const AVStream* stream, int threads)
         }
         context->pkt_timebase = stream->time_base;
         context->thread_count = 1;
-        ret = avcodec_open2(context.get(), codec, nullptr);
+        ret = openCodec(context.get(), codec, nullptr);
     }
     if (ret < 0) {
         qWarning().noquote() << "Lumenta: cannot open decoder" << codec->name << ":"

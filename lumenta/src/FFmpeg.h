@@ -32,8 +32,11 @@ void closeInput(AVFormatContext* context);
 struct FormatInputDeleter {
     void operator()(AVFormatContext* c) const { closeInput(c); }
 };
+// Frees a codec context, and stops counting the worker threads it ran (see
+// openCodec).
+void freeCodecContext(AVCodecContext* context);
 struct CodecContextDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const { freeCodecContext(c); }
 };
 struct FrameDeleter {
     void operator()(AVFrame* f) const { av_frame_free(&f); }
@@ -44,8 +47,11 @@ struct PacketDeleter {
 struct SwrDeleter {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
+// Frees a scaler, and stops counting the worker threads it ran (see
+// countScalerThreads).
+void freeScaler(SwsContext* scaler);
 struct SwsDeleter {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
+    void operator()(SwsContext* s) const { freeScaler(s); }
 };
 struct FilterGraphDeleter {
     void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
@@ -74,6 +80,13 @@ inline PacketPtr makePacket()
 
 // FFmpeg's text for an error code.
 QString errorText(int code);
+
+// avcodec_open2, and the worker threads the opened codec runs counted among
+// the program's (WorkerThreads) until its context is freed.
+int openCodec(AVCodecContext* context, const AVCodec* codec, AVDictionary** options);
+// The worker threads of an initialised scaler counted among the program's
+// until it is freed.
+void countScalerThreads(SwsContext* scaler);
 
 // How a container opened for reading gets its stream information.
 enum class Probe {

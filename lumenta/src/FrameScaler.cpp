@@ -73,6 +73,7 @@ bool FrameScaler::fit(const AVFrame* source, int height, int targetWidth, int ta
         m_sws.reset();
         return false;
     }
+    countScalerThreads(sws);
     m_width = width;
     m_height = height;
     m_format = format;

@@ -5,6 +5,7 @@
 #include <future>
 #include <new>
 #include <system_error>
+#include "platform/WorkerThreads.h"
 
 namespace lumenta {
 
@@ -104,6 +105,7 @@ void SerialWorker::setIdleTask(std::chrono::milliseconds after, std::function<vo
 
 void SerialWorker::run()
 {
+    const WorkerThreads::Running worker;
     for (;;) {
         std::function<void()> task;
         {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "lumenta/LMFunctions.h"
+#include "platform/WorkerThreads.h"
 
 namespace lumenta {
 
@@ -139,7 +140,7 @@ bool VideoEncoder::open(LMFFMovieFileOutputFormat& f, bool fields, OutputMuxer& 
             av_dict_set_int(&options, "alternate_scan", 1, 0);
         }
     }
-    const int ret = avcodec_open2(enc.get(), codec, &options);
+    const int ret = openCodec(enc.get(), codec, &options);
     av_dict_free(&options);
     if (ret < 0) {
         qWarning().noquote() << "Lumenta: cannot open the video encoder:" << errorText(ret);
@@ -232,6 +233,7 @@ void VideoEncoder::take(FramePtr source, bool context)
 
 void VideoEncoder::runConversions()
 {
+    const WorkerThreads::Running worker;
     for (;;) {
         Conversion job;
         {
@@ -398,6 +400,7 @@ void VideoEncoder::submit(FramePtr frame)
 
 void VideoEncoder::runEncoder()
 {
+    const WorkerThreads::Running worker;
     for (;;) {
         FramePtr frame;
         {

@@ -1,5 +1,7 @@
 #include "platform/WriteBehind.h"
 
+#include "platform/WorkerThreads.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +128,7 @@ bool WriteBehind::openFile()
 
 void WriteBehind::follow()
 {
+    const WorkerThreads::Running worker;
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
         m_wake.wait_for(lock, std::chrono::milliseconds(PollMilliseconds));

@@ -4,10 +4,12 @@
 // failures leave nothing and reveal nothing.
 #include <QDBusConnection>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -103,6 +105,67 @@ TEST_F(BurnRoads, EveryFileKindTwiceGivesFreshReadableOutputs)
     }
     EXPECT_EQ(installed.reveal->revealed.size(), 6);
     EXPECT_TRUE(installed.alerts->alerts.isEmpty());
+}
+
+// Everything under `folder` but what is inside `output` and the user's cache
+// (where a road keeps what it measured), each folder with a slash.
+QStringList entriesBelow(const QString& folder, const QString& output = {})
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString path = it.filePath();
+        if ((output.isEmpty() || !path.startsWith(output + "/")) && path != cache &&
+            !path.startsWith(cache + "/")) {
+            entries << it.filePath() + (it.fileInfo().isDir() ? "/" : "");
+        }
+    }
+    entries.sort();
+    return entries;
+}
+
+// A road of each kind leaves the user's folders as it found them, but for
+// its output and what it measured: its work folders and the temporary root
+// they were made in go, whether the road was made or cancelled.
+TEST_F(BurnRoads, EachRoadLeavesTheFoldersAsItFoundThem)
+{
+    using namespace BurnSettingRules;
+    // As at the program's start: the default output folder is made, the
+    // temporary root emptied (here: removed, as the last run's end left it).
+    FileManagerExtention::defaultOutputVideoPath();
+    for (const bool cancelled : {false, true}) {
+        for (const int kind : {BurnFolder, BurnPackage, BurnIso}) {
+            SCOPED_TRACE(testing::Message() << kind << (cancelled ? " cancelled" : ""));
+            QDir().rmdir(FileManagerExtention::tempUsedFileDirectory());
+            QStringList before = entriesBelow(folders.root());
+            const QString name = QStringLiteral("Temp%1%2").arg(kind).arg(cancelled);
+            // Cancelled once its bar moves.
+            QTimer canceller;
+            QObject::connect(&canceller, &QTimer::timeout, [this] {
+                BurnDVDCtrl* window = sheet.dvdBurner();
+                if (window && window->isRunning() && window->progress() > 0.0) {
+                    window->cancel();
+                }
+            });
+            if (cancelled) {
+                canceller.start(5);
+            }
+            const auto result = start(kind, name);
+            canceller.stop();
+            ASSERT_TRUE(result.has_value());
+            EXPECT_EQ(result->isCancelled(), cancelled) << qPrintable(result->toString());
+            EXPECT_EQ(result->isSucceeded(), !cancelled) << qPrintable(result->toString());
+            if (result->isSucceeded()) {
+                before << result->output() + (QFileInfo(result->output()).isDir() ? "/" : "");
+                before.sort();
+            }
+            const QStringList after = entriesBelow(folders.root(), result->output());
+            EXPECT_EQ(after.join('\n').toStdString(), before.join('\n').toStdString());
+        }
+    }
 }
 
 // Another run of the same disc name (another copy of the program) puts its

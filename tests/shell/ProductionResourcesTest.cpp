@@ -27,6 +27,8 @@
 #include "ProductionThread.h"
 #include "common/PooledThreads.h"
 #include "common/SafeMessageOutput.h"
+#include "platform/ThreadBudget.h"
+#include "platform/WorkerThreads.h"
 #include "production/MakeDVDVideo.h"
 
 using namespace discproject;
@@ -235,6 +237,8 @@ TEST_F(ProductionResources, FourTitlesRunFewThreadsInLittleAddressSpace)
 
 // A long title cut into pieces fills every place of the bound with its
 // encoders: each sizes its threads to its share, as side-by-side titles do.
+// Counted are the program's own workers (WorkerThreads: its threads and its
+// codecs' and scalers'), not whatever else runs in the test's process.
 TEST_F(ProductionResources, TitleInPiecesRunsFewThreads)
 {
     expectReportedCores();
@@ -258,16 +262,19 @@ TEST_F(ProductionResources, TitleInPiecesRunsFewThreads)
     MakeDVDVideo step;
     step.setMaximumConcurrentTitles(4);
     step.setMinimumPieceLength(1.0);
-    ThreadSampler sampler;
+    WorkerThreads::resetPeak();
+    const int before = WorkerThreads::running();
     const ProductionResult made =
         testsupport::renderOnProductionThread(step, disc, dir.filePath(""));
-    const qint64 threads = sampler.stop();
+    // The production thread the step runs on is one of them.
+    const int workers = WorkerThreads::peak() - before + 1;
     ASSERT_TRUE(made.isSucceeded()) << qPrintable(made.toString());
     EXPECT_EQ(step.titlesInPieces(), 1);
     EXPECT_GE(step.mostConcurrentConversions(), 4);
-    std::printf("threads %lld at the peak of four pieces and their sound\n", threads);
-    // At most 40, the production thread the step runs on included.
-    EXPECT_LE(threads, 40);
+    std::printf("threads %d of the program's work at the peak of four pieces and their sound\n",
+                workers);
+    // With the main thread and the shared pool's, at most 40.
+    EXPECT_LE(workers + 1 + ThreadBudget::cores(), 40);
 }
 
 // The two runs above on a machine of many more cores than this one, as the
