@@ -8,6 +8,7 @@
 #include "CodecPicture.h"
 #include "DecodeBudget.h"
 #include "HeifPicture.h"
+#include "JpegXlHeader.h"
 #include "PictureMessages.h"
 #include "platform/BoundedFile.h"
 #include "platform/ThreadBudget.h"
@@ -254,6 +255,22 @@ bool BoundedImage::isReadable(const QString& path, QString* error)
         return false;
     }
     return true;
+}
+
+QString BoundedImage::wholePictureRefusal(const QString& path)
+{
+    // Its first bytes tell its kind: the file of a video is read no further.
+    constexpr qint64 HeadBytes = 4096;
+    QString error;
+    const std::optional<QByteArray> head = BoundedFile::readHead(path, HeadBytes, &error);
+    if (!head || (!HeifPicture::isHeif(*head) && !JpegXlHeader::isJpegXl(*head))) {
+        return {};
+    }
+    const std::optional<QByteArray> bytes = BoundedFile::read(path, MaximumFileBytes, &error);
+    if (!bytes) {
+        return error;
+    }
+    return headerSize(*bytes, &error).isValid() ? QString() : error;
 }
 
 QStringList BoundedImage::readableTypes()

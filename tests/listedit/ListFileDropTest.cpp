@@ -7,7 +7,9 @@
 // G 265 (S0 340, S1 415, S2 490), T1 565, C 615, P1 690, T2 745, D 795.
 
 #include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -252,7 +254,9 @@ bool makeDvdFolder(const QString& folder)
 
 // An authored DVD dropped on the list, as its folder, its VIDEO_TS, the files
 // in that or an image of it, adds nothing: the project saves and produces
-// from single video files. One sheet names each with why.
+// from single video files. What it is, is told by what it holds, whatever
+// its name: the image renamed as a video, its VIDEO_TS folder copied under
+// another name. One sheet names each with why.
 TEST_F(ListFileDropTest, AuthoredDVDIsRefusedWithTheReason)
 {
     const QString disc = path("Holiday DVD");
@@ -266,6 +270,17 @@ TEST_F(ListFileDropTest, AuthoredDVDIsRefusedWithTheReason)
     ASSERT_EQ(
         testsupport::runProgram(mkisofs, {"-dvd-video", "-quiet", "-o", image, disc}, &output), 0)
         << qPrintable(output);
+
+    QStringList renamedImages;
+    for (const char* extension : {"mpg", "ts", "mkv", "m2ts"}) {
+        renamedImages << path(QString("Holiday DVD image.%1").arg(extension));
+        ASSERT_TRUE(QFile::copy(image, renamedImages.last()));
+    }
+    const QString renamedFolder = path("Holiday 2019");
+    ASSERT_TRUE(QDir().mkpath(renamedFolder));
+    for (const QString& name : QDir(videoTs).entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(videoTs + "/" + name, renamedFolder + "/" + name));
+    }
 
     const QString folder = ": a DVD folder cannot be added: add the videos the disc was made from";
     const QString iso = ": a DVD image cannot be added: add the videos the disc was made from";
@@ -294,6 +309,83 @@ TEST_F(ListFileDropTest, AuthoredDVDIsRefusedWithTheReason)
         EXPECT_TRUE(alert.contains(QFileInfo(file).fileName() + reason)) << qPrintable(file) << "\n"
                                                                          << qPrintable(alert);
     }
+
+    const QList<std::pair<QString, QString>> renamed{
+        {renamedImages[0], iso},
+        {renamedImages[1], iso},
+        {renamedImages[2], iso},
+        {renamedImages[3], iso},
+        {renamedFolder, folder},
+        {renamedFolder + "/VTS_01_1.VOB", folder},
+        {renamedFolder + "/VIDEO_TS.IFO", folder},
+    };
+    for (const auto& [file, reason] : renamed) {
+        SCOPED_TRACE(qPrintable(file));
+        alertServices.alerts->alerts.clear();
+        ASSERT_TRUE(drop({file}, {200, 700}));
+        EXPECT_EQ(treeText(*project()), before);
+        EXPECT_TRUE(project()->sectionDataResourceArray().isEmpty());
+        ASSERT_EQ(alertTexts().size(), 1);
+        EXPECT_TRUE(alertTexts().first().contains(QFileInfo(file).fileName() + reason))
+            << qPrintable(alertTexts().first());
+    }
+}
+
+// A transport stream dropped while a recorder still writes it (FFmpeg
+// writing in real time, each packet flushed) adds nothing: it changed while
+// it was read, so what was read of it is not the recording. The sheet says
+// so, rather than make a title of its first seconds.
+TEST_F(ListFileDropTest, ARecordingStillBeingWrittenIsToldAtImport)
+{
+    const QString recording = path("still recording.ts");
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    ASSERT_FALSE(ffmpeg.isEmpty()) << "ffmpeg is not installed";
+    QProcess recorder;
+    recorder.setProcessChannelMode(QProcess::ForwardedChannels);
+    recorder.start(ffmpeg, {"-hide_banner",
+                            "-loglevel",
+                            "error",
+                            "-re",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "testsrc=size=160x120:rate=25",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "sine=sample_rate=48000",
+                            "-t",
+                            "120",
+                            "-c:v",
+                            "mpeg2video",
+                            "-c:a",
+                            "mp2",
+                            "-flush_packets",
+                            "1",
+                            "-f",
+                            "mpegts",
+                            recording});
+    ASSERT_TRUE(recorder.waitForStarted());
+    // Two seconds of it written, and more being written.
+    QElapsedTimer writing;
+    writing.start();
+    ASSERT_TRUE(
+        waitFor([&] { return QFileInfo(recording).size() > 0 && writing.elapsed() > 2000; }));
+
+    const QString before = treeText(*project());
+    const bool dropped = drop({recording}, {200, 700});
+    const bool stillWriting = recorder.state() == QProcess::Running;
+    recorder.kill();
+    recorder.waitForFinished();
+    ASSERT_TRUE(dropped);
+    ASSERT_TRUE(stillWriting) << "the recorder stopped before the import ended";
+    EXPECT_EQ(treeText(*project()), before);
+    EXPECT_TRUE(project()->sectionDataResourceArray().isEmpty());
+    ASSERT_EQ(alertTexts().size(), 1);
+    EXPECT_TRUE(alertTexts().first().contains(
+        "still recording.ts: the file is still being written (its size or time changed while it "
+        "was read): add it once it is complete"))
+        << qPrintable(alertTexts().first());
 }
 
 // Where there is no place, or while another window is modal, the drag is
