@@ -84,7 +84,8 @@ bool isDescriptor(const char* sector)
 QString videoTsIfo(const QDir& dir)
 {
     for (const char* name : {"VIDEO_TS.IFO", "video_ts.ifo"}) {
-        if (QFileInfo(dir.filePath(QLatin1String(name))).isFile()) {
+        // Whatever it is: one that is no file is told by folderProblem().
+        if (QFileInfo::exists(dir.filePath(QLatin1String(name)))) {
             return dir.filePath(QLatin1String(name));
         }
     }
