@@ -260,10 +260,12 @@ bool BoundedImage::isReadable(const QString& path, QString* error)
 QString BoundedImage::wholePictureRefusal(const QString& path)
 {
     // Its first bytes tell its kind: the file of a video is read no further.
-    constexpr qint64 HeadBytes = 4096;
+    // Only JPEG XL is looked at: a video's own brands may name HEIF's, and
+    // FFmpeg's readers here decode no HEIF picture.
+    constexpr qint64 HeadBytes = 64;
     QString error;
     const std::optional<QByteArray> head = BoundedFile::readHead(path, HeadBytes, &error);
-    if (!head || (!HeifPicture::isHeif(*head) && !JpegXlHeader::isJpegXl(*head))) {
+    if (!head || !JpegXlHeader::isJpegXl(*head)) {
         return {};
     }
     const std::optional<QByteArray> bytes = BoundedFile::read(path, MaximumFileBytes, &error);

@@ -93,12 +93,12 @@ public:
     static bool isReadable(const QString& path, QString* error = nullptr);
 
     // Why the picture in the file at `path` is refused before anything of
-    // it is decoded, when it is one decoded whole here (HEIF, JPEG XL): the
-    // one rule of MaximumWholePixels and MaximumWholeSide on every size its
-    // header states, as read() applies it. Empty for a picture within the
-    // bounds and for any other file, of which only the first bytes are
-    // read. For another reader of pictures (FFmpeg's, which a video's
-    // probe is) to tell before it decodes.
+    // it is decoded, when it is a JPEG XL (the picture decoded whole that
+    // FFmpeg also reads): the one rule of MaximumWholePixels and
+    // MaximumWholeSide on the size its header states, as read() applies it.
+    // Empty for a picture within the bounds and for any other file, of
+    // which only the first bytes are read. For FFmpeg's readers (a video's
+    // probe) to tell before they decode.
     static QString wholePictureRefusal(const QString& path);
 
     // The file name extensions (lower case, without the dot) of the
