@@ -144,16 +144,24 @@ constexpr int Utf16ZeroHighBytesPerPairs = 4;  // a quarter
 
 // The byte order of UTF-16 text, told by its structure: text in any
 // single-byte or multi-byte encoding holds no NUL, while UTF-16 puts one in
-// the high byte of every ASCII character. Empty when the bytes are not
+// the high byte of every ASCII character, beside a byte that is not one.
+// Pairs of NULs (the padding a program may leave after a text in any
+// encoding) tell nothing and are not counted. Empty when the bytes are not
 // UTF-16 so told.
 QByteArray utf16ByteOrder(const QByteArray& bytes)
 {
-    const qsizetype pairs = bytes.size() / 2;
+    qsizetype pairs = 0;
     qsizetype zeroFirst = 0;
     qsizetype zeroSecond = 0;
-    for (qsizetype i = 0; i < pairs; ++i) {
-        zeroFirst += bytes[2 * i] == '\0' ? 1 : 0;
-        zeroSecond += bytes[2 * i + 1] == '\0' ? 1 : 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const bool first = bytes[i] == '\0';
+        const bool second = bytes[i + 1] == '\0';
+        if (first && second) {
+            continue;
+        }
+        ++pairs;
+        zeroFirst += first ? 1 : 0;
+        zeroSecond += second ? 1 : 0;
     }
     const qsizetype zeroHigh = std::max(zeroFirst, zeroSecond);
     if (pairs == 0 || zeroHigh * Utf16ZeroHighBytesPerPairs < pairs) {

@@ -29,7 +29,9 @@
 // numbers, times and spaces alone comes near half a subtitle's
 // characters), and the byte order is the one with more of them. Text in the
 // table's encodings holds no zero bytes; a stray NUL in a cue is far from a
-// quarter. The bytes must then decode strictly; the mark is not kept.
+// quarter. Pairs of NUL bytes count for neither: UTF-8 padded with NULs
+// (as some programs leave a file) stays UTF-8. The bytes must then decode
+// strictly; the mark is not kept.
 //
 // Damaged UTF-8: bytes that hold at least as many valid multi-byte UTF-8
 // characters as bad sequences, or whose only bad sequence is a character cut

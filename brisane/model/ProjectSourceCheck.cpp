@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "common/CommonFunction.h"
 #include "corvane/DVDLibrary.h"
 #include "lumenta/LMFunctions.h"
 #include "media/RenderItem.h"
@@ -72,6 +74,13 @@ std::optional<QString> pictureProblem(const QString& path)
     return std::nullopt;
 }
 
+// "mm:ss", to the nearest second.
+QString roundedTime(LMMediaTime time)
+{
+    return CommonFunction::shortTimeStrFromSecond(
+        static_cast<float>(std::round(lm_ff_time_to_double(time))));
+}
+
 ClipList clipsOf(const SectionDataResource& source)
 {
     ClipList clips;
@@ -104,6 +113,12 @@ std::optional<QString> videoProblem(const DVDFileSource& file, const ClipList& c
     }
     if (movie && !SourceReach::reachesEnd(*movie, end)) {
         return QStringLiteral("the file is shorter than the clip made from it");
+    }
+    if (const auto now = movie ? SourceReach::grownLength(*movie) : std::nullopt) {
+        return QStringLiteral(
+                   "the file has grown since it was added: it lasts %1 now, the clips know "
+                   "%2 of it (it was still being written); add it again")
+            .arg(roundedTime(*now), roundedTime(movie->duration()));
     }
     return std::nullopt;
 }

@@ -11,9 +11,11 @@
 // A video or sound file must really hold what is played from it: its length
 // as the container claims it, and its packets too (LMMedia::reachesTime),
 // must reach the end of the longest clip made from it (a sound: the end of
-// its kept part). A subtitle counts as long as its clip shows it: a clip
-// whose chosen file is gone still holds its text (and a save writes the
-// project's copy from it).
+// its kept part). A video file that has grown since its clips were made of
+// it (a recording still being written then) is refused too, with both
+// lengths: its titles would be silently shorter than the file. A subtitle
+// counts as long as its clip shows it: a clip whose chosen file is gone
+// still holds its text (and a save writes the project's copy from it).
 //
 // Only sources that are used are looked at. missingSources(roots) looks at
 // the whole project: a video file with at least one clip, a slideshow with

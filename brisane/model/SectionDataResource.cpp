@@ -50,31 +50,36 @@ VCMovie::Ptr slideshowItem(const std::shared_ptr<RenderItem>& slideshow,
     return VCMovie::movieWithMovie(movie, movie->duration());
 }
 
-// Why the packets of `movie`'s files end before the length they claim: a
-// stretch of empty data with more of the file after it, which nothing reads
-// past (told with its size and where it starts), or a file cut short.
-QString shortOfItsClaim(const IMovie& movie)
+// What is told of a stretch of empty data with more of the file after it:
+// its size and where it starts, when the packets before it tell.
+QString emptyStretchText(const LMMedia::EmptyStretch& empty)
 {
-    for (const LMMedia::Ptr& media : movie.medias()) {
-        const std::optional<LMMedia::EmptyStretch> empty = media->emptyStretch();
-        if (!empty) {
-            continue;
-        }
-        const QString size =
-            QLocale::c().formattedDataSize(empty->bytes, 0, QLocale::DataSizeTraditionalFormat);
-        if (!empty->after) {
-            return QStringLiteral(
-                       "the file has %1 of empty data part way; what follows it "
-                       "cannot be read")
-                .arg(size);
-        }
+    const auto dataSize = [](qint64 bytes) {
+        return QLocale::c().formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat);
+    };
+    const QString size = dataSize(empty.bytes);
+    if (!empty.after) {
         return QStringLiteral(
-                   "the file has %1 of empty data after %2; what follows it cannot be "
-                   "read")
-            .arg(size, CommonFunction::shortTimeStrFromSecond(
-                           static_cast<float>(lm_ff_time_to_double(*empty->after))));
+                   "the file has %1 of empty data after its first %2; what follows it cannot "
+                   "be read")
+            .arg(size, dataSize(empty.start));
     }
-    return QStringLiteral("the file is shorter than it claims (it was cut short)");
+    return QStringLiteral("the file has %1 of empty data after %2; what follows it cannot be read")
+        .arg(size, CommonFunction::shortTimeStrFromSecond(
+                       static_cast<float>(lm_ff_time_to_double(*empty.after))));
+}
+
+// Why a file with a stretch of empty data and more after it cannot be a
+// clip, whatever its container: no demuxer reads past the stretch, nor
+// finds the rest by seeking (an index that points into the stretch, a
+// Matroska file's clusters), so a clip would lack what follows it. Looked
+// at before the file is probed, which could read through the stretch, and
+// whether or not it can be opened (one whose index lies beyond the stretch
+// cannot). Empty for a file without such a stretch.
+QString emptyStretchRefusal(const QString& path)
+{
+    const std::optional<LMMedia::EmptyStretch> empty = LMMedia(nullptr, path).emptyStretch();
+    return empty ? emptyStretchText(*empty) : QString();
 }
 
 }  // namespace
@@ -124,6 +129,14 @@ VCMovie::Ptr SectionDataResource::createVcmovieWithSectionDataSource(
 
 std::shared_ptr<MediaSectionItem> SectionDataResource::createMediaSectionItem(QString* reason)
 {
+    if (m_fileSource) {
+        if (const QString refusal = emptyStretchRefusal(m_fileSource->path()); !refusal.isEmpty()) {
+            if (reason) {
+                *reason = refusal;
+            }
+            return nullptr;
+        }
+    }
     // Only the length counts here: any disc's canvas will do.
     const VCMovie::Ptr item =
         createVcmovieWithSectionDataSource(*this, DVDMenu::menuSizeForAspectType(1), reason);
@@ -135,7 +148,7 @@ std::shared_ptr<MediaSectionItem> SectionDataResource::createMediaSectionItem(QS
     // refuses.
     if (m_fileSource && !SourceReach::reachesEnd(*item->movie(), item->movie()->duration())) {
         if (reason) {
-            *reason = shortOfItsClaim(*item->movie());
+            *reason = QStringLiteral("the file is shorter than it claims (it was cut short)");
         }
         return nullptr;
     }

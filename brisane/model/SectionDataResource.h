@@ -37,8 +37,10 @@ public:
     static std::shared_ptr<SectionDataResource> resourceWithImagePaths(const QStringList& paths);
 
     // A section over the whole source (not added to mediaSectionArray), or
-    // null when the source gives no media item, or is a file whose packets
-    // do not reach its length (SourceReach), why in `reason`.
+    // null when the source gives no media item, is a file with a stretch of
+    // empty data and more after it (LMMedia::emptyStretch, told with its
+    // size and where it starts), or is a file whose packets do not reach its
+    // length (SourceReach), why in `reason`.
     std::shared_ptr<MediaSectionItem> createMediaSectionItem(QString* reason = nullptr);
 
     // A new media item for the source on a disc whose menu canvas is

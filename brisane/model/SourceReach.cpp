@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lumenta/LMFunctions.h"
+#include "lumenta/LMMediaSource.h"
 
 bool SourceReach::reachesEnd(const IMovie& movie, LMMediaTime end)
 {
@@ -22,4 +23,24 @@ bool SourceReach::reachesEnd(const IMovie& movie, LMMediaTime end)
         const LMMediaTime last = std::min(end, media->duration()) - tolerance;
         return media->reachesTime(last) == LMMedia::Reach::EndsBefore;
     });
+}
+
+std::optional<LMMediaTime> SourceReach::grownLength(const IMovie& movie)
+{
+    const LMMediaTime tolerance =
+        static_cast<LMMediaTime>(LengthTolerance * lm_default_time_base());
+    for (const LMMedia::Ptr& media : movie.medias()) {
+        if (!media->changedSinceProbe()) {
+            continue;
+        }
+        LMMediaTime now = 0;
+        for (const LMMedia::Ptr& probed :
+             LMMediaSource::mediaWithPath(media->url())->createMedias()) {
+            now = std::max(now, probed->duration());
+        }
+        if (now - media->duration() > tolerance) {
+            return now;
+        }
+    }
+    return std::nullopt;
 }

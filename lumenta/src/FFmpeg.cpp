@@ -281,13 +281,20 @@ int openJoinedInput(AVFormatContext** context, const QString& url)
     return ret;
 }
 
-// Probes the streams. A still picture's decoder, which decodes the whole
-// picture to probe it, is told the bound of a picture decoded whole first,
+// Probes the streams. A still picture's decoder decodes the whole picture
+// to probe it: a picture the picture reader refuses from its header (the
+// one rule for pictures decoded whole) is not decoded at all, and the
+// decoder of another is told the bound of a picture decoded whole first,
 // and refuses a larger one from its header.
 static int findStreamInfo(AVFormatContext* context)
 {
     if (!isStillPicture(context)) {
         return avformat_find_stream_info(context, nullptr);
+    }
+    if (const QString refusal = BoundedImage::wholePictureRefusal(QString::fromUtf8(context->url));
+        !refusal.isEmpty()) {
+        qWarning().noquote() << "Lumenta: not decoded:" << context->url << ":" << refusal;
+        return AVERROR(EINVAL);
     }
     std::vector<AVDictionary*> options(context->nb_streams, nullptr);
     for (AVDictionary*& streamOptions : options) {

@@ -1,9 +1,13 @@
 #include "lumenta/LMDVD.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 
 #include "platform/BoundedFile.h"
 
@@ -58,18 +62,84 @@ void readTiming(dvd_reader_t* reader, const title_info_t& info, Value::Dictionar
     ifoClose(vts);
 }
 
+// Where a disc's volume descriptors start, and how many sectors of them
+// are looked at: ISO 9660's (primary, supplementary, terminator) and
+// UDF's recognition sequence after them.
+constexpr qint64 SectorBytes = 2048;
+constexpr qint64 FirstDescriptor = 16 * SectorBytes;
+constexpr int DescriptorSectors = 16;
+
+bool isDescriptor(const char* sector)
+{
+    for (const char* id : {"CD001", "BEA01", "NSR02", "NSR03"}) {
+        if (std::memcmp(sector + 1, id, 5) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The name VIDEO_TS.IFO in the folder `dir`, in either case a disc's
+// files come in; empty when it holds neither.
+QString videoTsIfo(const QDir& dir)
+{
+    for (const char* name : {"VIDEO_TS.IFO", "video_ts.ifo"}) {
+        // Whatever it is: one that is no file is told by folderProblem().
+        if (QFileInfo::exists(dir.filePath(QLatin1String(name)))) {
+            return dir.filePath(QLatin1String(name));
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
-QString LMDVD::folderProblem(const QString& path)
+bool LMDVD::isImage(const QString& path)
+{
+    if (!BoundedFile::isRegularFile(path)) {
+        return false;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    QByteArray sectors(DescriptorSectors * SectorBytes, '\0');
+    const ssize_t got = ::pread(fd, sectors.data(), size_t(sectors.size()), FirstDescriptor);
+    ::close(fd);
+    for (qint64 at = 0; at + SectorBytes <= got; at += SectorBytes) {
+        if (isDescriptor(sectors.constData() + at)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString LMDVD::folderRoot(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isDir()) {
         return {};
     }
-    const QDir root(path);
-    const QDir videoTs = root.dirName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0
-                             ? root
-                             : QDir(root.filePath(QStringLiteral("VIDEO_TS")));
+    const QDir root(info.filePath());
+    if (!videoTsIfo(root).isEmpty()) {
+        return info.filePath();
+    }
+    for (const char* name : {"VIDEO_TS", "video_ts"}) {
+        const QDir sub(root.filePath(QLatin1String(name)));
+        if (!videoTsIfo(sub).isEmpty()) {
+            return sub.path();
+        }
+    }
+    return {};
+}
+
+QString LMDVD::folderProblem(const QString& path)
+{
+    const QString holder = folderRoot(path);
+    if (holder.isEmpty()) {
+        return {};
+    }
+    const QDir videoTs(holder);
     const QStringList names = videoTs.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
@@ -87,8 +157,7 @@ LMDVD::Ptr LMDVD::open(const QString& path)
     // libdvdread is not asked about paths that cannot hold a disc (its
     // failure path leaks).
     const QFileInfo info(path);
-    const bool folder = info.isDir() && (QFile::exists(path + "/VIDEO_TS/VIDEO_TS.IFO") ||
-                                         QFile::exists(path + "/VIDEO_TS.IFO"));
+    const bool folder = !folderRoot(path).isEmpty();
     if (!folder && !info.isFile()) {
         qWarning().noquote() << "Lumenta: no DVD at" << path;
         return nullptr;

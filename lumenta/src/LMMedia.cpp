@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QHash>
-#include <limits>
 #include <utility>
 
 #include "FFmpeg.h"
@@ -216,6 +215,14 @@ LMMedia::Reach LMMedia::reachesTime(LMMediaTime time) const
     return Reach::EndsBefore;
 }
 
+bool LMMedia::changedSinceProbe() const
+{
+    if (m_url.startsWith(QLatin1String("concat:")) || !m_probedStamp.isValid()) {
+        return false;
+    }
+    return FileStamp::of(m_url) != m_probedStamp;
+}
+
 void LMMedia::setProbe(QList<LMStreamInfo> streams, LMMediaTime duration, LMMediaTime startTime,
                        QString formatName)
 {
@@ -266,7 +273,7 @@ std::optional<LMMedia::EmptyStretch> LMMedia::emptyStretch() const
     if (!hole) {
         return std::nullopt;
     }
-    EmptyStretch stretch{hole->second, std::nullopt};
+    EmptyStretch stretch{hole->first, hole->second, std::nullopt};
     // The packets of the last mebibytes before it, the reading stopped
     // inside it (within its least length): a demuxer that searches on
     // through empty data would read it all, and the packets after it.
@@ -289,17 +296,32 @@ std::optional<LMMedia::EmptyStretch> LMMedia::emptyStretch() const
     }
     lumenta::FormatInputPtr input(context);
     bound.input = context;
-    if ((context->ctx_flags & AVFMTCTX_NOHEADER) &&
-        avformat_find_stream_info(context, nullptr) < 0) {
+    // The streams' start as a probe finds it, from the first packets: this
+    // look needs no probe of the whole file (which may read through the
+    // stretch) before it.
+    if (avformat_find_stream_info(context, nullptr) < 0 &&
+        (context->ctx_flags & AVFMTCTX_NOHEADER)) {
         return stretch;
     }
+    const LMMediaTime start =
+        context->start_time != AV_NOPTS_VALUE ? context->start_time : m_startTime;
     constexpr int64_t kBefore = int64_t(8) << 20;
     av_seek_frame(context, -1, qMax<int64_t>(hole->first - kBefore, 0), AVSEEK_FLAG_BYTE);
-    const lumenta::PacketRun run =
-        lumenta::PacketReach::readPackets(context, std::numeric_limits<LMMediaTime>::max(),
-                                          lumenta::PacketReach::ruleFor(context, false));
-    if (run.end != AV_NOPTS_VALUE) {
-        stretch.after = run.end - m_startTime;
+    // Only packets whose data lies before the stretch count: an index (an
+    // MP4's) may place later ones in it, where their data is zeros.
+    lumenta::PacketPtr packet = lumenta::makePacket();
+    while (av_read_frame(context, packet.get()) >= 0) {
+        const AVStream* stream = context->streams[packet->stream_index];
+        const AVMediaType type = stream->codecpar->codec_type;
+        const int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) && at != AV_NOPTS_VALUE &&
+            packet->pos < hole->first) {
+            const LMMediaTime end = av_rescale_q(at + qMax<int64_t>(packet->duration, 0),
+                                                 stream->time_base, AVRational{1, AV_TIME_BASE}) -
+                                    start;
+            stretch.after = stretch.after ? qMax(*stretch.after, end) : end;
+        }
+        av_packet_unref(packet.get());
     }
     return stretch;
 }

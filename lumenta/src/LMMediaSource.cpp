@@ -13,6 +13,7 @@
 #include "lumenta/LMDVD.h"
 #include "lumenta/LMFunctions.h"
 #include "platform/BoundedFile.h"
+#include "platform/BoundedImage.h"
 
 extern "C" {
 #include <dvdread/dvd_reader.h>
@@ -220,31 +221,14 @@ LMMediaTime framedLength(AVFormatContext* input, LMMediaTime start, LMMediaTime 
     return length;
 }
 
-QString dvdRoot(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        if (info.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0 &&
-            QFile::exists(info.filePath() + QLatin1String("/VIDEO_TS.IFO"))) {
-            return info.filePath();
-        }
-        const QString sub = info.filePath() + QLatin1String("/VIDEO_TS");
-        if (QFile::exists(sub + QLatin1String("/VIDEO_TS.IFO"))) {
-            return sub;
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 LMMediaSource::LMMediaSource(QString path) : m_path(std::move(path))
 {
-    const QFileInfo info(m_path);
-    if (!dvdRoot(m_path).isEmpty()) {
+    if (!LMDVD::folderRoot(m_path).isEmpty()) {
         m_isDVD = true;
-    } else if (info.isFile() &&
-               info.suffix().compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0) {
+    } else if (LMDVD::isImage(m_path)) {
+        // Told by its content: a disc image renamed .mpg or .ts is one too.
         const QByteArray name = QFile::encodeName(m_path);
         if (dvd_reader_t* reader = DVDOpen(name.constData())) {
             if (ifo_handle_t* vmg = ifoOpen(reader, 0)) {
@@ -311,6 +295,18 @@ QList<LMMedia::Ptr> LMMediaSource::probeFile(const QString& url, const QString& 
         qWarning().noquote() << "Lumenta:" << m_error << ":" << url;
         return {};
     }
+    // A picture too large to be decoded is told as a picture, and why,
+    // before its decoder could read it.
+    if (const QString refusal = BoundedImage::wholePictureRefusal(url); !refusal.isEmpty()) {
+        m_stillPicture = true;
+        m_error = refusal;
+        qWarning().noquote() << "Lumenta:" << m_error << ":" << url;
+        return {};
+    }
+    // Taken before a byte is read, so that a change while the file is read
+    // tells too.
+    const FileStamp stamp =
+        url.startsWith(QLatin1String("concat:")) ? FileStamp() : FileStamp::of(url);
     lumenta::FormatInputPtr input = lumenta::openInput(url);
     if (!input) {
         return {};
@@ -388,13 +384,14 @@ QList<LMMedia::Ptr> LMMediaSource::probeFile(const QString& url, const QString& 
     auto media = std::make_shared<LMMedia>(shared_from_this(), url);
     media->setProbe(streams, duration, start, QString::fromUtf8(input->iformat->name));
     media->setClaimedDuration(claimed);
+    media->setProbedStamp(stamp);
     media->setDisplayAspectRatio(aspect);
     return {media};
 }
 
 QList<LMMedia::Ptr> LMMediaSource::probeDVD()
 {
-    const QString root = dvdRoot(m_path);
+    const QString root = LMDVD::folderRoot(m_path);
     if (root.isEmpty()) {
         qWarning().noquote() << "Lumenta: DVD images are not decoded, open the DVD folder:"
                              << m_path;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <QLocale>
 
 namespace {
 
@@ -12,6 +13,13 @@ void setError(QString* error, const QString& message)
     if (error) {
         *error = message;
     }
+}
+
+// A file past `limit`, the bound said in the units a file manager shows.
+QString tooLarge(qint64 limit)
+{
+    return QStringLiteral("the file is too large (more than %1)")
+        .arg(QLocale::c().formattedDataSize(limit, 0, QLocale::DataSizeTraditionalFormat));
 }
 
 }  // namespace
@@ -41,21 +49,58 @@ bool BoundedFile::isRegularFile(const QString& path, QString* error)
     return true;
 }
 
-std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 limit, QString* error)
+namespace {
+
+// The regular file at `path` opened for reading, its status in `status`;
+// -1 with the reason in `error` for anything else. Opened without blocking
+// and looked at again through the handle: the path may have been swapped
+// for a pipe between the look and the open.
+int openRegular(const QString& path, struct stat& status, QString* error)
 {
-    if (!isRegularFile(path, error)) {
-        return std::nullopt;
+    if (!BoundedFile::isRegularFile(path, error)) {
+        return -1;
     }
-    // Opened without blocking and looked at again through the handle: the
-    // path may have been swapped for a pipe between the look and the open.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         if (fd >= 0) {
             ::close(fd);
         }
         setError(error, fd < 0 ? QStringLiteral("cannot open the file")
                                : QStringLiteral("not a regular file"));
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::optional<QByteArray> BoundedFile::readHead(const QString& path, qint64 bytes, QString* error)
+{
+    struct stat status {};
+    const int fd = openRegular(path, status, error);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    QByteArray head(static_cast<qsizetype>(qMax<qint64>(qMin<qint64>(bytes, status.st_size), 0)),
+                    Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < head.size()) {
+        const ssize_t read = ::read(fd, head.data() + got, size_t(head.size() - got));
+        if (read <= 0) {
+            break;
+        }
+        got += read;
+    }
+    ::close(fd);
+    head.truncate(got);
+    return head;
+}
+
+std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 limit, QString* error)
+{
+    struct stat status {};
+    const int fd = openRegular(path, status, error);
+    if (fd < 0) {
         return std::nullopt;
     }
     QFile file;
@@ -65,7 +110,7 @@ std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 limit, Q
         return std::nullopt;
     }
     if (status.st_size > limit) {
-        setError(error, QStringLiteral("the file is too large"));
+        setError(error, tooLarge(limit));
         return std::nullopt;
     }
     // In pieces, so that memory follows what is really there.
@@ -80,7 +125,7 @@ std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 limit, Q
         content += piece;
     }
     if (content.size() > limit) {
-        setError(error, QStringLiteral("the file is too large"));
+        setError(error, tooLarge(limit));
         return std::nullopt;
     }
     if (file.error() != QFileDevice::NoError) {

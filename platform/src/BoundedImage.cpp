@@ -8,6 +8,7 @@
 #include "CodecPicture.h"
 #include "DecodeBudget.h"
 #include "HeifPicture.h"
+#include "JpegXlHeader.h"
 #include "PictureMessages.h"
 #include "platform/BoundedFile.h"
 #include "platform/ThreadBudget.h"
@@ -254,6 +255,24 @@ bool BoundedImage::isReadable(const QString& path, QString* error)
         return false;
     }
     return true;
+}
+
+QString BoundedImage::wholePictureRefusal(const QString& path)
+{
+    // Its first bytes tell its kind: the file of a video is read no further.
+    // Only JPEG XL is looked at: a video's own brands may name HEIF's, and
+    // FFmpeg's readers here decode no HEIF picture.
+    constexpr qint64 HeadBytes = 64;
+    QString error;
+    const std::optional<QByteArray> head = BoundedFile::readHead(path, HeadBytes, &error);
+    if (!head || !JpegXlHeader::isJpegXl(*head)) {
+        return {};
+    }
+    const std::optional<QByteArray> bytes = BoundedFile::read(path, MaximumFileBytes, &error);
+    if (!bytes) {
+        return error;
+    }
+    return headerSize(*bytes, &error).isValid() ? QString() : error;
 }
 
 QStringList BoundedImage::readableTypes()

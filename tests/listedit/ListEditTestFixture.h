@@ -102,12 +102,14 @@ protected:
     virtual testsupport::RecordingMainWindowController* host() { return installed.mainController; }
     QStringList& calls() { return installed.mainController->calls; }
 
-    // Alerts the list shows (refused files).
+    // Alerts the list shows (refused files), with the whole list a long
+    // one keeps in its details.
     QStringList alertTexts() const
     {
         QStringList texts;
         for (const auto& shown : alertServices.alerts->alerts) {
-            texts << shown.content.message + " " + shown.content.informativeText;
+            texts << shown.content.message + " " + shown.content.informativeText + " " +
+                         shown.content.detailedText;
         }
         return texts;
     }

@@ -6,14 +6,22 @@
 // The tree (list coordinates, y down): P0 10, T0 65, A 115, B 190,
 // G 265 (S0 340, S1 415, S2 490), T1 565, C 615, P1 690, T2 745, D 795.
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <atomic>
+#include <thread>
 
 #include "ListTreeOnScreenTest.h"
 #include "listedit/InsertLineView.h"
@@ -252,7 +260,9 @@ bool makeDvdFolder(const QString& folder)
 
 // An authored DVD dropped on the list, as its folder, its VIDEO_TS, the files
 // in that or an image of it, adds nothing: the project saves and produces
-// from single video files. One sheet names each with why.
+// from single video files. What it is, is told by what it holds, whatever
+// its name: the image renamed as a video, its VIDEO_TS folder copied under
+// another name. One sheet names each with why.
 TEST_F(ListFileDropTest, AuthoredDVDIsRefusedWithTheReason)
 {
     const QString disc = path("Holiday DVD");
@@ -266,6 +276,17 @@ TEST_F(ListFileDropTest, AuthoredDVDIsRefusedWithTheReason)
     ASSERT_EQ(
         testsupport::runProgram(mkisofs, {"-dvd-video", "-quiet", "-o", image, disc}, &output), 0)
         << qPrintable(output);
+
+    QStringList renamedImages;
+    for (const char* extension : {"mpg", "ts", "mkv", "m2ts"}) {
+        renamedImages << path(QString("Holiday DVD image.%1").arg(extension));
+        ASSERT_TRUE(QFile::copy(image, renamedImages.last()));
+    }
+    const QString renamedFolder = path("Holiday 2019");
+    ASSERT_TRUE(QDir().mkpath(renamedFolder));
+    for (const QString& name : QDir(videoTs).entryList(QDir::Files)) {
+        ASSERT_TRUE(QFile::copy(videoTs + "/" + name, renamedFolder + "/" + name));
+    }
 
     const QString folder = ": a DVD folder cannot be added: add the videos the disc was made from";
     const QString iso = ": a DVD image cannot be added: add the videos the disc was made from";
@@ -294,6 +315,128 @@ TEST_F(ListFileDropTest, AuthoredDVDIsRefusedWithTheReason)
         EXPECT_TRUE(alert.contains(QFileInfo(file).fileName() + reason)) << qPrintable(file) << "\n"
                                                                          << qPrintable(alert);
     }
+
+    const QList<std::pair<QString, QString>> renamed{
+        {renamedImages[0], iso},
+        {renamedImages[1], iso},
+        {renamedImages[2], iso},
+        {renamedImages[3], iso},
+        {renamedFolder, folder},
+        {renamedFolder + "/VTS_01_1.VOB", folder},
+        {renamedFolder + "/VIDEO_TS.IFO", folder},
+    };
+    for (const auto& [file, reason] : renamed) {
+        SCOPED_TRACE(qPrintable(file));
+        alertServices.alerts->alerts.clear();
+        ASSERT_TRUE(drop({file}, {200, 700}));
+        EXPECT_EQ(treeText(*project()), before);
+        EXPECT_TRUE(project()->sectionDataResourceArray().isEmpty());
+        ASSERT_EQ(alertTexts().size(), 1);
+        EXPECT_TRUE(alertTexts().first().contains(QFileInfo(file).fileName() + reason))
+            << qPrintable(alertTexts().first());
+    }
+}
+
+// A recorder that goes on writing a recording into its file while another
+// program reads it: from its start, each read of the file (told by
+// inotify) is answered by the next piece of the recording, until it is
+// stopped or has written all of it.
+class Recorder {
+public:
+    Recorder(const QString& path, const QByteArray& recording, qint64 written)
+        : m_path(path), m_recording(recording), m_written(written)
+    {
+        QFile file(m_path);
+        m_started =
+            file.open(QIODevice::WriteOnly) && file.write(m_recording.left(m_written)) == m_written;
+        file.close();
+        m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        m_started = m_started && m_watch >= 0 &&
+                    ::inotify_add_watch(m_watch, QFile::encodeName(m_path).constData(),
+                                        IN_ACCESS | IN_OPEN) >= 0;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Recorder() { stop(); }
+
+    bool started() const { return m_started; }
+    // Stops writing; answers how many pieces were written after the start.
+    int stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_watch >= 0) {
+            ::close(m_watch);
+            m_watch = -1;
+        }
+        return m_pieces;
+    }
+
+private:
+    void run()
+    {
+        constexpr qint64 Piece = 188 * 16;
+        char events[4096];
+        while (!m_stop && m_started && m_written < m_recording.size()) {
+            pollfd watch{m_watch, POLLIN, 0};
+            if (::poll(&watch, 1, 5) <= 0 || ::read(m_watch, events, sizeof events) <= 0) {
+                continue;
+            }
+            QFile file(m_path);
+            if (!file.open(QIODevice::Append)) {
+                return;
+            }
+            const QByteArray piece = m_recording.mid(m_written, Piece);
+            file.write(piece);
+            m_written += piece.size();
+            ++m_pieces;
+        }
+    }
+
+    QString m_path;
+    QByteArray m_recording;
+    qint64 m_written = 0;
+    bool m_started = false;
+    int m_watch = -1;
+    std::atomic<bool> m_stop{false};
+    int m_pieces = 0;
+    std::thread m_thread;
+};
+
+// A transport stream dropped while its recorder still writes it adds
+// nothing: it changed while it was read, so what was read of it is not the
+// recording. The sheet says so, rather than make a title of its first
+// seconds.
+TEST_F(ListFileDropTest, ARecordingStillBeingWrittenIsToldAtImport)
+{
+    const QString whole = path("whole.ts");
+    ASSERT_TRUE(testsupport::generateMedia(
+        whole, {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=20", "-f", "lavfi",
+                "-i", "sine=sample_rate=48000:duration=20", "-c:v", "mpeg2video", "-c:a", "mp2",
+                "-f", "mpegts"}));
+    QFile wholeFile(whole);
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QByteArray recording = wholeFile.readAll();
+    // What the recorder has written when the file is dropped: its first
+    // whole packets, a fifth of the recording.
+    const qint64 written = recording.size() / 5 / 188 * 188;
+
+    const QString growing = path("still recording.ts");
+    Recorder recorder(growing, recording, written);
+    ASSERT_TRUE(recorder.started());
+    const QString before = treeText(*project());
+    const bool dropped = drop({growing}, {200, 700});
+    const int pieces = recorder.stop();
+    ASSERT_TRUE(dropped);
+    ASSERT_GT(pieces, 0) << "the recorder wrote nothing while the file was read";
+    EXPECT_EQ(treeText(*project()), before);
+    EXPECT_TRUE(project()->sectionDataResourceArray().isEmpty());
+    ASSERT_EQ(alertTexts().size(), 1);
+    EXPECT_TRUE(alertTexts().first().contains(
+        "still recording.ts: the file is still being written (its size or time changed while it "
+        "was read): add it once it is complete"))
+        << qPrintable(alertTexts().first());
 }
 
 // Where there is no place, or while another window is modal, the drag is

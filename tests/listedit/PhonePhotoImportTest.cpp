@@ -11,12 +11,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "HeifGrid.h"
 #include "ListEditTestFixture.h"
 #include "PeakMemory.h"
 #include "PhonePictures.h"
+#include "media/PhotoItem.h"
 #include "media/RenderItem.h"
 #include "model/DVDTitleData.h"
 #include "model/SectionDataResource.h"
@@ -135,12 +138,16 @@ TEST_F(PhonePhotoImportTest, FortyEightMegapixelPhotosAreAddedWholeAndUpright)
     EXPECT_LE(peak, BoundedImage::WholeDecodeBytes);
 }
 
-// Twenty 12-megapixel phone photos (4032 × 3024 in 512 × 512 tiles) added at
+// Many 12-megapixel phone photos (4032 × 3024 in 512 × 512 tiles, twice as
+// many as Qt's shared thread pool has threads, twenty at least) added at
 // once keep the photo readers busy for seconds, while the window goes on
-// painting its list and sheet: Qt hands parts of that painting to its shared
-// thread pool and waits for them, so a photo read there would hold the window
-// for as long as the reads queued before it. The event loop's longest pause
-// stays a small part of the import, where waiting on the reads took most of it.
+// painting its list and sheet. Qt hands parts of that painting to its shared
+// pool and waits for them, so a photo read there would hold the window for
+// as long as the reads queued before it. What the main thread waits on is
+// measured, not how fast the machine is: on every turn of its event loop
+// during the import it hands a task to the shared pool as painting does and
+// waits for it, and its longest wait is shorter than reading one of the
+// photos, read alone on this machine just before.
 TEST_F(PhonePhotoImportTest, TheWindowAnswersWhileManyPhotosAreAdded)
 {
     makeController();
@@ -154,28 +161,43 @@ TEST_F(PhonePhotoImportTest, TheWindowAnswersWhileManyPhotosAreAdded)
     shape.tileSize = QSize(512, 512);
     shape.output = QSize(4032, 3024);
     const QByteArray photo = testsupport::heifGrid(tiles, shape, [](int, int) { return 0; });
+    QThreadPool& shared = *QThreadPool::globalInstance();
+    const int count = std::max(20, 2 * shared.maxThreadCount());
     QStringList photos;
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 1; i <= count; ++i) {
         photos << path(QString("IMG_%1.HEIC").arg(i));
         ASSERT_TRUE(writeBytes(photos.last(), photo));
     }
-    QElapsedTimer clock;
-    QElapsedTimer sinceTurn;
-    qint64 longestPause = 0;
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout,
-                     [&] { longestPause = std::max(longestPause, sinceTurn.restart()); });
-    clock.start();
-    sinceTurn.start();
-    turns.start(5);
+    // One photo read as the import reads each, on a thread of its own.
+    QElapsedTimer reading;
+    reading.start();
+    ASSERT_TRUE(
+        PhotoItem::itemWithPhotoPath(photos.first(), nullptr, BoundedImage::Decoding::SideBySide));
+    const qint64 oneRead = reading.elapsed();
+
+    int turns = 0;
+    qint64 longestWait = 0;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        ++turns;
+        QSemaphore ran;
+        QElapsedTimer waited;
+        waited.start();
+        shared.start([&ran] { ran.release(); });
+        ran.acquire();
+        longestWait = std::max(longestWait, waited.elapsed());
+    });
+    turn.start(5);
     import(&ListEditViewController::addPictureToListAction, photos);
-    turns.stop();
-    const qint64 whole = clock.elapsed();
-    std::printf("20 photos added in %lld ms; the event loop's longest pause %lld ms\n", whole,
-                longestPause);
+    turn.stop();
+    std::printf(
+        "%d photos added; one read alone %lld ms; %d turns of the event loop, the "
+        "longest wait on the shared pool %lld ms\n",
+        count, oneRead, turns, longestWait);
     EXPECT_TRUE(alertTexts().isEmpty()) << qPrintable(alertTexts().join('|'));
     EXPECT_EQ(addedPhotos().size(), photos.size());
-    EXPECT_LT(longestPause * 4, whole) << longestPause << " ms of " << whole << " ms";
+    EXPECT_GT(turns, 0);
+    EXPECT_LT(longestWait, oneRead);
 }
 
 // An animated AVIF (an image sequence) is added as its first picture; the
@@ -201,9 +223,10 @@ TEST_F(PhonePhotoImportTest, AnAnimatedAvifIsAddedAsItsFirstPicture)
 
 // Small files that claim huge pictures: a HEIC grid of 20480 × 20480 cropped
 // to 64 × 64 by its clean aperture, one of 10240 × 10240 whose size box says
-// 64 × 64, a JPEG XL of 12000 × 12000 and one a column over the bound. Add
-// Picture refuses each as too large, saying the bound it passes; Add Video refuses the
-// JPEG XL as a picture; neither decodes them.
+// 64 × 64, a JPEG XL of 12000 × 12000 and one a column over the bound; and a
+// real JPEG XL a column wider than the longest side, within the pixels. Add
+// Picture refuses each as too large, saying the bound it passes; Add Video
+// refuses the JPEG XLs as pictures; neither decodes them.
 TEST_F(PhonePhotoImportTest, OversizedPhotosAreRefusedFromTheirHeaders)
 {
     makeController();
@@ -226,24 +249,35 @@ TEST_F(PhonePhotoImportTest, OversizedPhotosAreRefusedFromTheirHeaders)
     ASSERT_TRUE(writeBytes(gridBomb, testsupport::heifGrid(grey, understated, oneTile)));
     ASSERT_TRUE(writeBytes(huge, testsupport::jpegXlClaiming(QSize(12000, 12000), dir.path())));
     ASSERT_TRUE(writeBytes(columnOver, testsupport::jpegXlClaiming(QSize(8193, 8192), dir.path())));
+    const QString wide = path("wide.jxl");
+    ASSERT_TRUE(testsupport::generateMedia(
+        wide, {"-f", "lavfi", "-i", "color=c=gray:s=16385x2048,format=rgb24", "-frames:v", "1",
+               "-c:v", "libjxl", "-effort", "1"}));
 
     const qint64 before = testsupport::resetPeakMemory();
-    import(&ListEditViewController::addPictureToListAction, {cropBomb, gridBomb, huge, columnOver});
+    import(&ListEditViewController::addPictureToListAction,
+           {cropBomb, gridBomb, huge, columnOver, wide});
     ASSERT_EQ(alertTexts().size(), 1);
     const QString tooLarge = "the picture is too large (more than 64 megapixels)";
     const QString tooLong = "the picture is too large (a side longer than 16384 pixels)";
-    const QList<std::pair<QString, QString>> refusals{
-        {cropBomb, tooLong}, {gridBomb, tooLarge}, {huge, tooLarge}, {columnOver, tooLarge}};
+    const QList<std::pair<QString, QString>> refusals{{cropBomb, tooLong},
+                                                      {gridBomb, tooLarge},
+                                                      {huge, tooLarge},
+                                                      {columnOver, tooLarge},
+                                                      {wide, tooLong}};
     for (const auto& [refused, why] : refusals) {
         EXPECT_TRUE(alertTexts().first().contains(QFileInfo(refused).fileName() + ": " + why))
             << qPrintable(alertTexts().first());
     }
-    alertServices.alerts->alerts.clear();
-    import(&ListEditViewController::addVideoToListAction, {huge});
-    ASSERT_EQ(alertTexts().size(), 1);
-    EXPECT_TRUE(alertTexts().first().contains(
-        "huge.jxl: the file is a picture, not a video: add it with Add Picture"))
-        << qPrintable(alertTexts().first());
+    for (const QString& picture : {huge, wide}) {
+        alertServices.alerts->alerts.clear();
+        import(&ListEditViewController::addVideoToListAction, {picture});
+        ASSERT_EQ(alertTexts().size(), 1);
+        EXPECT_TRUE(alertTexts().first().contains(
+            QFileInfo(picture).fileName() +
+            ": the file is a picture, not a video: add it with Add Picture"))
+            << qPrintable(alertTexts().first());
+    }
     const qint64 peak = testsupport::peakMemoryBytes() - before;
     EXPECT_LT(peak, 64 * MiB) << peak / MiB << " MiB";
     EXPECT_TRUE(project()->dvdPageArray().value(0)->titleDataArray().isEmpty());
@@ -252,7 +286,9 @@ TEST_F(PhonePhotoImportTest, OversizedPhotosAreRefusedFromTheirHeaders)
 // What a refusal says of files named as photos that are not what they seem:
 // a named pipe and a link to an endless device, both named .avif and picked
 // as videos, are there but are no regular files; a HEIC grid whose tiles
-// include the grid itself is damaged, whatever libheif makes of it.
+// include the grid itself is damaged, whatever libheif makes of it; a
+// scanner's 16-bit TIFF a byte over the bound of a picture file is too
+// large, the bound said.
 TEST_F(PhonePhotoImportTest, MisleadingPhotoFilesAreRefusedForWhatTheyAre)
 {
     makeController();
@@ -270,6 +306,12 @@ TEST_F(PhonePhotoImportTest, MisleadingPhotoFilesAreRefusedForWhatTheyAre)
         testsupport::heifGrid(
             {testsupport::codedTile(testsupport::cornerMarkedPicture(QSize(256, 256)), dir.path())},
             looping, [](int, int) { return 0; })));
+    QImage scan(64, 48, QImage::Format_RGBX64);
+    scan.fill(QColor(90, 120, 150));
+    const QString tiff = path("scan.tif");
+    ASSERT_TRUE(scan.save(tiff, "tiff"));
+    // What follows the picture is a hole: no disk is spent on it.
+    ASSERT_TRUE(QFile::resize(tiff, BoundedImage::MaximumFileBytes + 1));
     struct Case {
         void (ListEditViewController::*action)();
         QString path;
@@ -281,6 +323,8 @@ TEST_F(PhonePhotoImportTest, MisleadingPhotoFilesAreRefusedForWhatTheyAre)
         {&ListEditViewController::addPictureToListAction, pipe, "not a regular file"},
         {&ListEditViewController::addPictureToListAction, grid,
          "the file is damaged or cut short (its grid of tiles refers to itself)"},
+        {&ListEditViewController::addPictureToListAction, tiff,
+         "the file is too large (more than 256 MB)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.path));

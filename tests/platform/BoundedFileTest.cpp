@@ -51,7 +51,7 @@ TEST(BoundedFile, ReadsRegularFilesUpToTheLimit)
     EXPECT_EQ(BoundedFile::read(link, 10).value_or("?"), "0123456789") << "links are followed";
     QString error;
     EXPECT_FALSE(BoundedFile::read(path, 9, &error));
-    EXPECT_EQ(error, "the file is too large");
+    EXPECT_EQ(error, "the file is too large (more than 9 bytes)");
     EXPECT_FALSE(BoundedFile::read(dir.filePath("missing"), 10, &error));
     EXPECT_EQ(error, "no such file");
 }
@@ -128,7 +128,7 @@ TEST(BoundedImage, ReadsPicturesWithinBothBounds)
         {"picture bomb", "P6\n8192 4097\n255\n\x01\x02\x03", 0, "the picture is too large"},
         {"text", "not a picture at all", 0, "the file is not a picture that can be read"},
         {"past the file bound", "P6\n2 2\n255\n", BoundedImage::MaximumFileBytes + 1,
-         "the file is too large"},
+         "the file is too large (more than 256 MB)"},
         {"missing", {}, -1, "no such file"},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,7 @@
 // UTF-8 is UTF-8 whatever the detector guesses, damaged UTF-8 is read as
 // UTF-8 with its damaged lines named, and the Western row reads the
 // Windows-1252 characters. UTF-16 is read as UTF-16 without a byte order
-// mark.
+// mark, and UTF-8 padded with NULs stays UTF-8.
 #include <gtest/gtest.h>
 #include <QtGlobal>
 
@@ -139,6 +139,38 @@ TEST(SubtitleEncodings, UTF8IsReadAsUTF8WhateverTheDetectorGuesses)
     EXPECT_EQ(reading->text, umlautText())
         << "the detector says " << SubtitleEncodings::detectCharset(bytes).constData();
     EXPECT_TRUE(reading->damagedLines.isEmpty());
+}
+
+// UTF-8 padded with NUL bytes (a file written at a fixed size, a program
+// that leaves its buffer's end) is still valid UTF-8 and is read as UTF-8,
+// never as UTF-16: however many NULs follow it, from an odd or an even
+// length.
+TEST(SubtitleEncodings, UTF8PaddedWithNULsStaysUTF8)
+{
+    QTemporaryDir dir = testsupport::makeTempDir();
+    const QString japanese = fixtures()[0].text;
+    struct Case {
+        const char* label;
+        QString text;
+        qsizetype padding;
+    };
+    const QList<Case> cases{
+        {"accented, one NUL", umlautText(), 1},
+        {"accented, as many NULs as bytes", umlautText(), umlautText().toUtf8().size()},
+        {"accented and one more byte, 4 KiB of NULs", umlautText() + "x", 4096},
+        {"Japanese, ten times its bytes", japanese, 10 * japanese.toUtf8().size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray bytes = c.text.toUtf8() + QByteArray(c.padding, '\0');
+        ASSERT_TRUE(bytes.isValidUtf8());
+        const QString path = dir.filePath("padded.srt");
+        ASSERT_TRUE(writeFile(path, bytes));
+        const auto reading = SubtitleEncodings::readFile(path, SubtitleEncodings::kAutomatic);
+        ASSERT_TRUE(reading);
+        EXPECT_EQ(reading->text, c.text + QString(c.padding, QChar(0)));
+        EXPECT_TRUE(reading->damagedLines.isEmpty());
+    }
 }
 
 TEST(SubtitleEncodings, DamagedUTF8IsReadAsUTF8AndNamesItsLines)

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "listedit/core/ListSelection.h"
+#include "lumenta/LMDVD.h"
 #include "lumenta/LMMediaSource.h"
 #include "media/PhotoItem.h"
 #include "media/RenderItem.h"
@@ -16,21 +17,22 @@
 #include "model/DataResource.h"
 #include "model/MediaSectionItem.h"
 #include "model/SectionDataResource.h"
+#include "platform/FileStamp.h"
 #include "platform/ThreadBudget.h"
 
 namespace {
 
 // Why the path cannot be a title's source as part of an authored DVD: a DVD
 // folder, its VIDEO_TS folder, a file inside that (a .VOB, .IFO or .BUP),
-// or a DVD image. Empty for any other path. A project saves and produces
-// from single video files; the titles of an authored disc are not read as
-// sources.
+// or a DVD image, each told by what it holds whatever its name. Empty for
+// any other path. A project saves and produces from single video files;
+// the titles of an authored disc are not read as sources.
 QString authoredDiscRefusal(const QString& path)
 {
     const QFileInfo info(path);
+    // The folder holding the file holds VIDEO_TS.IFO itself.
     const bool inDiscFolder =
-        info.dir().dirName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0 &&
-        LMMediaSource::mediaWithPath(info.absolutePath())->isDVD();
+        !info.isDir() && LMDVD::folderRoot(info.absolutePath()) == info.absolutePath();
     if (!inDiscFolder && !LMMediaSource::mediaWithPath(path)->isDVD()) {
         return {};
     }
@@ -55,7 +57,24 @@ QThreadPool& photoReaders()
     return pool;
 }
 
+// The clip of a section over the whole source, the section not yet
+// appended to the source's sections; null with why in `reason`.
+MediaData::Ptr cutClip(const std::shared_ptr<SectionDataResource>& source, const QSizeF& canvas,
+                       std::shared_ptr<MediaSectionItem>& section, QString& reason)
+{
+    if (source->fileSource()) {
+        reason = authoredDiscRefusal(source->fileSource()->path());
+        if (!reason.isEmpty()) {
+            return nullptr;
+        }
+    }
+    section = source->createMediaSectionItem(&reason);
+    return section ? section->createMediaData(canvas, &reason) : nullptr;
+}
+
 // The clip of a section over the whole source; null with why in `reason`.
+// A file that changes while it is read (a recorder still writes it) is
+// refused whatever was read of it: its length is not known yet.
 ListMediaFactory::MadeClip makeClip(const std::shared_ptr<SectionDataResource>& source,
                                     const QSizeF& canvas, QString& reason)
 {
@@ -63,17 +82,16 @@ ListMediaFactory::MadeClip makeClip(const std::shared_ptr<SectionDataResource>& 
         reason = QStringLiteral("the file cannot be opened");
         return {};
     }
-    if (source->fileSource()) {
-        reason = authoredDiscRefusal(source->fileSource()->path());
-        if (!reason.isEmpty()) {
-            return {};
-        }
-    }
-    const auto section = source->createMediaSectionItem(&reason);
-    if (!section) {
+    const QString path = source->fileSource() ? source->fileSource()->path() : QString();
+    const FileStamp before = FileStamp::of(path);
+    std::shared_ptr<MediaSectionItem> section;
+    const MediaData::Ptr clip = cutClip(source, canvas, section, reason);
+    if (before.isValid() && FileStamp::of(path) != before) {
+        reason = QStringLiteral(
+            "the file is still being written (its size or time changed while it was read): add "
+            "it once it is complete");
         return {};
     }
-    auto clip = section->createMediaData(canvas, &reason);
     if (!clip) {
         return {};
     }

@@ -12,8 +12,9 @@
 // it, a DVD image), a file with the extension "vob" (any case), a source
 // that reports DRM, one with neither audio nor video, one without video or
 // not longer than 0.1 s or shorter than its length claims (no section), and
-// one shorter than 1 s (no clip); and pictures that cannot be read. Each
-// refusal says why, for the user.
+// one shorter than 1 s (no clip); a file whose size or modification time
+// changes while it is read (a recording still being written); and pictures
+// that cannot be read. Each refusal says why, for the user.
 
 #include <QSizeF>
 #include <QString>

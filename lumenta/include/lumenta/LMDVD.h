@@ -19,6 +19,17 @@ public:
     // Null when the path holds no readable DVD-Video.
     static Ptr open(const QString& path);
 
+    // Whether the file at `path` is a disc image, whatever its name: a
+    // regular file holding the volume descriptors of ISO 9660 ("CD001") or
+    // UDF ("BEA01", "NSR02", "NSR03") where a disc keeps them, from 32 KiB
+    // on. Only those few sectors are read.
+    static bool isImage(const QString& path);
+    // Whether the folder at `path` is a DVD folder whatever its name: it
+    // holds VIDEO_TS.IFO itself (a VIDEO_TS folder, renamed or not), or in
+    // a VIDEO_TS folder. The folder that holds VIDEO_TS.IFO; empty for any
+    // other path.
+    static QString folderRoot(const QString& path);
+
     // Why the files of the DVD folder at `path` (a folder holding VIDEO_TS,
     // or VIDEO_TS itself) cannot be handed to libdvdread, which would wait
     // on a named pipe for a writer or read a device without end: one of the

@@ -22,6 +22,7 @@
 
 #include "lumenta/LMMediaTime.h"
 #include "lumenta/LMStreamInfo.h"
+#include "platform/FileStamp.h"
 #include "platform/Value.h"
 
 class LMMediaSource;
@@ -74,12 +75,15 @@ public:
     // A stretch of empty data in the file with more of it after (a
     // recorder's file made at its full size, filled at its start and its
     // end): a hole of a mebibyte or more the file system keeps for it, which
-    // no demuxer finds packets in, nor reads past. Its size, and where the
-    // packets before it end (on the media's timeline; nothing when none with
-    // a time is found there). Nothing for a file without such a
-    // stretch, one that ends in it, and a DVD's title set. Any thread; it
-    // blocks while the packets before the stretch are read.
+    // no demuxer finds packets in, nor reads past. Its size, where it starts
+    // (bytes from the file's start), and where the packets whose data lies
+    // before it end (from the streams' start; nothing when none with a time
+    // is found there, or the file cannot be opened). Nothing for a file
+    // without such a stretch, one that ends in it, and a DVD's title set.
+    // It needs no probe first: a media made of a bare path looks too. Any
+    // thread; it blocks while the packets before the stretch are read.
     struct EmptyStretch {
+        qint64 start = 0;
         qint64 bytes = 0;
         std::optional<LMMediaTime> after;
     };
@@ -93,7 +97,16 @@ public:
     // thread; the first call for a stream blocks while it looks.
     LMStreamInfo::FieldOrder interlacedFieldOrder(int index) const;
 
+    // The file's size and modification time just before its probe read it.
+    // changedSinceProbe() tells that the file has another stamp now (a
+    // recorder still writes it, or another file took its place): what the
+    // probe found may no longer be all the file holds. Never for the parts
+    // of a DVD's title set.
+    const FileStamp& probedStamp() const { return m_probedStamp; }
+    bool changedSinceProbe() const;
+
     // Filled by the source's probe.
+    void setProbedStamp(const FileStamp& stamp) { m_probedStamp = stamp; }
     void setProbe(QList<LMStreamInfo> streams, LMMediaTime duration, LMMediaTime startTime,
                   QString formatName);
     void setClaimedDuration(LMMediaTime claimed) { m_claimedDuration = claimed; }
@@ -114,4 +127,5 @@ private:
         QHash<int, LMStreamInfo::FieldOrder> orders;
     };
     std::shared_ptr<FieldLook> m_fieldLook = std::make_shared<FieldLook>();
+    FileStamp m_probedStamp;
 };

@@ -18,9 +18,14 @@ public:
 
     // The whole content of the regular file at `path`, at most `limit` bytes;
     // empty with the reason in `error` for anything else ("the file is too
-    // large" past the limit).
+    // large (more than 256 MB)" past the limit, the limit said).
     static std::optional<QByteArray> read(const QString& path, qint64 limit,
                                           QString* error = nullptr);
+
+    // The first `bytes` bytes of the regular file at `path` (all of a
+    // shorter one); empty with the reason in `error` for anything else.
+    static std::optional<QByteArray> readHead(const QString& path, qint64 bytes,
+                                              QString* error = nullptr);
 
     // The message for a path whose name could not be decoded (it holds the
     // replacement character): the file cannot be opened through that name.

@@ -24,11 +24,12 @@
 //
 // Any thread. A refused or undecodable file gives a null picture and, in
 // `error`, the reason on one line: BoundedFile's ("no such file", "not a
-// regular file", "the file is too large"), "the file is not a picture that
-// can be read", "the file is damaged or cut short (the decoder's words)" or,
-// naming the bound the picture passes, "the picture is too large (more than
-// N megapixels)" or "the picture is too large (a side longer than N
-// pixels)" (megapixels of 2^20 pixels, as the README counts them).
+// regular file", "the file is too large (more than 256 MB)"), "the file is
+// not a picture that can be read", "the file is damaged or cut short (the
+// decoder's words)" or, naming the bound the picture passes, "the picture
+// is too large (more than N megapixels)" or "the picture is too large (a
+// side longer than N pixels)" (megapixels of 2^20 pixels, as the README
+// counts them).
 
 #include <QImage>
 #include <QString>
@@ -90,6 +91,15 @@ public:
     // alone (nothing is decoded): its format is known and every size it
     // states is within the bounds.
     static bool isReadable(const QString& path, QString* error = nullptr);
+
+    // Why the picture in the file at `path` is refused before anything of
+    // it is decoded, when it is a JPEG XL (the picture decoded whole that
+    // FFmpeg also reads): the one rule of MaximumWholePixels and
+    // MaximumWholeSide on the size its header states, as read() applies it.
+    // Empty for a picture within the bounds and for any other file, of
+    // which only the first bytes are read. For FFmpeg's readers (a video's
+    // probe) to tell before they decode.
+    static QString wholePictureRefusal(const QString& path);
 
     // The file name extensions (lower case, without the dot) of the
     // pictures read here, for open panels and drops.
