@@ -64,11 +64,7 @@ public:
 
     // Text to add to a failed open naming `copies` (empty when none).
     static QString describeCopies(const QStringList& copies);
-    // The alert's message and informative text naming `leftovers`.
-    static QString heading()
-    {
-        return QStringLiteral("Files left by an earlier save could not be removed.");
-    }
+    // The alert's informative text naming `leftovers`.
     static QString describe(const QStringList& leftovers);
 
 private:

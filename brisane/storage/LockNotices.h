@@ -17,11 +17,6 @@ public:
 
     // Notes that no lock is to be had in `folder`, and why (logged).
     static void note(const QString& folder, const QString& reason);
-    // The alert's message.
-    static QString heading()
-    {
-        return QStringLiteral("Copies of Brisane do not exclude each other here.");
-    }
     // The text telling of the folders noted and not yet told since the last
     // call; empty when there are none.
     static QString takeUntold();

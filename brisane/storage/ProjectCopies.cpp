@@ -121,15 +121,6 @@ QList<ProjectCopies::Copy> ProjectCopies::of(const ProjectRoots& roots, bool sav
     return copies;
 }
 
-QSet<QString> ProjectCopies::named(const QList<Copy>& copies)
-{
-    QSet<QString> paths;
-    for (const Copy& copy : copies) {
-        paths.insert(copy.relativePath());
-    }
-    return paths;
-}
-
 QStringList ProjectCopies::folders()
 {
     return {DVDFileSource::FolderName, SlideshowFiles::PhotoFolderName,

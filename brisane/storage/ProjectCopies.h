@@ -15,7 +15,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -47,8 +46,6 @@ public:
     // subtitle's text are told so here: run it before the project is
     // archived.
     static QList<Copy> of(const ProjectRoots& roots, bool saving = true);
-    // The paths below a project folder that `copies` name.
-    static QSet<QString> named(const QList<Copy>& copies);
     // The program's own folders in a project folder.
     static QStringList folders();
     // Whether `name` in the own folder `folder` has the form of a copy's.

@@ -39,34 +39,6 @@ void setError(QString* error, const QString& text)
 
 }  // namespace
 
-QString ProjectDocument::documentExtension()
-{
-    return QStringLiteral("brisane");
-}
-
-QString ProjectDocument::projectName(const QString& folder)
-{
-    QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
-    const QString suffix = QStringLiteral(".") + documentExtension();
-    if (name.endsWith(suffix) && name.size() > suffix.size()) {
-        name.chop(suffix.size());
-    }
-    return name;
-}
-
-QString ProjectDocument::projectFolderForChosenPath(const QString& chosen)
-{
-    if (chosen.isEmpty()) {
-        return {};
-    }
-    const QString clean = QDir::cleanPath(chosen);
-    const QFileInfo info(clean);
-    if (info.fileName() == DataFileName && !info.isDir()) {
-        return info.absolutePath();
-    }
-    return info.absoluteFilePath();
-}
-
 QByteArray ProjectDocument::archivedProject(const ProjectRoots& roots)
 {
     Value::Dictionary root;

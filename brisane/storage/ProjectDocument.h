@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "model/ProjectRoots.h"
+#include "storage/ProjectStorage.h"
 
 class ProjectDocument {
 public:
@@ -31,21 +32,13 @@ public:
     static inline const QString MediaKey = QStringLiteral("DataResourceData");
     static inline const QString DiscKey = QStringLiteral("DVDData");
 
-    // The project folder's extension, without the dot.
-    static QString documentExtension();
-    // The folder's name without its extension ("Holiday.brisane" -> "Holiday").
-    static QString projectName(const QString& folder);
-    // A chosen path as a project folder: the "project.data" inside a folder
-    // stands for the folder. Trailing separators are dropped.
-    static QString projectFolderForChosenPath(const QString& chosen);
-
     // Saves the project into `folder` (where it leads when it is a link;
     // made when missing) as ProjectSave does, replacing what another save
     // wrote there meanwhile. False with `error` set when it could not; the
     // folder is then as it was. A source file that is missing cannot be
     // copied: the save is refused naming it, unless `missing` is Allow,
     // when its copy is left out. The roots' sources are not re-pointed.
-    enum class MissingFiles { Refuse, Allow };
+    using MissingFiles = ProjectStorage::MissingFiles;
     static bool saveDocumentAtPath(const ProjectRoots& roots, const QString& folder, QString* error,
                                    MissingFiles missing = MissingFiles::Refuse);
     static bool saveAndReplace(const ProjectRoots& roots, const QString& destination,

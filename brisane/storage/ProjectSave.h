@@ -14,9 +14,9 @@
 // in the folder is read, moved, copied or removed.
 //
 // Into a folder that is not there yet: a new folder is written beside it
-// (".NAME.saving-XXXXXX", marked as a save's while it runs) and renamed to
-// its name in one step; a save cut before leaves nothing at the name, and
-// the next open or save of it removes the new folder (EarlierLeftovers).
+// (".NAME.saving-XXXXXX", marked as a save's) and renamed to its name in one
+// step; a save cut before leaves nothing at the name, and the next open or
+// save of it, under its save lock, removes the new folder (EarlierLeftovers).
 //
 // Any thread.
 
@@ -27,12 +27,13 @@
 #include "model/ProjectRoots.h"
 #include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectSaveLock.h"
+#include "storage/ProjectStorage.h"
 
 class ProjectSave {
 public:
     ProjectSave() = delete;
 
-    enum class Outcome { Saved, Failed, ChangedOnDisk, Cancelled };
+    using Outcome = ProjectStorage::Outcome;
     struct Options {
         // Files the project uses that are missing are left out; otherwise
         // the save is refused naming them.
@@ -48,8 +49,6 @@ public:
         // was made (a sync after it failed): what is there now.
         ProjectChangeCheck::Stamp stamp;
         QString error;
-        // The folder saved into (where the destination leads).
-        QString folder;
     };
     // Saves `roots` into `destination` (where it leads when it is a link).
     // The roots' copies that took new names are renamed; their sources are
