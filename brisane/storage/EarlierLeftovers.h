@@ -43,7 +43,6 @@ public:
     static inline const QString AsideFileName = QStringLiteral(".brisane-set-aside");
     static inline const QString MovedFileName = QStringLiteral(".brisane-moved");
     static QString workingPrefix(const QString& projectFileName);  // ".NAME.saving-"
-    static QString asidePrefix(const QString& projectFileName);    // ".NAME.old-"
 
     // The leftovers beside the project folder `project`, looked at once.
     explicit EarlierLeftovers(const QString& project);

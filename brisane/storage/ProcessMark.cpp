@@ -5,19 +5,39 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QSysInfo>
+#include <algorithm>
 #include <cerrno>
-
-#include "storage/LockNotices.h"
 
 namespace {
 
 QString programName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// The folders without locks met in this run, and those not told yet.
+QMutex noticesLock;
+QSet<QString> noted;
+QStringList untold;
+
+void noteNoLocks(const QString& folder, const QString& reason)
+{
+    const QString clean = QDir::cleanPath(folder);
+    QMutexLocker lock(&noticesLock);
+    if (!noted.contains(clean)) {
+        noted.insert(clean);
+        untold.append(QDir::toNativeSeparators(clean));
+        qWarning().noquote()
+            << QStringLiteral("No locks are to be had in %1 (%2).").arg(clean, reason);
+    }
 }
 
 }  // namespace
@@ -31,20 +51,13 @@ QByteArray ProcessMark::ofThisCopy()
 
 std::optional<ProcessMark> ProcessMark::read(int file)
 {
+    // A regular file's read is whole but for its end (or a signal).
     QByteArray bytes(LargestMark + 1, Qt::Uninitialized);
-    qsizetype size = 0;
-    while (size < bytes.size()) {
-        const ssize_t got =
-            ::pread(file, bytes.data() + size, static_cast<size_t>(bytes.size() - size), size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        size += got;
-    }
-    bytes.truncate(size);
+    ssize_t size = 0;
+    do {
+        size = ::pread(file, bytes.data(), static_cast<size_t>(bytes.size()), 0);
+    } while (size < 0 && errno == EINTR);
+    bytes.truncate(std::max<ssize_t>(size, 0));
     if (size > LargestMark || bytes.count('\n') < 3) {
         return std::nullopt;
     }
@@ -78,7 +91,7 @@ ProcessMark::Tried ProcessMark::tryLock(const QString& path, const Rules& rules)
             return Tried(Found::Cleared);
         }
         if (made.state() == FileLock::State::Unsupported) {
-            LockNotices::note(QFileInfo(path).absolutePath(), made.reason());
+            noteNoLocks(QFileInfo(path).absolutePath(), made.reason());
         }
         Tried taken(Found::Taken);
         taken.lock = std::move(made);
@@ -130,6 +143,20 @@ ProcessMark::Tried ProcessMark::lookAt(const QString& path, const Rules& rules)
         return Tried(Found::Failed, errno);
     }
     return Tried(Found::Cleared);
+}
+
+QString ProcessMark::takeLockNotice()
+{
+    QMutexLocker lock(&noticesLock);
+    if (untold.isEmpty()) {
+        return {};
+    }
+    const QString folders = untold.join(QStringLiteral(", "));
+    untold.clear();
+    return QStringLiteral(
+               "The file system of %1 offers no locks: two copies of Brisane that open or save "
+               "a project there do not exclude each other. Open each project in one copy only.")
+        .arg(folders);
 }
 
 bool ProcessMark::isThisHost() const

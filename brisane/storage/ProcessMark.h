@@ -8,8 +8,10 @@
 //
 // A lock file holding a mark (tryLock) is made only where nothing is at its
 // name (O_CREAT|O_EXCL), locked (FileLock) and written with this copy's
-// mark; where the file system offers no locks it is written unlocked and
-// the folder noted (LockNotices). One that another copy made is held while
+// mark; where the file system offers no locks it is written unlocked, and
+// the folder is noted: two copies there do not exclude each other, which
+// the user is told once for each folder in this run (takeLockNotice). One
+// that another copy made is held while
 // that copy keeps it locked, or, where no locks are offered, while the
 // process it names may still run (one of another host may, for ever): a
 // mark's lock cannot tell there. One nobody holds (its copy was killed) is
@@ -55,6 +57,9 @@ public:
     static Tried tryLock(const QString& path, const Rules& rules);
     // Judges what is at `path` once, taking it away when nobody holds it.
     static Tried lookAt(const QString& path, const Rules& rules);
+    // The text telling of the folders without locks met and not told since
+    // the last call; empty when there are none.
+    static QString takeLockNotice();
 
     // Whether the mark was written on this machine.
     bool isThisHost() const;

@@ -1,6 +1,5 @@
 #include "storage/ProjectCopies.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "media/MediaItem.h"

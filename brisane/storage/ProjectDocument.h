@@ -5,14 +5,6 @@
 // uses (ProjectCopies). No windows: the storage's door (ProjectStorage)
 // drives it and tests call it directly.
 //
-// The saved objects, visited in this order by a save and by the re-pointing
-// after a save or a load: for each imported source its file source, then its
-// slideshow's sounds and photos; for each menu page with music, the music's
-// file source; for each user button picture, its file source; for each clip
-// with a subtitle, the subtitle's file source (MediaData::subtitleFileSource).
-// A subtitle whose chosen file is gone while its clip still shows it is
-// kept: its copy is written from the text the clip holds.
-//
 // A save has one commit point, the rename of "project.data" (ProjectSave).
 // A load decodes into local objects and refuses anything that is not a
 // complete project.
@@ -72,4 +64,5 @@ public:
     // into the folder there); null: nothing is.
     using CommitHook = std::function<void(const QString& project)>;
     static void setBeforeCommit(CommitHook hook);
+    static void runBeforeCommit(const QString& project);
 };

@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <cerrno>
 #include <optional>
 
@@ -25,21 +23,6 @@ namespace {
 
 using Outcome = ProjectSave::Outcome;
 using Result = ProjectSave::Result;
-
-QMutex hookLock;
-ProjectSave::Hook beforeCommit;
-
-void runBeforeCommit(const QString& project)
-{
-    ProjectSave::Hook hook;
-    {
-        QMutexLocker lock(&hookLock);
-        hook = beforeCommit;
-    }
-    if (hook) {
-        hook(project);
-    }
-}
 
 // The folder a save into a folder not there yet writes beside it, marked as
 // a save's (EarlierLeftovers); removed unless it was put in place. Whatever
@@ -175,7 +158,7 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
         return failed();
     }
     // 4. The check: nobody else saved the project meanwhile.
-    runBeforeCommit(folder);
+    ProjectDocument::runBeforeCommit(folder);
     if (inPlace && ProjectChangeCheck::isChanged(folder, expected)) {
         result.outcome = Outcome::ChangedOnDisk;
         return result;
@@ -197,10 +180,4 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
     // 7. The program's own copies the project no longer names.
     steps.removeUnnamed(copies);
     return result;
-}
-
-void ProjectSave::setBeforeCommit(Hook hook)
-{
-    QMutexLocker lock(&hookLock);
-    beforeCommit = std::move(hook);
 }

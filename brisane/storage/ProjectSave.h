@@ -21,7 +21,6 @@
 // Any thread.
 
 #include <QString>
-#include <functional>
 #include <optional>
 
 #include "model/ProjectRoots.h"
@@ -55,9 +54,4 @@ public:
     // not pointed at the copies.
     static Result save(const ProjectRoots& roots, const QString& destination,
                        const Options& options);
-
-    // Called with the project folder right before the commit (tests write
-    // into the folder there); null: nothing is.
-    using Hook = std::function<void(const QString& project)>;
-    static void setBeforeCommit(Hook hook);
 };

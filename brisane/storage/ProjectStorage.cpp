@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "storage/EarlierLeftovers.h"
-#include "storage/LockNotices.h"
+#include "storage/ProcessMark.h"
 #include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectLock.h"
@@ -116,7 +116,7 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
         // Failed after its commit: the project there now is this copy's own.
         save.folder.m_state->stamp = result.stamp;
     }
-    save.lockNotice = LockNotices::takeUntold();
+    save.lockNotice = ProcessMark::takeLockNotice();
     return save;
 }
 
@@ -164,5 +164,5 @@ QString ProjectStorage::lockNoticeHeading()
 
 QString ProjectStorage::takeLockNotice()
 {
-    return LockNotices::takeUntold();
+    return ProcessMark::takeLockNotice();
 }

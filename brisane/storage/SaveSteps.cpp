@@ -114,7 +114,6 @@ void SaveSteps::removeCutSaves() const
         }
     };
     removeIn(m_folder, dataPrefix());
-    removeIn(m_folder, ProjectCopies::TemporaryPrefix);
     for (const QString& own : ProjectCopies::folders()) {
         removeIn(QDir(m_folder).filePath(own), ProjectCopies::TemporaryPrefix);
     }

@@ -14,9 +14,7 @@
 //
 // What a step wrote before a failure is removed again; what a cut save
 // wrote is removed by the next save (removeCutSaves), temporary names of the
-// program's form only. After the commit, the program's own copies that the
-// project no longer names go (removeUnnamed). Nothing else in the folder is
-// read, moved, copied or removed.
+// program's form only.
 //
 // Any thread; one object belongs to one save, under the project's save lock.
 
