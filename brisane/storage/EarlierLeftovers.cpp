@@ -321,11 +321,3 @@ QString EarlierLeftovers::describeCopies(const QStringList& copies)
                "beside it; rename the one you want to the project's name to open it:\n") +
            copies.join(QLatin1Char('\n'));
 }
-
-QString EarlierLeftovers::describe(const QStringList& leftovers)
-{
-    return leftovers.join(QLatin1Char('\n')) +
-           QStringLiteral(
-               "\n\nThey hold nothing the project needs. Remove them yourself "
-               "(they may belong to another account) to free their room.");
-}

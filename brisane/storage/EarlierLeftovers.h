@@ -63,8 +63,6 @@ public:
 
     // Text to add to a failed open naming `copies` (empty when none).
     static QString describeCopies(const QStringList& copies);
-    // The alert's informative text naming `leftovers`.
-    static QString describe(const QStringList& leftovers);
 
 private:
     struct Sighted;

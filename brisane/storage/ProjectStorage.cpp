@@ -154,7 +154,10 @@ QString ProjectStorage::leftoversHeading()
 
 QString ProjectStorage::describeLeftovers(const QStringList& leftovers)
 {
-    return EarlierLeftovers::describe(leftovers);
+    return leftovers.join(QLatin1Char('\n')) +
+           QStringLiteral(
+               "\n\nThey hold nothing the project needs. Remove them yourself "
+               "(they may belong to another account) to free their room.");
 }
 
 QString ProjectStorage::lockNoticeHeading()
