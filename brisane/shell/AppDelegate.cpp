@@ -700,7 +700,6 @@ void AppDelegate::doSomethingAfterSave()
     if (controller) {
         controller->clearDocumentChangedStatus();
     }
-    SaveAlerts::showLeftovers(std::exchange(m_saveRun.leftovers, {}), mainWindow());
     SaveAlerts::showLockNotice(std::exchange(m_saveRun.lockNotice, {}), mainWindow());
     if (closeWindowAfterSave()) {
         setCloseWindowAfterSave(false);

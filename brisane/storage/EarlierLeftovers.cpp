@@ -1,9 +1,7 @@
 #include "storage/EarlierLeftovers.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -11,6 +9,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
@@ -53,16 +52,11 @@ bool holdsProject(const QString& folder)
 // digits in a regular file; empty otherwise.
 QByteArray markerOf(const QString& folder, const QString& name)
 {
+    static const QRegularExpression token(QStringLiteral("\\A[0-9a-f]{32}\n\\z"));
     const QString path = QDir(folder).filePath(name);
-    if (!isRegularFile(path)) {
-        return {};
-    }
-    const QByteArray line = BoundedFile::read(path, 64).value_or(QByteArray());
-    const QByteArray token = line.trimmed();
-    const bool hex = token.size() == 32 && std::all_of(token.begin(), token.end(), [](char c) {
-                         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-                     });
-    return hex && line == token + '\n' ? token : QByteArray();
+    const QByteArray line =
+        isRegularFile(path) ? BoundedFile::read(path, 64).value_or(QByteArray()) : QByteArray();
+    return token.match(QString::fromLatin1(line)).hasMatch() ? line.trimmed() : QByteArray();
 }
 
 enum class Owner { None, Running, Ended };
@@ -88,17 +82,11 @@ Owner ownerOf(const QString& folder)
     return Owner::None;
 }
 
-bool nameHasForm(const QString& name, const QString& prefix, bool working)
+// The names `prefix` followed by what `rest` matches.
+QRegularExpression formOf(const QString& prefix, const QString& rest)
 {
-    const QStringView rest = QStringView(name).mid(prefix.size());
-    if (!name.startsWith(prefix) || rest.isEmpty() || (working && rest.size() != 6)) {
-        return false;
-    }
-    return std::all_of(rest.begin(), rest.end(), [working](QChar c) {
-        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                            (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-        return c.isDigit() || (working && letter);
-    });
+    return QRegularExpression(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(prefix) + rest));
 }
 
 // Removes `folder`, the marker `marker` last; true when nothing is left.
@@ -159,29 +147,25 @@ QString EarlierLeftovers::workingPrefix(const QString& projectFileName)
     return QLatin1Char('.') + ProjectSaveLock::stem(projectFileName) + QStringLiteral(".saving-");
 }
 
-QString EarlierLeftovers::asidePrefix(const QString& projectFileName)
-{
-    return QLatin1Char('.') + ProjectSaveLock::stem(projectFileName) + QStringLiteral(".old-");
-}
-
 EarlierLeftovers::EarlierLeftovers(const QString& project) : m_sighted(std::make_unique<Sighted>())
 {
     const QFileInfo target(ProjectSaveLock::realProjectPath(project));
     Sighted& s = *m_sighted;
     s.project = target.absoluteFilePath();
     s.projectSwapToken = markerOf(s.project, SwapFileName);
-    const QString working = workingPrefix(target.fileName());
-    const QString aside = asidePrefix(target.fileName());
+    const QRegularExpression working = formOf(workingPrefix(target.fileName()), "[0-9A-Za-z]{6}");
+    const QRegularExpression aside =
+        formOf(QLatin1Char('.') + ProjectSaveLock::stem(target.fileName()) + ".old-", "[0-9]+");
     const QFileInfoList entries = QDir(target.absolutePath())
                                       .entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System |
                                                      QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         const QString path = entry.absoluteFilePath();
-        if (nameHasForm(entry.fileName(), working, true)) {
+        if (working.match(entry.fileName()).hasMatch()) {
             s.working << Sighted::Folder{path, ownerOf(path), markerOf(path, SwapFileName),
                                          markerOf(path, AsideFileName), holdsProject(path)};
             s.saving = s.saving || s.working.last().owner == Owner::Running;
-        } else if (nameHasForm(entry.fileName(), aside, false)) {
+        } else if (aside.match(entry.fileName()).hasMatch()) {
             s.aside << Sighted::Folder{
                 path, Owner::None, {}, markerOf(path, AsideFileName), holdsProject(path)};
         }
@@ -336,12 +320,4 @@ QString EarlierLeftovers::describeCopies(const QStringList& copies)
                "\n\nAn earlier save that ended before its time kept copies of the project "
                "beside it; rename the one you want to the project's name to open it:\n") +
            copies.join(QLatin1Char('\n'));
-}
-
-QString EarlierLeftovers::describe(const QStringList& leftovers)
-{
-    return leftovers.join(QLatin1Char('\n')) +
-           QStringLiteral(
-               "\n\nThey hold nothing the project needs. Remove them yourself "
-               "(they may belong to another account) to free their room.");
 }

@@ -43,7 +43,6 @@ public:
     static inline const QString AsideFileName = QStringLiteral(".brisane-set-aside");
     static inline const QString MovedFileName = QStringLiteral(".brisane-moved");
     static QString workingPrefix(const QString& projectFileName);  // ".NAME.saving-"
-    static QString asidePrefix(const QString& projectFileName);    // ".NAME.old-"
 
     // The leftovers beside the project folder `project`, looked at once.
     explicit EarlierLeftovers(const QString& project);
@@ -64,12 +63,6 @@ public:
 
     // Text to add to a failed open naming `copies` (empty when none).
     static QString describeCopies(const QStringList& copies);
-    // The alert's message and informative text naming `leftovers`.
-    static QString heading()
-    {
-        return QStringLiteral("Files left by an earlier save could not be removed.");
-    }
-    static QString describe(const QStringList& leftovers);
 
 private:
     struct Sighted;

@@ -1,11 +1,19 @@
 #include "storage/ProcessMark.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QSysInfo>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -13,6 +21,23 @@ namespace {
 QString programName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// The folders without locks met in this run, and those not told yet.
+QMutex noticesLock;
+QSet<QString> noted;
+QStringList untold;
+
+void noteNoLocks(const QString& folder, const QString& reason)
+{
+    const QString clean = QDir::cleanPath(folder);
+    QMutexLocker lock(&noticesLock);
+    if (!noted.contains(clean)) {
+        noted.insert(clean);
+        untold.append(QDir::toNativeSeparators(clean));
+        qWarning().noquote()
+            << QStringLiteral("No locks are to be had in %1 (%2).").arg(clean, reason);
+    }
 }
 
 }  // namespace
@@ -26,20 +51,13 @@ QByteArray ProcessMark::ofThisCopy()
 
 std::optional<ProcessMark> ProcessMark::read(int file)
 {
+    // A regular file's read is whole but for its end (or a signal).
     QByteArray bytes(LargestMark + 1, Qt::Uninitialized);
-    qsizetype size = 0;
-    while (size < bytes.size()) {
-        const ssize_t got =
-            ::pread(file, bytes.data() + size, static_cast<size_t>(bytes.size() - size), size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        size += got;
-    }
-    bytes.truncate(size);
+    ssize_t size = 0;
+    do {
+        size = ::pread(file, bytes.data(), static_cast<size_t>(bytes.size()), 0);
+    } while (size < 0 && errno == EINTR);
+    bytes.truncate(std::max<ssize_t>(size, 0));
     if (size > LargestMark || bytes.count('\n') < 3) {
         return std::nullopt;
     }
@@ -55,6 +73,90 @@ std::optional<ProcessMark> ProcessMark::read(int file)
     mark.machineId = lines.value(3);
     mark.bootId = lines.value(4);
     return mark;
+}
+
+ProcessMark::Tried ProcessMark::tryLock(const QString& path, const Rules& rules)
+{
+    FileLock made = FileLock::take(path, FileLock::Open::CreateNew);
+    if (made.mayProceed()) {
+        // A mark that cannot be written names nobody: the lock is still
+        // held where locks are offered, and the disk's failure shows at the
+        // holder's next write. None is synced: after a power cut its process
+        // and boot tell it is nobody's, or it is empty.
+        const QByteArray mark = ofThisCopy();
+        if (::write(made.file(), mark.constData(), size_t(mark.size())) != mark.size()) {
+            qWarning().noquote() << "cannot write this copy's mark into" << path;
+        }
+        if (!FileLock::names(path, made.file())) {
+            return Tried(Found::Cleared);
+        }
+        if (made.state() == FileLock::State::Unsupported) {
+            noteNoLocks(QFileInfo(path).absolutePath(), made.reason());
+        }
+        Tried taken(Found::Taken);
+        taken.lock = std::move(made);
+        return taken;
+    }
+    if (made.state() != FileLock::State::Busy && made.error() != EEXIST) {
+        const bool notAFile = made.error() == ELOOP || made.error() == EISDIR;
+        return Tried(notAFile ? Found::NotAFile : Found::Failed, made.error());
+    }
+    made.release();
+    return lookAt(path, rules);
+}
+
+ProcessMark::Tried ProcessMark::lookAt(const QString& path, const Rules& rules)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat entry {};
+    if (::lstat(name.constData(), &entry) != 0) {
+        return Tried(errno == ENOENT ? Found::Cleared : Found::Failed, errno);
+    }
+    if (!S_ISREG(entry.st_mode)) {
+        return Tried(Found::NotAFile, S_ISDIR(entry.st_mode) ? EISDIR : EINVAL);
+    }
+    const FileLock found = FileLock::take(path, FileLock::Open::Existing);
+    const int error = found.error();
+    if (found.state() == FileLock::State::Missing) {
+        return Tried(Found::Cleared);
+    }
+    if (found.state() == FileLock::State::Failed) {
+        // Replaced by something else since it was looked at.
+        const bool notAFile = error == ELOOP || error == EISDIR || error == EINVAL;
+        return Tried(notAFile ? Found::NotAFile : Found::Failed, error);
+    }
+    Tried tried(Found::Held);
+    tried.holder = read(found.file());
+    const std::optional<ProcessMark>& mark = tried.holder;
+    const bool unlocked = found.state() == FileLock::State::Unsupported;
+    if (found.state() == FileLock::State::Busy ||
+        (mark && mark->mayStillRun() &&
+         (unlocked || (rules.otherHostsHold && !mark->isThisHost())))) {
+        return tried;
+    }
+    struct stat opened {};
+    if (rules.keepForeign && !mark && ::fstat(found.file(), &opened) == 0 && opened.st_size > 0) {
+        return Tried(Found::Foreign);
+    }
+    // Nobody's: taken away while it is still the one judged.
+    if (FileLock::names(path, found.file()) && ::unlink(name.constData()) != 0 && errno != ENOENT) {
+        return Tried(Found::Failed, errno);
+    }
+    return Tried(Found::Cleared);
+}
+
+QString ProcessMark::takeLockNotice()
+{
+    QMutexLocker lock(&noticesLock);
+    if (untold.isEmpty()) {
+        return {};
+    }
+    const QString folders = untold.join(QStringLiteral(", "));
+    untold.clear();
+    return QStringLiteral(
+               "The file system of %1 offers no locks: two copies of Brisane that open or save "
+               "a project there do not exclude each other. Open each project in one copy only.")
+        .arg(folders);
 }
 
 bool ProcessMark::isThisHost() const

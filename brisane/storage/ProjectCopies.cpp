@@ -1,6 +1,5 @@
 #include "storage/ProjectCopies.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "media/MediaItem.h"
@@ -119,15 +118,6 @@ QList<ProjectCopies::Copy> ProjectCopies::of(const ProjectRoots& roots, bool sav
         }
     }
     return copies;
-}
-
-QSet<QString> ProjectCopies::named(const QList<Copy>& copies)
-{
-    QSet<QString> paths;
-    for (const Copy& copy : copies) {
-        paths.insert(copy.relativePath());
-    }
-    return paths;
 }
 
 QStringList ProjectCopies::folders()

@@ -1,10 +1,14 @@
 #pragma once
 // The files a project keeps copies of in its folder, and the names it keeps
-// them under: each source, page music and button picture in "dvd-file"
-// (DVDFileSource), each slideshow's sounds in "slideshow-audio" and photos
-// in "slideshow-photo". A clip whose subtitle file is gone while the clip
-// still shows the subtitle has its copy written from the text it holds
-// (MediaData::keepSubtitleText).
+// them under. The saved objects, visited in this order by a save and by the
+// re-pointing after a save or a load: for each imported source its file
+// source, then its slideshow's sounds ("slideshow-audio") and photos
+// ("slideshow-photo"); for each menu page with music, the music's file
+// source; for each user button picture, its file source; for each clip with
+// a subtitle, the subtitle's file source (MediaData::subtitleFileSource).
+// File sources keep their copies in "dvd-file" (DVDFileSource). A subtitle
+// whose chosen file is gone while its clip still shows it is kept: its copy
+// is written from the text the clip holds (MediaData::keepSubtitleText).
 //
 // A copy never changes once written: a copy whose name holds other content
 // already gets a new name beside it (rename), of the same form, so that the
@@ -15,7 +19,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -42,13 +45,10 @@ public:
 
         QString relativePath() const { return folder + QLatin1Char('/') + name; }
     };
-    // Every copy of `roots`, in the order the saved objects are visited
-    // (see ProjectDocument). For a save (`saving`), clips keeping their
-    // subtitle's text are told so here: run it before the project is
-    // archived.
+    // Every copy of `roots`, in the order above. For a save (`saving`),
+    // clips keeping their subtitle's text are told so here: run it before
+    // the project is archived.
     static QList<Copy> of(const ProjectRoots& roots, bool saving = true);
-    // The paths below a project folder that `copies` name.
-    static QSet<QString> named(const QList<Copy>& copies);
     // The program's own folders in a project folder.
     static QStringList folders();
     // Whether `name` in the own folder `folder` has the form of a copy's.

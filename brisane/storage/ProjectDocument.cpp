@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSet>
 
 #include "media/RenderItem.h"
 #include "model/DVDPage.h"
@@ -27,8 +26,17 @@ namespace {
 // The largest "project.data" read; the archive reader refuses more anyway.
 constexpr qint64 MaximumDataFileSize = qint64(128) << 20;
 
-QMutex writerLock;
+// What tests put in place of the archive's write and before the commit.
+QMutex hooksLock;
 ProjectDocument::ArchiveWriter archiveWriter;
+ProjectDocument::CommitHook beforeCommit;
+
+template <class Hook>
+Hook hooked(const Hook& hook)
+{
+    QMutexLocker lock(&hooksLock);
+    return hook;
+}
 
 void setError(QString* error, const QString& text)
 {
@@ -38,34 +46,6 @@ void setError(QString* error, const QString& text)
 }
 
 }  // namespace
-
-QString ProjectDocument::documentExtension()
-{
-    return QStringLiteral("brisane");
-}
-
-QString ProjectDocument::projectName(const QString& folder)
-{
-    QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
-    const QString suffix = QStringLiteral(".") + documentExtension();
-    if (name.endsWith(suffix) && name.size() > suffix.size()) {
-        name.chop(suffix.size());
-    }
-    return name;
-}
-
-QString ProjectDocument::projectFolderForChosenPath(const QString& chosen)
-{
-    if (chosen.isEmpty()) {
-        return {};
-    }
-    const QString clean = QDir::cleanPath(chosen);
-    const QFileInfo info(clean);
-    if (info.fileName() == DataFileName && !info.isDir()) {
-        return info.absolutePath();
-    }
-    return info.absoluteFilePath();
-}
 
 QByteArray ProjectDocument::archivedProject(const ProjectRoots& roots)
 {
@@ -77,12 +57,7 @@ QByteArray ProjectDocument::archivedProject(const ProjectRoots& roots)
 
 bool ProjectDocument::writeArchive(const QString& path, const QByteArray& data, QString* reason)
 {
-    ArchiveWriter writer;
-    {
-        QMutexLocker lock(&writerLock);
-        writer = archiveWriter;
-    }
-    if (writer) {
+    if (const ArchiveWriter writer = hooked(archiveWriter)) {
         return writer(path, data);
     }
     const WholeFileCopy::Result result = WholeFileCopy::writeSynced(path, data);
@@ -194,11 +169,19 @@ std::optional<ProjectRoots> ProjectDocument::loadDocumentAtPath(const QString& f
 
 void ProjectDocument::setArchiveWriter(ArchiveWriter writer)
 {
-    QMutexLocker lock(&writerLock);
+    QMutexLocker lock(&hooksLock);
     archiveWriter = std::move(writer);
 }
 
 void ProjectDocument::setBeforeCommit(CommitHook hook)
 {
-    ProjectSave::setBeforeCommit(std::move(hook));
+    QMutexLocker lock(&hooksLock);
+    beforeCommit = std::move(hook);
+}
+
+void ProjectDocument::runBeforeCommit(const QString& project)
+{
+    if (const CommitHook hook = hooked(beforeCommit)) {
+        hook(project);
+    }
 }

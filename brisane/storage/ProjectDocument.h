@@ -5,14 +5,6 @@
 // uses (ProjectCopies). No windows: the storage's door (ProjectStorage)
 // drives it and tests call it directly.
 //
-// The saved objects, visited in this order by a save and by the re-pointing
-// after a save or a load: for each imported source its file source, then its
-// slideshow's sounds and photos; for each menu page with music, the music's
-// file source; for each user button picture, its file source; for each clip
-// with a subtitle, the subtitle's file source (MediaData::subtitleFileSource).
-// A subtitle whose chosen file is gone while its clip still shows it is
-// kept: its copy is written from the text the clip holds.
-//
 // A save has one commit point, the rename of "project.data" (ProjectSave).
 // A load decodes into local objects and refuses anything that is not a
 // complete project.
@@ -24,6 +16,7 @@
 #include <optional>
 
 #include "model/ProjectRoots.h"
+#include "storage/ProjectStorage.h"
 
 class ProjectDocument {
 public:
@@ -31,21 +24,13 @@ public:
     static inline const QString MediaKey = QStringLiteral("DataResourceData");
     static inline const QString DiscKey = QStringLiteral("DVDData");
 
-    // The project folder's extension, without the dot.
-    static QString documentExtension();
-    // The folder's name without its extension ("Holiday.brisane" -> "Holiday").
-    static QString projectName(const QString& folder);
-    // A chosen path as a project folder: the "project.data" inside a folder
-    // stands for the folder. Trailing separators are dropped.
-    static QString projectFolderForChosenPath(const QString& chosen);
-
     // Saves the project into `folder` (where it leads when it is a link;
     // made when missing) as ProjectSave does, replacing what another save
     // wrote there meanwhile. False with `error` set when it could not; the
     // folder is then as it was. A source file that is missing cannot be
     // copied: the save is refused naming it, unless `missing` is Allow,
     // when its copy is left out. The roots' sources are not re-pointed.
-    enum class MissingFiles { Refuse, Allow };
+    using MissingFiles = ProjectStorage::MissingFiles;
     static bool saveDocumentAtPath(const ProjectRoots& roots, const QString& folder, QString* error,
                                    MissingFiles missing = MissingFiles::Refuse);
     static bool saveAndReplace(const ProjectRoots& roots, const QString& destination,
@@ -79,4 +64,5 @@ public:
     // into the folder there); null: nothing is.
     using CommitHook = std::function<void(const QString& project)>;
     static void setBeforeCommit(CommitHook hook);
+    static void runBeforeCommit(const QString& project);
 };

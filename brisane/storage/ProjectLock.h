@@ -9,25 +9,15 @@
 // copy of the project carries it along.
 //
 // Another copy that opens the project reads who holds it and says so; it may
-// still open the project, without the mark. A mark is a file we did not
-// write: only a regular file is opened, never followed through a link,
-// without blocking, and no more than a few hundred bytes of it are read.
-//
-// A mark is made in place, where nothing is at its name, and locked; a
-// mark an open killed while writing it names no running copy and is taken
-// over. Earlier versions wrote it under a temporary name (".~lock.new-XXXX")
-// first: those an open killed meanwhile left are removed by the next open in
-// the folder, once nobody holds them.
-//
-// What names no running copy is taken over: a mark of this host that nobody
-// holds locked (its copy crashed or was killed), or whose process no longer
-// runs where the file system offers no locks (there the mark is written
-// unlocked, and the folder noted in LockNotices), and anything at the mark's
-// name that cannot be a live mark (an empty file, other bytes, a file too
-// large, a link, a pipe). Only that entry is replaced; a link's target is never
-// touched. A mark of another host is believed. A folder at the mark's name,
-// or a parent that takes no new file, leaves the project opened without a
-// mark (said in the log).
+// still open the project, without the mark. The mark is a lock file holding
+// a process mark (ProcessMark::tryLock): one naming no running copy is taken
+// over, and so is anything at its name that cannot be a live mark (an empty
+// file, other bytes, a file too large, a link, a pipe); a mark of another
+// host is believed. Earlier versions wrote it under a temporary name
+// (".~lock.new-XXXX") first: those an open killed meanwhile left are removed
+// by the next open in the folder, once nobody holds them. A folder at the
+// mark's name, or a parent that takes no new file, leaves the project opened
+// without a mark (said in the log).
 //
 // Any thread; one object belongs to one holder (the open project's Folder,
 // ProjectStorage).
@@ -36,16 +26,11 @@
 #include <optional>
 
 #include "platform/FileLock.h"
+#include "storage/ProjectStorage.h"
 
 class ProjectLock {
 public:
-    // The copy that holds a project open; `pid` 0 when its mark could not
-    // be read although it is held.
-    struct Owner {
-        qint64 pid = 0;
-        QString hostName;
-        QString program;
-    };
+    using Owner = ProjectStorage::Owner;
 
     ProjectLock();
     ~ProjectLock();

@@ -9,12 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <cerrno>
 #include <optional>
 
-#include "platform/FileLock.h"
 #include "platform/WholeFileCopy.h"
 #include "storage/EarlierLeftovers.h"
 #include "storage/ProcessMark.h"
@@ -27,46 +24,26 @@ namespace {
 using Outcome = ProjectSave::Outcome;
 using Result = ProjectSave::Result;
 
-QMutex hookLock;
-ProjectSave::Hook beforeCommit;
-
-void runBeforeCommit(const QString& project)
-{
-    ProjectSave::Hook hook;
-    {
-        QMutexLocker lock(&hookLock);
-        hook = beforeCommit;
-    }
-    if (hook) {
-        hook(project);
-    }
-}
-
 // The folder a save into a folder not there yet writes beside it, marked as
-// a running save's (EarlierLeftovers); removed unless it was put in place.
+// a save's (EarlierLeftovers); removed unless it was put in place. Whatever
+// judges that mark does so under the project's save lock, which this save
+// holds: a marked folder found then is a killed save's.
 class NewFolder {
 public:
-    explicit NewFolder(const QString& project, QString* error)
+    NewFolder(const QString& project, QString* error) : m_parent(QFileInfo(project).absolutePath())
     {
-        const QFileInfo target(project);
-        QByteArray pattern = QFile::encodeName(
-            QDir(target.absolutePath())
-                .filePath(EarlierLeftovers::workingPrefix(target.fileName()) + "XXXXXX"));
+        QByteArray pattern = QFile::encodeName(QDir(m_parent).filePath(
+            EarlierLeftovers::workingPrefix(QFileInfo(project).fileName()) + "XXXXXX"));
         if (::mkdtemp(pattern.data()) == nullptr) {
-            *error = SaveRoom::diskFailure(target.absolutePath(), errno);
+            *error = SaveRoom::diskFailure(m_parent, errno);
             return;
         }
         ::chmod(pattern.constData(), 0755);
         m_path = QFile::decodeName(pattern);
-        // Locked under a name no cleanup reads, then renamed to the owner's:
-        // a cleanup never finds an unlocked owner of a running save.
-        const QString made = QDir(m_path).filePath(EarlierLeftovers::OwnerFileName + ".new");
-        m_owner = FileLock::take(made, FileLock::Open::CreateNew);
-        const QByteArray mark = ProcessMark::ofThisCopy();
-        if (!m_owner.mayProceed() ||
-            ::write(m_owner.file(), mark.constData(), size_t(mark.size())) != mark.size() ||
-            ::rename(made.toLocal8Bit().constData(), ownerPath().toLocal8Bit().constData()) != 0) {
-            *error = SaveRoom::diskFailure(target.absolutePath(), errno ? errno : EIO);
+        const WholeFileCopy::Result marked = WholeFileCopy::writeSynced(
+            QDir(m_path).filePath(EarlierLeftovers::OwnerFileName), ProcessMark::ofThisCopy());
+        if (!marked) {
+            *error = SaveRoom::diskFailure(m_parent, marked.error);
         }
     }
     ~NewFolder()
@@ -76,64 +53,46 @@ public:
         }
     }
     QString path() const { return m_path; }
-    // Renames the folder to `project`; what was there, a file or a link,
-    // is replaced. 0, or the errno.
-    int putAt(const QString& project)
+
+    // Renames the folder to `project` (what is there, a file or a link, is
+    // replaced) and syncs the folder it lies in; false with `result` telling
+    // why not.
+    bool putAt(const QString& project, Result& result)
     {
-        QFile::remove(ownerPath());
-        m_owner.release();
+        QFile::remove(QDir(m_path).filePath(EarlierLeftovers::OwnerFileName));
         const QByteArray from = QFile::encodeName(m_path);
         const QByteArray to = QFile::encodeName(project);
         struct stat there {};
-        int result = 0;
-        if (::lstat(to.constData(), &there) == 0) {
-            result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
-                                 RENAME_EXCHANGE) == 0
-                         ? ::unlink(from.constData())
-                         : ::rename(from.constData(), to.constData());
-        } else {
-            result =
-                ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-            if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-                result = ::rename(from.constData(), to.constData());
-            }
+        const bool replacing = ::lstat(to.constData(), &there) == 0;
+        int renamed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
+                                  replacing ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+        if (renamed == 0 && replacing) {
+            renamed = ::unlink(from.constData());
+        } else if (renamed != 0 && (replacing || errno == EINVAL || errno == ENOSYS)) {
+            renamed = ::rename(from.constData(), to.constData());
         }
-        if (result != 0) {
-            return errno;
+        const int error = renamed == 0 ? 0 : errno;
+        const WholeFileCopy::Result synced =
+            error == 0 ? WholeFileCopy::syncFolder(m_parent) : WholeFileCopy::Result{};
+        if (error == 0) {
+            m_path.clear();
         }
-        m_path.clear();
-        return 0;
+        const bool another = error == EEXIST || error == ENOTEMPTY;
+        if (another) {
+            result.outcome = ProjectChangeCheck::stampOf(project).exists ? Outcome::ChangedOnDisk
+                                                                         : Outcome::Failed;
+            result.error = QStringLiteral("Something was put at \"%1\" while it was saved.")
+                               .arg(QDir::toNativeSeparators(project));
+        } else if (error != 0 || !synced) {
+            result.error = SaveRoom::diskFailure(m_parent, error != 0 ? error : synced.error);
+        }
+        return error == 0 && synced;
     }
 
 private:
-    QString ownerPath() const { return QDir(m_path).filePath(EarlierLeftovers::OwnerFileName); }
-
+    QString m_parent;
     QString m_path;
-    FileLock m_owner;
 };
-
-// Puts the new folder `fresh` at `project` and syncs the folder it lies
-// in; false with `result` telling why not.
-bool placed(NewFolder& fresh, const QString& project, Result& result)
-{
-    const QString parent = QFileInfo(project).absolutePath();
-    if (const int error = fresh.putAt(project); error != 0) {
-        const bool another = error == EEXIST || error == ENOTEMPTY;
-        result.outcome = another && ProjectChangeCheck::stampOf(project).exists
-                             ? Outcome::ChangedOnDisk
-                             : Outcome::Failed;
-        result.error = another ? QStringLiteral("Something was put at \"%1\" while it was saved.")
-                                     .arg(QDir::toNativeSeparators(project))
-                               : SaveRoom::diskFailure(parent, error);
-        return false;
-    }
-    const WholeFileCopy::Result synced = WholeFileCopy::syncFolder(parent);
-    if (!synced) {
-        result.outcome = Outcome::Failed;
-        result.error = SaveRoom::diskFailure(parent, synced.error);
-    }
-    return bool(synced);
-}
 
 }  // namespace
 
@@ -143,7 +102,7 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
     // Through a link the real project is saved, never the link replaced.
     const QString folder = ProjectSaveLock::realProjectPath(destination);
     const QString parent = QFileInfo(folder).absolutePath();
-    Result result{Outcome::Failed, {}, {}, folder};
+    Result result;
     if (!QFileInfo(parent).isDir()) {
         result.error = QStringLiteral("The folder \"%1\" does not exist.").arg(parent);
         return result;
@@ -199,7 +158,7 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
         return failed();
     }
     // 4. The check: nobody else saved the project meanwhile.
-    runBeforeCommit(folder);
+    ProjectDocument::runBeforeCommit(folder);
     if (inPlace && ProjectChangeCheck::isChanged(folder, expected)) {
         result.outcome = Outcome::ChangedOnDisk;
         return result;
@@ -213,18 +172,12 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
         result.stamp = inPlace && committed ? ProjectChangeCheck::stampOf(folder) : result.stamp;
         return result;
     }
-    if (fresh && !placed(*fresh, folder, result)) {
+    if (fresh && !fresh->putAt(folder, result)) {
         return result;
     }
     result.outcome = Outcome::Saved;
     result.stamp = {true, QCryptographicHash::hash(archive, QCryptographicHash::Sha256)};
     // 7. The program's own copies the project no longer names.
-    steps.removeUnnamed(ProjectCopies::named(copies));
+    steps.removeUnnamed(copies);
     return result;
-}
-
-void ProjectSave::setBeforeCommit(Hook hook)
-{
-    QMutexLocker lock(&hookLock);
-    beforeCommit = std::move(hook);
 }

@@ -14,25 +14,25 @@
 // in the folder is read, moved, copied or removed.
 //
 // Into a folder that is not there yet: a new folder is written beside it
-// (".NAME.saving-XXXXXX", marked as a save's while it runs) and renamed to
-// its name in one step; a save cut before leaves nothing at the name, and
-// the next open or save of it removes the new folder (EarlierLeftovers).
+// (".NAME.saving-XXXXXX", marked as a save's) and renamed to its name in one
+// step; a save cut before leaves nothing at the name, and the next open or
+// save of it, under its save lock, removes the new folder (EarlierLeftovers).
 //
 // Any thread.
 
 #include <QString>
-#include <functional>
 #include <optional>
 
 #include "model/ProjectRoots.h"
 #include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectSaveLock.h"
+#include "storage/ProjectStorage.h"
 
 class ProjectSave {
 public:
     ProjectSave() = delete;
 
-    enum class Outcome { Saved, Failed, ChangedOnDisk, Cancelled };
+    using Outcome = ProjectStorage::Outcome;
     struct Options {
         // Files the project uses that are missing are left out; otherwise
         // the save is refused naming them.
@@ -48,17 +48,10 @@ public:
         // was made (a sync after it failed): what is there now.
         ProjectChangeCheck::Stamp stamp;
         QString error;
-        // The folder saved into (where the destination leads).
-        QString folder;
     };
     // Saves `roots` into `destination` (where it leads when it is a link).
     // The roots' copies that took new names are renamed; their sources are
     // not pointed at the copies.
     static Result save(const ProjectRoots& roots, const QString& destination,
                        const Options& options);
-
-    // Called with the project folder right before the commit (tests write
-    // into the folder there); null: nothing is.
-    using Hook = std::function<void(const QString& project)>;
-    static void setBeforeCommit(Hook hook);
 };

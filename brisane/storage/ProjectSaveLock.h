@@ -5,38 +5,27 @@
 // other projects, in the same folder or not, and programs that lock the
 // folder itself never wait on it.
 //
-// The file is made only where nothing is at its name (O_CREAT|O_EXCL),
-// holds the saving process (ProcessMark), is locked (FileLock) and is
-// removed when the save lets go of it. A file at the name is another save's
-// while that save holds it locked, or, where the file system offers no
-// locks, while the process it names runs on this host since the same boot
-// (one of another host for ever): a save that finds one waits, looking
-// again now and then, so that the user may stop the wait. One that nobody
-// holds (its save was killed) is taken away and made anew. Where no locks
-// are offered the folder is noted (LockNotices): the open mark cannot tell
-// there whether a project is open in another copy.
+// It is a lock file holding the saving process (ProcessMark::tryLock),
+// removed when the save lets go of it. A save that finds another save's
+// waits, looking again now and then, so that the user may stop the wait; one
+// nobody holds (its save was killed) is taken away and made anew.
 //
 // A folder, a pipe, a link or a device at the lock's name, or a file that
-// names no process (not the program's), is named as what is in the way; a disk that cannot be
-// written is said as SaveRoom words it.
+// names no process (not the program's), is named as what is in the way; a
+// disk that cannot be written is said as SaveRoom words it.
 //
 // Any thread.
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 #include "platform/FileLock.h"
+#include "storage/ProjectStorage.h"
 
 class ProjectSaveLock {
 public:
     // What a save does while another save of the project holds the lock.
-    struct Wait {
-        // Told once, on the saving thread, when the wait begins.
-        std::function<void()> began;
-        // Asked while it waits; true ends the wait without the lock.
-        std::function<bool()> cancelled;
-    };
+    using Wait = ProjectStorage::Wait;
 
     // The NAME part of the hidden names beside the project folder
     // `projectFileName` (at most MaximumStemBytes bytes in UTF-8).

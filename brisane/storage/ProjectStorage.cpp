@@ -1,9 +1,10 @@
 #include "storage/ProjectStorage.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "storage/EarlierLeftovers.h"
-#include "storage/LockNotices.h"
+#include "storage/ProcessMark.h"
 #include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectLock.h"
@@ -38,11 +39,7 @@ std::optional<ProjectStorage::Owner> ProjectStorage::Folder::markOpen()
     if (!m_state) {
         return std::nullopt;
     }
-    const std::optional<ProjectLock::Owner> owner = m_state->mark.claim(m_state->path);
-    if (!owner) {
-        return std::nullopt;
-    }
-    return Owner{owner->pid, owner->hostName, owner->program};
+    return m_state->mark.claim(m_state->path);
 }
 
 QString ProjectStorage::Folder::markedPath() const
@@ -80,25 +77,6 @@ ProjectStorage::Opened ProjectStorage::open(const QString& folder)
     return opened;
 }
 
-namespace {
-
-ProjectStorage::Outcome outcomeOf(ProjectSave::Outcome outcome)
-{
-    switch (outcome) {
-        case ProjectSave::Outcome::Saved:
-            return ProjectStorage::Outcome::Saved;
-        case ProjectSave::Outcome::ChangedOnDisk:
-            return ProjectStorage::Outcome::ChangedOnDisk;
-        case ProjectSave::Outcome::Cancelled:
-            return ProjectStorage::Outcome::Cancelled;
-        case ProjectSave::Outcome::Failed:
-            break;
-    }
-    return ProjectStorage::Outcome::Failed;
-}
-
-}  // namespace
-
 ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QString& path,
                                            MissingFiles missing, Folder open, Changed changed,
                                            const Wait& wait)
@@ -121,9 +99,9 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
     if (sameFolder && changed == Changed::Ask) {
         options.expected = save.folder.m_state->stamp;
     }
-    options.wait = {wait.began, wait.cancelled};
+    options.wait = wait;
     const ProjectSave::Result result = ProjectSave::save(roots, path, options);
-    save.outcome = outcomeOf(result.outcome);
+    save.outcome = result.outcome;
     save.error = result.error;
     if (save.outcome == Outcome::Saved) {
         ProjectDocument::loadFileSourceWithProject(roots, path);
@@ -138,41 +116,56 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
         // Failed after its commit: the project there now is this copy's own.
         save.folder.m_state->stamp = result.stamp;
     }
-    save.lockNotice = LockNotices::takeUntold();
+    save.lockNotice = ProcessMark::takeLockNotice();
     return save;
 }
 
 QString ProjectStorage::documentExtension()
 {
-    return ProjectDocument::documentExtension();
+    return QStringLiteral("brisane");
 }
 
 QString ProjectStorage::projectName(const QString& folder)
 {
-    return ProjectDocument::projectName(folder);
+    QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
+    const QString suffix = QLatin1Char('.') + documentExtension();
+    if (name.endsWith(suffix) && name.size() > suffix.size()) {
+        name.chop(suffix.size());
+    }
+    return name;
 }
 
 QString ProjectStorage::projectFolderForChosenPath(const QString& chosen)
 {
-    return ProjectDocument::projectFolderForChosenPath(chosen);
+    if (chosen.isEmpty()) {
+        return {};
+    }
+    const QFileInfo info(QDir::cleanPath(chosen));
+    if (info.fileName() == ProjectDocument::DataFileName && !info.isDir()) {
+        return info.absolutePath();
+    }
+    return info.absoluteFilePath();
 }
 
 QString ProjectStorage::leftoversHeading()
 {
-    return EarlierLeftovers::heading();
+    return QStringLiteral("Files left by an earlier save could not be removed.");
 }
 
 QString ProjectStorage::describeLeftovers(const QStringList& leftovers)
 {
-    return EarlierLeftovers::describe(leftovers);
+    return leftovers.join(QLatin1Char('\n')) +
+           QStringLiteral(
+               "\n\nThey hold nothing the project needs. Remove them yourself "
+               "(they may belong to another account) to free their room.");
 }
 
 QString ProjectStorage::lockNoticeHeading()
 {
-    return LockNotices::heading();
+    return QStringLiteral("Copies of Brisane do not exclude each other here.");
 }
 
 QString ProjectStorage::takeLockNotice()
 {
-    return LockNotices::takeUntold();
+    return ProcessMark::takeLockNotice();
 }

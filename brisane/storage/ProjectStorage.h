@@ -119,8 +119,6 @@ public:
         QString error;
         // The files the save could not copy; nothing was written.
         QStringList missing;
-        // Leftovers of earlier saves that could not be removed (as above).
-        QStringList leftovers;
         // Where the save went on without its locks (the file system offers
         // none), that copies do not exclude each other there; told once for
         // each folder in this run, empty otherwise.

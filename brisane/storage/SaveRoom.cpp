@@ -7,16 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/WholeFileCopy.h"
-
 namespace {
-
-void setError(QString* error, const QString& text)
-{
-    if (error) {
-        *error = text;
-    }
-}
 
 QString sizeText(qint64 bytes)
 {
@@ -26,20 +17,7 @@ QString sizeText(qint64 bytes)
     return QString::asprintf("%.1f MB", std::ceil(static_cast<double>(bytes) / 100000.0) / 10.0);
 }
 
-}  // namespace
-
-qint64 SaveRoom::withMargin(qint64 needed)
-{
-    return needed + needed / 100 + (qint64(64) << 10);
-}
-
-bool SaveRoom::hasTooLittleRoom(const QString& folder, qint64 needed)
-{
-    const QStorageInfo volume(folder);
-    return volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < needed;
-}
-
-QString SaveRoom::fullDiskMessage(const QString& folder, qint64 needed)
+QString fullDiskMessage(const QString& folder, qint64 needed)
 {
     const qint64 free = std::max<qint64>(QStorageInfo(folder).bytesAvailable(), 0);
     return QStringLiteral(
@@ -48,22 +26,18 @@ QString SaveRoom::fullDiskMessage(const QString& folder, qint64 needed)
         .arg(sizeText(needed), sizeText(free), sizeText(std::max<qint64>(needed - free, 1)));
 }
 
-bool SaveRoom::roomIsFree(const QString& folder, qint64 needed, QString* error)
+}  // namespace
+
+bool SaveRoom::roomIsFree(const QString& folder, qint64 needed, QString* error, Margin margin)
 {
-    if (!hasTooLittleRoom(folder, needed)) {
+    const qint64 wanted =
+        margin == Margin::None ? needed : needed + needed / 100 + (qint64(64) << 10);
+    const QStorageInfo volume(folder);
+    if (!volume.isValid() || volume.bytesAvailable() < 0 || volume.bytesAvailable() >= wanted) {
         return true;
     }
-    setError(error, fullDiskMessage(folder, needed));
+    *error = fullDiskMessage(folder, needed);
     return false;
-}
-
-bool SaveRoom::volumeTookAll(const QString& folder, qint64 needed, QString* error)
-{
-    const WholeFileCopy::Result synced = WholeFileCopy::syncVolume(folder);
-    if (!synced) {
-        setError(error, diskFailure(folder, synced.error, needed));
-    }
-    return bool(synced);
 }
 
 QString SaveRoom::diskFailure(const QString& folder, int error, qint64 needed)

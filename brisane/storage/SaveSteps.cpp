@@ -36,9 +36,9 @@ bool isThere(const QString& path)
     return lstatOf(path, &status) || errno != ENOENT;
 }
 
-QString randomSuffix()
+QString randomName(const QString& prefix)
 {
-    return QString::number(QRandomGenerator::system()->generate64(), 16);
+    return prefix + QString::number(QRandomGenerator::system()->generate64(), 16);
 }
 
 // The temporary name "project.data" is written under.
@@ -64,17 +64,6 @@ int renameWithoutReplacing(const QString& from, const QString& to)
     return ::rename(encoded(from).constData(), encoded(to).constData()) == 0 ? 0 : errno;
 }
 
-// Syncs the file at `path`: 0, or the errno.
-int syncFile(const QString& path)
-{
-    const int file = ::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (file < 0) {
-        return errno;
-    }
-    const int synced = ::fsync(file) == 0 ? 0 : errno;
-    return ::close(file) == 0 ? synced : (synced ? synced : errno);
-}
-
 QString copyFailure(const QString& source, const QString& folder, int error, qint64 needed)
 {
     return QStringLiteral("\"%1\" could not be copied into the project. %2")
@@ -97,21 +86,17 @@ SaveSteps::SaveSteps(QString folder)
 SaveSteps::~SaveSteps()
 {
     // Wherever the folder is now: it may have been moved meanwhile.
-    QStringList written = m_written;
-    if (!m_data.isEmpty()) {
-        written << m_data;
-    }
-    for (const QString& path : std::as_const(written)) {
+    const auto remove = [this](const QString& path, int flags) {
         const QByteArray relative = encoded(QDir(m_folder).relativeFilePath(path));
-        if (m_opened < 0 || ::unlinkat(m_opened, relative.constData(), 0) != 0) {
-            QFile::remove(path);
+        if (m_opened < 0 || ::unlinkat(m_opened, relative.constData(), flags) != 0) {
+            flags == 0 ? QFile::remove(path) : QDir().rmdir(path);
         }
+    };
+    for (const QString& path : std::as_const(m_written)) {
+        remove(path, 0);
     }
     for (const QString& folder : std::as_const(m_madeFolders)) {
-        const QByteArray relative = encoded(QDir(m_folder).relativeFilePath(folder));
-        if (m_opened < 0 || ::unlinkat(m_opened, relative.constData(), AT_REMOVEDIR) != 0) {
-            QDir().rmdir(folder);
-        }
+        remove(folder, AT_REMOVEDIR);
     }
     if (m_opened >= 0) {
         ::close(m_opened);
@@ -129,7 +114,6 @@ void SaveSteps::removeCutSaves() const
         }
     };
     removeIn(m_folder, dataPrefix());
-    removeIn(m_folder, ProjectCopies::TemporaryPrefix);
     for (const QString& own : ProjectCopies::folders()) {
         removeIn(QDir(m_folder).filePath(own), ProjectCopies::TemporaryPrefix);
     }
@@ -146,96 +130,46 @@ bool SaveSteps::stillInPlace(QString* error) const
     return false;
 }
 
-QString SaveSteps::temporaryPath(const QString& folder) const
-{
-    return QDir(folder).filePath(ProjectCopies::TemporaryPrefix + randomSuffix());
-}
-
-bool SaveSteps::hardLinksWork() const
-{
-    // Tried on a file of the save's own form, removed again.
-    const QString probe = temporaryPath(m_folder);
-    const QString link = probe + QStringLiteral("-link");
-    const int file =
-        ::open(encoded(probe).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (file < 0) {
-        return false;
-    }
-    ::close(file);
-    const bool linked = ::link(encoded(probe).constData(), encoded(link).constData()) == 0;
-    ::unlink(encoded(link).constData());
-    ::unlink(encoded(probe).constData());
-    return linked;
-}
-
-qint64 SaveSteps::roomNeeded(const QList<ProjectCopies::Copy>& copies, qint64 archiveSize) const
+qint64 SaveSteps::roomNeeded(const QList<ProjectCopies::Copy*>& copies, qint64 archiveSize) const
 {
     const int reported = QStorageInfo(m_folder).blockSize();
     const qint64 block = reported > 0 ? reported : 4096;
     const auto rounded = [block](qint64 bytes) { return (bytes + block - 1) / block * block; };
     qint64 needed = rounded(archiveSize) + 3 * block;
-    int linkable = 0;
-    qint64 linkableBytes = 0;
-    for (const ProjectCopies::Copy& copy : copies) {
-        struct stat source {};
-        if (copy.content) {
-            needed += rounded(copy.content->size());
-        } else if (::stat(encoded(copy.source).constData(), &source) == 0 &&
-                   source.st_dev != m_device) {
-            needed += rounded(source.st_size);
-        } else if (S_ISREG(source.st_mode)) {
-            ++linkable;
-            linkableBytes += rounded(source.st_size);
+    QSet<QString> counted;
+    for (const ProjectCopies::Copy* copy : copies) {
+        const QFileInfo source(copy->source);
+        if (copy->content) {
+            needed += rounded(copy->content->size());
+        } else if (!counted.contains(source.canonicalFilePath() + copy->folder)) {
+            counted.insert(source.canonicalFilePath() + copy->folder);
+            needed += rounded(source.size());
         }
     }
-    return linkable > 0 && !hardLinksWork() ? needed + linkableBytes : needed;
-}
-
-QString SaveSteps::freeName(const ProjectCopies::Copy& copy, int* number) const
-{
-    const QDir folder(QDir(m_folder).filePath(copy.folder));
-    for (;; ++*number) {
-        const QString name =
-            *number == 1 ? copy.name : ProjectCopies::numbered(copy.folder, copy.name, *number);
-        if (!isThere(folder.filePath(name))) {
-            return name;
-        }
-    }
+    return needed;
 }
 
 bool SaveSteps::writeCopies(QList<ProjectCopies::Copy>& copies, qint64 archiveSize, QString* error)
 {
-    // The copies the folder holds already (the project points at them, or
-    // a hard link of the very file is at the name) are left as they are.
-    QList<ProjectCopies::Copy*> fresh;
-    QList<ProjectCopies::Copy> measured;
-    QSet<QString> sources;
+    // Linked where the volume allows; the rest is copied once the room for
+    // it is known to be there.
+    QList<ProjectCopies::Copy*> unlinked;
     for (ProjectCopies::Copy& copy : copies) {
-        const QString target = QDir(m_folder).filePath(copy.relativePath());
-        const QFileInfo source(copy.source);
-        struct stat there {};
-        struct stat file {};
-        const bool same = !copy.content && lstatOf(target, &there) && S_ISREG(there.st_mode) &&
-                          ::stat(encoded(copy.source).constData(), &file) == 0 &&
-                          file.st_dev == there.st_dev && file.st_ino == there.st_ino;
-        if (same || (!copy.content && !source.isFile())) {
-            continue;  // a missing file was refused or let go before
-        }
-        fresh << &copy;
-        if (copy.content || !sources.contains(source.canonicalFilePath() + copy.folder)) {
-            sources.insert(source.canonicalFilePath() + copy.folder);
-            measured << copy;
+        if (!isHeld(copy) && (copy.content || !writeCopy(copy, Way::Link, error))) {
+            if (!error->isEmpty()) {
+                return false;
+            }
+            unlinked << &copy;
         }
     }
-    if (fresh.isEmpty()) {
-        return true;
+    if (!unlinked.isEmpty()) {
+        m_needed = roomNeeded(unlinked, archiveSize);
+        if (!SaveRoom::roomIsFree(m_folder, m_needed, error)) {
+            return false;
+        }
     }
-    m_needed = roomNeeded(measured, archiveSize);
-    if (!SaveRoom::roomIsFree(m_folder, m_needed, error)) {
-        return false;
-    }
-    for (ProjectCopies::Copy* copy : fresh) {
-        if (!writeCopy(*copy, error)) {
+    for (ProjectCopies::Copy* copy : unlinked) {
+        if (!writeCopy(*copy, Way::Copy, error)) {
             return false;
         }
     }
@@ -249,12 +183,28 @@ bool SaveSteps::writeCopies(QList<ProjectCopies::Copy>& copies, qint64 archiveSi
     return true;
 }
 
-bool SaveSteps::writeCopy(ProjectCopies::Copy& copy, QString* error)
+bool SaveSteps::isHeld(const ProjectCopies::Copy& copy) const
+{
+    // The project points at its copy, or a hard link of the very file is at
+    // the name; a missing file was refused or let go before.
+    struct stat there {};
+    struct stat file {};
+    if (copy.content) {
+        return false;
+    }
+    if (::stat(encoded(copy.source).constData(), &file) != 0 || !S_ISREG(file.st_mode)) {
+        return true;
+    }
+    return lstatOf(QDir(m_folder).filePath(copy.relativePath()), &there) &&
+           S_ISREG(there.st_mode) && file.st_dev == there.st_dev && file.st_ino == there.st_ino;
+}
+
+bool SaveSteps::writeCopy(ProjectCopies::Copy& copy, Way way, QString* error)
 {
     // One file put in under two names in one save is one copy.
-    const QString key = copy.content ? QString() : QFileInfo(copy.source).canonicalFilePath();
-    const QString done = m_copied.value(key + QLatin1Char('\n') + copy.folder);
-    if (!key.isEmpty() && !done.isEmpty()) {
+    const QString file = copy.content ? QString() : QFileInfo(copy.source).canonicalFilePath();
+    const QString key = file.isEmpty() ? QString() : file + QLatin1Char('\n') + copy.folder;
+    if (const QString done = m_copied.value(key); !key.isEmpty() && !done.isEmpty()) {
         copy.name = done;
         copy.rename(done);
         return true;
@@ -267,18 +217,16 @@ bool SaveSteps::writeCopy(ProjectCopies::Copy& copy, QString* error)
         }
         m_madeFolders << folder;
     }
-    const QString written = temporaryPath(folder);
-    WholeFileCopy::Result result;
-    if (copy.content) {
-        result = WholeFileCopy::writeSynced(written, *copy.content);
-    } else if (::link(encoded(key).constData(), encoded(written).constData()) != 0) {
-        result = WholeFileCopy::copy(copy.source, written);
-        if (result) {
-            result.error = syncFile(written);
+    const QString written = QDir(folder).filePath(randomName(ProjectCopies::TemporaryPrefix));
+    if (way == Way::Link) {
+        // Not linked (no hard links here, another volume): copied later.
+        if (::link(encoded(file).constData(), encoded(written).constData()) != 0) {
+            return false;
         }
-    }
-    if (!result) {
-        QFile::remove(written);
+    } else if (const WholeFileCopy::Result result =
+                   copy.content ? WholeFileCopy::writeSynced(written, *copy.content)
+                                : WholeFileCopy::copy(copy.source, written, true);
+               !result) {
         *error = copyFailure(copy.source, m_folder, result.error, m_needed);
         return false;
     }
@@ -286,7 +234,7 @@ bool SaveSteps::writeCopy(ProjectCopies::Copy& copy, QString* error)
         return false;
     }
     if (!key.isEmpty()) {
-        m_copied.insert(key + QLatin1Char('\n') + copy.folder, copy.name);
+        m_copied.insert(key, copy.name);
     }
     m_changedFolders.insert(folder);
     return true;
@@ -295,30 +243,32 @@ bool SaveSteps::writeCopy(ProjectCopies::Copy& copy, QString* error)
 bool SaveSteps::placeCopy(ProjectCopies::Copy& copy, const QString& written, QString* error)
 {
     const QDir folder(QDir(m_folder).filePath(copy.folder));
-    int number = 1;
-    for (;;) {
-        const QString name = freeName(copy, &number);
+    for (int number = 1;; ++number) {
+        // A name that holds anything else takes the next number beside it.
+        const QString name =
+            number == 1 ? copy.name : ProjectCopies::numbered(copy.folder, copy.name, number);
         const int renamed = renameWithoutReplacing(written, folder.filePath(name));
-        if (renamed == 0) {
-            m_written << folder.filePath(name);
-            if (name != copy.name) {
-                copy.name = name;
-                copy.rename(name);
-            }
-            return true;
+        if (renamed == EEXIST) {
+            continue;
         }
-        if (renamed != EEXIST) {
+        if (renamed != 0) {
             QFile::remove(written);
             *error = copyFailure(copy.source, m_folder, renamed, m_needed);
             return false;
         }
-        // Put there by another program since it was looked at.
+        m_written << folder.filePath(name);
+        if (name != copy.name) {
+            copy.name = name;
+            copy.rename(name);
+        }
+        return true;
     }
 }
 
 bool SaveSteps::writeData(const QByteArray& archive, QString* error)
 {
-    m_data = QDir(m_folder).filePath(dataPrefix() + randomSuffix());
+    m_data = QDir(m_folder).filePath(randomName(dataPrefix()));
+    m_written << m_data;
     QString reason;
     if (!ProjectDocument::writeArchive(m_data, archive, &reason)) {
         const QString written =
@@ -336,10 +286,8 @@ bool SaveSteps::writeData(const QByteArray& archive, QString* error)
                      .arg(unread.isEmpty() ? QStringLiteral("it differs.") : unread);
     }
     // The volume filled meanwhile (another program wrote to it).
-    const qint64 needed = std::max(m_needed, qint64(archive.size()));
-    if (SaveRoom::hasTooLittleRoom(m_folder, SaveRoom::withMargin(needed))) {
-        *error = SaveRoom::fullDiskMessage(m_folder, needed);
-    }
+    SaveRoom::roomIsFree(m_folder, std::max(m_needed, qint64(archive.size())), error,
+                         SaveRoom::Margin::ForRecords);
     return false;
 }
 
@@ -351,7 +299,6 @@ bool SaveSteps::commit(QString* error, bool* committed)
         return false;
     }
     *committed = true;
-    m_data.clear();
     m_written.clear();
     m_madeFolders.clear();
     const WholeFileCopy::Result synced = WholeFileCopy::syncFolder(m_folder);
@@ -361,8 +308,12 @@ bool SaveSteps::commit(QString* error, bool* committed)
     return bool(synced);
 }
 
-void SaveSteps::removeUnnamed(const QSet<QString>& named) const
+void SaveSteps::removeUnnamed(const QList<ProjectCopies::Copy>& copies) const
 {
+    QSet<QString> named;
+    for (const ProjectCopies::Copy& copy : copies) {
+        named.insert(copy.relativePath());
+    }
     for (const QString& own : ProjectCopies::folders()) {
         const QDir folder(QDir(m_folder).filePath(own));
         const QStringList names = folder.entryList(QDir::Files | QDir::System | QDir::Hidden);

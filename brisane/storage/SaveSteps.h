@@ -14,9 +14,7 @@
 //
 // What a step wrote before a failure is removed again; what a cut save
 // wrote is removed by the next save (removeCutSaves), temporary names of the
-// program's form only. After the commit, the program's own copies that the
-// project no longer names go (removeUnnamed). Nothing else in the folder is
-// read, moved, copied or removed.
+// program's form only.
 //
 // Any thread; one object belongs to one save, under the project's save lock.
 
@@ -43,9 +41,9 @@ public:
     // removed meanwhile); else `error` says so.
     bool stillInPlace(QString* error) const;
     // Writes each copy of `copies` the folder does not hold yet, renaming
-    // those that take a new name; the room for them and `archiveSize` more
-    // bytes is checked first. False with `error` set when one could not be
-    // written (what this save wrote is then removed).
+    // those that take a new name; the room for those that cannot be linked
+    // and `archiveSize` more bytes is checked before they are copied. False
+    // with `error` set when one could not be written.
     bool writeCopies(QList<ProjectCopies::Copy>& copies, qint64 archiveSize, QString* error);
     // Writes `archive` beside "project.data", synced and read back; false
     // with `error` set.
@@ -54,24 +52,25 @@ public:
     // folder. `committed` tells whether the rename was made (a sync after
     // it may still fail).
     bool commit(QString* error, bool* committed);
-    // Removes the program's own copies in the folder that `named` (paths
-    // below it) does not hold.
-    void removeUnnamed(const QSet<QString>& named) const;
+    // Removes the program's own copies in the folder that `copies` do not
+    // name.
+    void removeUnnamed(const QList<ProjectCopies::Copy>& copies) const;
 
 private:
-    bool writeCopy(ProjectCopies::Copy& copy, QString* error);
+    enum class Way { Link, Copy };
+    bool isHeld(const ProjectCopies::Copy& copy) const;
+    // Links or copies `copy` in; false with `error` left empty when it was
+    // not linked.
+    bool writeCopy(ProjectCopies::Copy& copy, Way way, QString* error);
     bool placeCopy(ProjectCopies::Copy& copy, const QString& written, QString* error);
-    QString freeName(const ProjectCopies::Copy& copy, int* number) const;
-    bool hardLinksWork() const;
-    qint64 roomNeeded(const QList<ProjectCopies::Copy>& copies, qint64 archiveSize) const;
-    QString temporaryPath(const QString& folder) const;
+    qint64 roomNeeded(const QList<ProjectCopies::Copy*>& copies, qint64 archiveSize) const;
 
     QString m_folder;
     // The folder, open: what was written is removed wherever it is now.
     int m_opened = -1;
     dev_t m_device = 0;
     ino_t m_inode = 0;
-    // Copies this save wrote, and "project.data" written, not yet committed.
+    // What this save wrote and did not commit ("project.data" last).
     QStringList m_written;
     QString m_data;
     QStringList m_madeFolders;

@@ -68,7 +68,7 @@ bool WholeFileCopy::Result::isDiskFull() const
     return error == ENOSPC || error == EDQUOT;
 }
 
-WholeFileCopy::Result WholeFileCopy::copy(const QString& from, const QString& to)
+WholeFileCopy::Result WholeFileCopy::copy(const QString& from, const QString& to, bool sync)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
@@ -95,6 +95,9 @@ WholeFileCopy::Result WholeFileCopy::copy(const QString& from, const QString& to
     // A volume without permissions (FAT, exFAT) keeps its own: not a failure.
     if (::fchmod(out, status.st_mode & 07777) != 0) {
         errno = 0;
+    }
+    if (error == 0 && sync && ::fsync(out) != 0) {
+        error = errno;
     }
     if (::close(out) != 0 && error == 0) {
         error = errno;

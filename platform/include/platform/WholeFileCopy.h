@@ -26,8 +26,9 @@ public:
     };
 
     // Copies `from` to the new file `to` (nothing may be there) with the
-    // source's permissions where the volume keeps them.
-    static Result copy(const QString& from, const QString& to);
+    // source's permissions where the volume keeps them; when `sync`, synced
+    // as writeSynced is (one copy that must be on the disk before it counts).
+    static Result copy(const QString& from, const QString& to, bool sync = false);
     // Writes `data` as the new file `to` (nothing may be there) with the
     // permissions `mode`, every write checked, and syncs it: whole on the
     // disk, or removed and failed.
