@@ -108,8 +108,11 @@ protected:
     {
         QStringList texts;
         for (const auto& shown : alertServices.alerts->alerts) {
-            texts << shown.content.message + " " + shown.content.informativeText + " " +
-                         shown.content.detailedText;
+            QString text = shown.content.message + " " + shown.content.informativeText;
+            if (!shown.content.detailedText.isEmpty()) {
+                text += "\n" + shown.content.detailedText;
+            }
+            texts << text;
         }
         return texts;
     }
