@@ -32,9 +32,10 @@
 //
 // Any thread.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 class EarlierLeftovers {
 public:
@@ -46,9 +47,6 @@ public:
 
     // The leftovers beside the project folder `project`, looked at once.
     explicit EarlierLeftovers(const QString& project);
-    ~EarlierLeftovers();
-    EarlierLeftovers(const EarlierLeftovers&) = delete;
-    EarlierLeftovers& operator=(const EarlierLeftovers&) = delete;
 
     // Brings back what is to be brought back (see above). False with
     // `error` set when the project cannot be opened without what could not
@@ -65,6 +63,23 @@ public:
     static QString describeCopies(const QStringList& copies);
 
 private:
-    struct Sighted;
-    std::unique_ptr<Sighted> m_sighted;
+    // Whether the save that wrote a working folder's owner marker still runs.
+    enum class Owner { None, Running, Ended };
+    static Owner ownerOf(const QString& folder);
+    struct Folder {
+        QString path;
+        Owner owner = Owner::None;
+        QByteArray swapToken;
+        QByteArray asideToken;
+        bool holdsProject = false;
+    };
+    // The copies the ended save at `working` moved out of the project: back
+    // into it; the errno of one that could not be, else 0.
+    int returnCopies(const QString& working) const;
+
+    QString m_project;
+    QByteArray m_projectSwapToken;
+    bool m_saving = false;
+    QList<Folder> m_working;
+    QList<Folder> m_aside;
 };
