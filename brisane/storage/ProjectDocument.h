@@ -37,8 +37,6 @@ public:
                                QString* error, MissingFiles missing = MissingFiles::Refuse);
     // The files a save would copy that are not there, each once.
     static QStringList missingSourceFiles(const ProjectRoots& roots);
-    // The refusal of a save for `missing` files.
-    static QString missingFilesText(const QStringList& missing);
     // Points every saved object at its copy in `folder` (not checked).
     static void loadFileSourceWithProject(const ProjectRoots& roots, const QString& folder);
     // Decodes "project.data" of `folder` into new roots; nullopt with `error`

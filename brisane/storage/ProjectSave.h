@@ -21,6 +21,7 @@
 // Any thread.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "model/ProjectRoots.h"
@@ -48,6 +49,8 @@ public:
         // was made (a sync after it failed): what is there now.
         ProjectChangeCheck::Stamp stamp;
         QString error;
+        // The files the save could not copy; nothing was written.
+        QStringList missing;
     };
     // Saves `roots` into `destination` (where it leads when it is a link).
     // The roots' copies that took new names are renamed; their sources are
