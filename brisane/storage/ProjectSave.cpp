@@ -135,7 +135,7 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
     if (!inPlace) {
         EarlierLeftovers::removeEndedSaves(folder);
         fresh.emplace(folder, &result.error);
-        if (fresh->path().isEmpty() || !result.error.isEmpty()) {
+        if (!result.error.isEmpty()) {
             return result;
         }
     }
