@@ -50,9 +50,8 @@ public:
         // Marks the folder open in this copy (a mark held for another folder
         // by this object is let go first). Answers the other running copy
         // that has it open, and then holds nothing; none when this copy holds
-        // it now or it cannot be marked. Call it once the project this
-        // copy had open before has let go of its Folder, so that opening a
-        // project again finds no mark of its own.
+        // it now or it cannot be marked. Call it once the project open before
+        // has let go of its Folder, so that reopening it finds no own mark.
         std::optional<Owner> markOpen();
         // The folder this copy holds marked; empty when none.
         QString markedPath() const;
@@ -80,10 +79,9 @@ public:
         // only the first time in this run.
         QStringList leftovers;
     };
-    // Opens the project folder `folder`: a project a save of an earlier
-    // version cut between its renames left hidden, and the copies such a
-    // save moved out of it, are brought back first, then it is read, and
-    // the leftovers of those saves are removed.
+    // Opens the project folder `folder`, first bringing back what an earlier
+    // version's save cut short left hidden, and removing what such saves
+    // left once it is read.
     static Opened open(const QString& folder);
 
     enum class Outcome { Saved, Failed, ChangedOnDisk, Cancelled };

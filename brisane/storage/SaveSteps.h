@@ -12,9 +12,9 @@
 //   read back; the commit renames it over "project.data" and syncs the
 //   folder.
 //
-// What a step wrote before a failure is removed again; what a cut save
-// wrote is removed by the next save (removeCutSaves), temporary names of the
-// program's form only.
+// What a step wrote before a failure is removed again (where nothing else
+// took its name since); what a cut save wrote is removed by the next save
+// (removeCutSaves), temporary names of the program's form only.
 //
 // Any thread; one object belongs to one save, under the project's save lock.
 
