@@ -16,6 +16,7 @@
 
 #include "platform/BoundedFile.h"
 #include "platform/FileLock.h"
+#include "platform/TreeRemoval.h"
 #include "storage/ProcessMark.h"
 #include "storage/ProjectCopies.h"
 #include "storage/ProjectDocument.h"
@@ -23,8 +24,6 @@
 #include "storage/SaveRoom.h"
 
 namespace {
-
-using Leftovers = EarlierLeftovers;
 
 QByteArray encoded(const QString& path)
 {
@@ -59,29 +58,6 @@ QByteArray markerOf(const QString& folder, const QString& name)
     return token.match(QString::fromLatin1(line)).hasMatch() ? line.trimmed() : QByteArray();
 }
 
-enum class Owner { None, Running, Ended };
-
-// Whether the save that wrote the owner marker of `folder` still runs.
-Owner ownerOf(const QString& folder)
-{
-    const FileLock owner = FileLock::take(QDir(folder).filePath(Leftovers::OwnerFileName),
-                                          FileLock::Open::Existing, FileLock::Kind::Shared);
-    switch (owner.state()) {
-        case FileLock::State::Held:
-            return Owner::Ended;
-        case FileLock::State::Busy:
-            return Owner::Running;
-        case FileLock::State::Unsupported: {
-            const std::optional<ProcessMark> mark = ProcessMark::read(owner.file());
-            return !mark || mark->mayStillRun() ? Owner::Running : Owner::Ended;
-        }
-        case FileLock::State::Missing:
-        case FileLock::State::Failed:
-            break;
-    }
-    return Owner::None;
-}
-
 // The names `prefix` followed by what `rest` matches.
 QRegularExpression formOf(const QString& prefix, const QString& rest)
 {
@@ -93,17 +69,13 @@ QRegularExpression formOf(const QString& prefix, const QString& rest)
 bool removeMarkedLast(const QString& folder, const QString& marker)
 {
     const QDir top(folder);
-    for (const QFileInfo& entry :
-         top.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.fileName() == marker) {
-            continue;
-        }
-        if (entry.isDir() && !entry.isSymLink()) {
-            QDir(entry.filePath()).removeRecursively();
-        } else {
-            QFile::remove(entry.filePath());
-        }
+    QStringList entries;
+    for (const QString& name :
+         top.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        entries << top.filePath(name);
     }
+    entries.removeAll(top.filePath(marker));
+    TreeRemoval::removeAll(entries);
     QFile::remove(top.filePath(marker));
     return QDir().rmdir(folder) || !QFileInfo(folder).isDir();
 }
@@ -123,36 +95,36 @@ QStringList firstTime(const QString& leftover)
 
 }  // namespace
 
-struct EarlierLeftovers::Sighted {
-    struct Folder {
-        QString path;
-        Owner owner = Owner::None;
-        QByteArray swapToken;
-        QByteArray asideToken;
-        bool holdsProject = false;
-    };
-    QString project;
-    QByteArray projectSwapToken;
-    bool saving = false;
-    QList<Folder> working;
-    QList<Folder> aside;
-
-    // The copies the ended save at `working` moved out of the project: back
-    // into it; the errno of one that could not be, else 0.
-    int returnCopies(const QString& working) const;
-};
+EarlierLeftovers::Owner EarlierLeftovers::ownerOf(const QString& folder)
+{
+    const FileLock owner = FileLock::take(QDir(folder).filePath(OwnerFileName),
+                                          FileLock::Open::Existing, FileLock::Kind::Shared);
+    switch (owner.state()) {
+        case FileLock::State::Held:
+            return Owner::Ended;
+        case FileLock::State::Busy:
+            return Owner::Running;
+        case FileLock::State::Unsupported: {
+            const std::optional<ProcessMark> mark = ProcessMark::read(owner.file());
+            return !mark || mark->mayStillRun() ? Owner::Running : Owner::Ended;
+        }
+        case FileLock::State::Missing:
+        case FileLock::State::Failed:
+            break;
+    }
+    return Owner::None;
+}
 
 QString EarlierLeftovers::workingPrefix(const QString& projectFileName)
 {
     return QLatin1Char('.') + ProjectSaveLock::stem(projectFileName) + QStringLiteral(".saving-");
 }
 
-EarlierLeftovers::EarlierLeftovers(const QString& project) : m_sighted(std::make_unique<Sighted>())
+EarlierLeftovers::EarlierLeftovers(const QString& project)
 {
     const QFileInfo target(ProjectSaveLock::realProjectPath(project));
-    Sighted& s = *m_sighted;
-    s.project = target.absoluteFilePath();
-    s.projectSwapToken = markerOf(s.project, SwapFileName);
+    m_project = target.absoluteFilePath();
+    m_projectSwapToken = markerOf(m_project, SwapFileName);
     const QRegularExpression working = formOf(workingPrefix(target.fileName()), "[0-9A-Za-z]{6}");
     const QRegularExpression aside =
         formOf(QLatin1Char('.') + ProjectSaveLock::stem(target.fileName()) + ".old-", "[0-9]+");
@@ -162,19 +134,17 @@ EarlierLeftovers::EarlierLeftovers(const QString& project) : m_sighted(std::make
     for (const QFileInfo& entry : entries) {
         const QString path = entry.absoluteFilePath();
         if (working.match(entry.fileName()).hasMatch()) {
-            s.working << Sighted::Folder{path, ownerOf(path), markerOf(path, SwapFileName),
-                                         markerOf(path, AsideFileName), holdsProject(path)};
-            s.saving = s.saving || s.working.last().owner == Owner::Running;
+            m_working << Folder{path, ownerOf(path), markerOf(path, SwapFileName),
+                                markerOf(path, AsideFileName), holdsProject(path)};
+            m_saving = m_saving || m_working.last().owner == Owner::Running;
         } else if (aside.match(entry.fileName()).hasMatch()) {
-            s.aside << Sighted::Folder{
+            m_aside << Folder{
                 path, Owner::None, {}, markerOf(path, AsideFileName), holdsProject(path)};
         }
     }
 }
 
-EarlierLeftovers::~EarlierLeftovers() = default;
-
-int EarlierLeftovers::Sighted::returnCopies(const QString& from) const
+int EarlierLeftovers::returnCopies(const QString& from) const
 {
     const std::optional<QByteArray> list =
         BoundedFile::read(QDir(from).filePath(MovedFileName), qint64(16) << 20);
@@ -185,7 +155,7 @@ int EarlierLeftovers::Sighted::returnCopies(const QString& from) const
     int failure = 0;
     for (const QString& own : ProjectCopies::folders()) {
         const QDir source(QDir(from).filePath(own));
-        const QDir target(QDir(project).filePath(own));
+        const QDir target(QDir(m_project).filePath(own));
         for (const QString& name : source.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             const QString copy = source.filePath(name);
             const QString place = target.filePath(name);
@@ -198,7 +168,7 @@ int EarlierLeftovers::Sighted::returnCopies(const QString& from) const
                  ::mkdir(encoded(target.path()).constData(), 0755) != 0) ||
                 ::rename(encoded(copy).constData(), encoded(place).constData()) != 0) {
                 failure = errno;
-                qWarning().noquote() << "cannot bring" << copy << "back into" << project;
+                qWarning().noquote() << "cannot bring" << copy << "back into" << m_project;
             }
         }
     }
@@ -207,13 +177,12 @@ int EarlierLeftovers::Sighted::returnCopies(const QString& from) const
 
 bool EarlierLeftovers::bringBack(QStringList* copies, QString* error)
 {
-    Sighted& s = *m_sighted;
-    const QFileInfo target(s.project);
-    if (target.isDir() && !target.isSymLink() && !s.saving) {
-        for (const Sighted::Folder& folder : std::as_const(s.working)) {
-            const int failure = folder.owner == Owner::Ended ? s.returnCopies(folder.path) : 0;
+    const QFileInfo target(m_project);
+    if (target.isDir() && !target.isSymLink() && !m_saving) {
+        for (const Folder& folder : std::as_const(m_working)) {
+            const int failure = folder.owner == Owner::Ended ? returnCopies(folder.path) : 0;
             if (failure == EROFS || failure == EIO || failure == ENODEV || failure == ENXIO) {
-                *error = SaveRoom::diskFailure(s.project, failure) +
+                *error = SaveRoom::diskFailure(m_project, failure) +
                          QStringLiteral(
                              " An earlier save kept copies of the project's files in "
                              "\"%1\"; they are put back once the disk can be "
@@ -223,17 +192,17 @@ bool EarlierLeftovers::bringBack(QStringList* copies, QString* error)
             }
         }
     }
-    if (isThere(s.project)) {
+    if (isThere(m_project)) {
         return true;
     }
     // The newest complete copy: a new folder an ended save was swapping in,
     // else a previous folder it had set aside.
     QStringList complete, setAside, others;
-    for (const Sighted::Folder& folder : std::as_const(s.working)) {
+    for (const Folder& folder : std::as_const(m_working)) {
         const bool whole = folder.owner == Owner::Ended && !folder.swapToken.isEmpty();
         (whole && folder.holdsProject ? complete : others) << folder.path;
     }
-    for (const Sighted::Folder& folder : std::as_const(s.aside)) {
+    for (const Folder& folder : std::as_const(m_aside)) {
         (!folder.asideToken.isEmpty() && folder.holdsProject ? setAside : others) << folder.path;
     }
     others.removeIf([](const QString& folder) { return !holdsProject(folder); });
@@ -245,14 +214,14 @@ bool EarlierLeftovers::bringBack(QStringList* copies, QString* error)
             return QFileInfo(QDir(a).filePath(marker)).lastModified() <
                    QFileInfo(QDir(b).filePath(marker)).lastModified();
         });
-    if (!s.saving && newest != candidates.end() && QDir().rename(*newest, s.project)) {
-        QFile::remove(QDir(s.project).filePath(swapping ? OwnerFileName : AsideFileName));
-        QFile::remove(QDir(s.project).filePath(MovedFileName));
-        qInfo().noquote() << "brought back" << *newest << "as" << s.project;
+    if (!m_saving && newest != candidates.end() && QDir().rename(*newest, m_project)) {
+        QFile::remove(QDir(m_project).filePath(swapping ? OwnerFileName : AsideFileName));
+        QFile::remove(QDir(m_project).filePath(MovedFileName));
+        qInfo().noquote() << "brought back" << *newest << "as" << m_project;
         const QString back = *newest;
-        s.working.removeIf([&](const Sighted::Folder& one) { return one.path == back; });
-        s.aside.removeIf([&](const Sighted::Folder& one) { return one.path == back; });
-        s.projectSwapToken = markerOf(s.project, SwapFileName);
+        m_working.removeIf([&](const Folder& one) { return one.path == back; });
+        m_aside.removeIf([&](const Folder& one) { return one.path == back; });
+        m_projectSwapToken = markerOf(m_project, SwapFileName);
         return true;
     }
     *copies = complete + setAside + others;
@@ -261,25 +230,24 @@ bool EarlierLeftovers::bringBack(QStringList* copies, QString* error)
 
 QStringList EarlierLeftovers::remove()
 {
-    const Sighted& s = *m_sighted;
-    const bool inPlace = holdsProject(s.project);
+    const bool inPlace = holdsProject(m_project);
     QStringList unremoved;
     QStringList replaced;
-    for (const Sighted::Folder& folder : s.working) {
+    for (const Folder& folder : m_working) {
         // A previous folder a swap exchanged with the project folder and was
         // cut before renaming it aside.
-        if (!s.projectSwapToken.isEmpty() && folder.asideToken == s.projectSwapToken) {
+        if (!m_projectSwapToken.isEmpty() && folder.asideToken == m_projectSwapToken) {
             replaced << folder.path;
         } else if (folder.owner == Owner::Ended && (inPlace || !folder.holdsProject) &&
-                   (!inPlace || s.returnCopies(folder.path) == 0) &&
+                   (!inPlace || returnCopies(folder.path) == 0) &&
                    !removeMarkedLast(folder.path, OwnerFileName)) {
             unremoved << firstTime(folder.path);
         }
     }
-    for (const Sighted::Folder& folder : s.aside) {
-        if (!s.projectSwapToken.isEmpty() && folder.asideToken == s.projectSwapToken) {
+    for (const Folder& folder : m_aside) {
+        if (!m_projectSwapToken.isEmpty() && folder.asideToken == m_projectSwapToken) {
             replaced << folder.path;
-        } else if (!s.projectSwapToken.isEmpty()) {
+        } else if (!m_projectSwapToken.isEmpty()) {
             QDir().rmdir(folder.path);  // one whose removal was cut after its marker
         }
     }
@@ -290,12 +258,12 @@ QStringList EarlierLeftovers::remove()
             allGone = false;
         }
     }
-    if (allGone && !s.projectSwapToken.isEmpty()) {
-        QFile::remove(QDir(s.project).filePath(SwapFileName));
+    if (allGone && !m_projectSwapToken.isEmpty()) {
+        QFile::remove(QDir(m_project).filePath(SwapFileName));
     }
     // A save cut before it set the project folder aside left its marker there.
-    if (!s.saving) {
-        QFile::remove(QDir(s.project).filePath(AsideFileName));
+    if (!m_saving) {
+        QFile::remove(QDir(m_project).filePath(AsideFileName));
     }
     return unremoved;
 }
@@ -304,7 +272,7 @@ void EarlierLeftovers::removeEndedSaves(const QString& project)
 {
     // A new folder no swap marked was never the project's only copy.
     const EarlierLeftovers leftovers(project);
-    for (const Sighted::Folder& folder : leftovers.m_sighted->working) {
+    for (const Folder& folder : leftovers.m_working) {
         if (folder.owner == Owner::Ended && folder.swapToken.isEmpty()) {
             removeMarkedLast(folder.path, OwnerFileName);
         }

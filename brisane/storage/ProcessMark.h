@@ -11,10 +11,9 @@
 // mark; where the file system offers no locks it is written unlocked, and
 // the folder is noted: two copies there do not exclude each other, which
 // the user is told once for each folder in this run (takeLockNotice). One
-// that another copy made is held while
-// that copy keeps it locked, or, where no locks are offered, while the
-// process it names may still run (one of another host may, for ever): a
-// mark's lock cannot tell there. One nobody holds (its copy was killed) is
+// that another copy made is held while that copy keeps it locked, or, where
+// no locks are offered, while the process it names may still run (one of
+// another host may, for ever). One nobody holds (its copy was killed) is
 // taken away, that entry alone, never what a link leads to.
 //
 // Any thread.

@@ -45,6 +45,15 @@ void setError(QString* error, const QString& text)
     }
 }
 
+// The refusal of a save for `missing` files.
+QString missingFilesText(const QStringList& missing)
+{
+    return QStringLiteral(
+               "These files of the project are missing, so the save cannot copy "
+               "them (moved or removed while the project was open?):\n") +
+           missing.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 QByteArray ProjectDocument::archivedProject(const ProjectRoots& roots)
@@ -78,7 +87,7 @@ bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& d
     ProjectSave::Options options;
     options.allowMissing = missing == MissingFiles::Allow;
     const ProjectSave::Result saved = ProjectSave::save(roots, destination, options);
-    setError(error, saved.error);
+    setError(error, saved.missing.isEmpty() ? saved.error : missingFilesText(saved.missing));
     return saved.outcome == ProjectSave::Outcome::Saved;
 }
 
@@ -91,14 +100,6 @@ QStringList ProjectDocument::missingSourceFiles(const ProjectRoots& roots)
         }
     }
     return missing;
-}
-
-QString ProjectDocument::missingFilesText(const QStringList& missing)
-{
-    return QStringLiteral(
-               "These files of the project are missing, so the save cannot copy "
-               "them (moved or removed while the project was open?):\n") +
-           missing.join(QLatin1Char('\n'));
 }
 
 void ProjectDocument::loadFileSourceWithProject(const ProjectRoots& roots, const QString& folder)

@@ -1,13 +1,8 @@
 #pragma once
 // A project folder on disk: "project.data" (the keyed archive of the two
-// roots) beside "dvd-file", "slideshow-photo" and "slideshow-audio", which
-// hold a copy (hard link where the volume allows) of every file the project
-// uses (ProjectCopies). No windows: the storage's door (ProjectStorage)
-// drives it and tests call it directly.
-//
-// A save has one commit point, the rename of "project.data" (ProjectSave).
-// A load decodes into local objects and refuses anything that is not a
-// complete project.
+// roots) beside the folders holding a copy of every file the project uses
+// (ProjectCopies). A load decodes into local objects and refuses anything
+// that is not a complete project. No windows.
 
 #include <QByteArray>
 #include <QString>
@@ -24,12 +19,11 @@ public:
     static inline const QString MediaKey = QStringLiteral("DataResourceData");
     static inline const QString DiscKey = QStringLiteral("DVDData");
 
-    // Saves the project into `folder` (where it leads when it is a link;
-    // made when missing) as ProjectSave does, replacing what another save
-    // wrote there meanwhile. False with `error` set when it could not; the
-    // folder is then as it was. A source file that is missing cannot be
-    // copied: the save is refused naming it, unless `missing` is Allow,
-    // when its copy is left out. The roots' sources are not re-pointed.
+    // Saves the project into `folder` as ProjectSave does, replacing what
+    // another save wrote there meanwhile (saveDocumentAtPath makes its parent).
+    // False with `error` set when it could not: the folder is as it was, and
+    // missing files are named unless `missing` is Allow. The roots' sources
+    // are not re-pointed.
     using MissingFiles = ProjectStorage::MissingFiles;
     static bool saveDocumentAtPath(const ProjectRoots& roots, const QString& folder, QString* error,
                                    MissingFiles missing = MissingFiles::Refuse);
@@ -37,8 +31,6 @@ public:
                                QString* error, MissingFiles missing = MissingFiles::Refuse);
     // The files a save would copy that are not there, each once.
     static QStringList missingSourceFiles(const ProjectRoots& roots);
-    // The refusal of a save for `missing` files.
-    static QString missingFilesText(const QStringList& missing);
     // Points every saved object at its copy in `folder` (not checked).
     static void loadFileSourceWithProject(const ProjectRoots& roots, const QString& folder);
     // Decodes "project.data" of `folder` into new roots; nullopt with `error`

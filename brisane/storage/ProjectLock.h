@@ -1,26 +1,22 @@
 #pragma once
 // The mark that a project folder is open in a copy of the program, as the
 // desktop's editors mark an open document: a lock file beside the folder,
-// ".~lock.<folder name>#", holding the process id, the program, the host,
-// the machine's and the boot's ids of the copy that opened it (one line
-// each, as QLockFile writes them, so that copies of earlier versions and this
-// one see each other's marks). The copy that holds the mark keeps it locked
-// (FileLock) for as long as it is open. It lies outside the folder, so no
-// copy of the project carries it along.
+// ".~lock.<folder name>#", holding the copy's process mark (ProcessMark,
+// lines as QLockFile writes them, so that copies of earlier versions and
+// this one see each other's marks), kept locked while the project is open.
+// It lies outside the folder, so no copy of the project carries it along.
 //
 // Another copy that opens the project reads who holds it and says so; it may
-// still open the project, without the mark. The mark is a lock file holding
-// a process mark (ProcessMark::tryLock): one naming no running copy is taken
-// over, and so is anything at its name that cannot be a live mark (an empty
-// file, other bytes, a file too large, a link, a pipe); a mark of another
-// host is believed. Earlier versions wrote it under a temporary name
-// (".~lock.new-XXXX") first: those an open killed meanwhile left are removed
-// by the next open in the folder, once nobody holds them. A folder at the
-// mark's name, or a parent that takes no new file, leaves the project opened
-// without a mark (said in the log).
+// still open the project, without the mark. A mark naming no running copy is
+// taken over, and so is anything at its name that cannot be a live mark (an
+// empty file, other bytes, a file too large, a link, a pipe); a mark of
+// another host is believed. Earlier versions wrote it under a temporary
+// name (".~lock.new-XXXX") first: those an open killed meanwhile left are
+// removed by the next open in the folder, once nobody holds them. A folder
+// at the mark's name, or a parent that takes no new file, leaves the
+// project opened without a mark (said in the log).
 //
-// Any thread; one object belongs to one holder (the open project's Folder,
-// ProjectStorage).
+// Any thread; one object belongs to one holder (ProjectStorage::Folder).
 
 #include <QString>
 #include <optional>

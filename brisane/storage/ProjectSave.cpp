@@ -116,6 +116,13 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
     if (result.error = lock->failure(); !result.error.isEmpty()) {
         return result;
     }
+    // Missing files are asked about before a change on disk.
+    if (!options.allowMissing) {
+        if (result.missing = ProjectDocument::missingSourceFiles(roots);
+            !result.missing.isEmpty()) {
+            return result;
+        }
+    }
     const bool inPlace = QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink();
     const std::optional<ProjectChangeCheck::Stamp> expected =
         options.expected ? options.expected : std::optional(ProjectChangeCheck::stampOf(folder));
@@ -123,19 +130,12 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
         result.outcome = Outcome::ChangedOnDisk;
         return result;
     }
-    if (!options.allowMissing) {
-        const QStringList missing = ProjectDocument::missingSourceFiles(roots);
-        if (!missing.isEmpty()) {
-            result.error = ProjectDocument::missingFilesText(missing);
-            return result;
-        }
-    }
     // A folder not there yet is written beside its name.
     std::optional<NewFolder> fresh;
     if (!inPlace) {
         EarlierLeftovers::removeEndedSaves(folder);
         fresh.emplace(folder, &result.error);
-        if (fresh->path().isEmpty() || !result.error.isEmpty()) {
+        if (!result.error.isEmpty()) {
             return result;
         }
     }

@@ -8,13 +8,9 @@
 // It is a lock file holding the saving process (ProcessMark::tryLock),
 // removed when the save lets go of it. A save that finds another save's
 // waits, looking again now and then, so that the user may stop the wait; one
-// nobody holds (its save was killed) is taken away and made anew.
-//
-// A folder, a pipe, a link or a device at the lock's name, or a file that
-// names no process (not the program's), is named as what is in the way; a
-// disk that cannot be written is said as SaveRoom words it.
-//
-// Any thread.
+// nobody holds (its save was killed) is taken away and made anew. A folder,
+// pipe, link or device at the lock's name, or a file that names no process,
+// is named as what is in the way. Any thread.
 
 #include <QString>
 #include <memory>

@@ -85,15 +85,6 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
     const QString folder = QDir::cleanPath(path);
     const bool sameFolder = open.m_state && open.m_state->path == folder;
     save.folder = std::move(open);
-    if (missing == MissingFiles::Refuse) {
-        save.missing = ProjectDocument::missingSourceFiles(roots);
-        if (!save.missing.isEmpty()) {
-            return save;
-        }
-    }
-    // A save into the open project's folder compares with what this copy
-    // read or wrote there; a save into another folder with what it held
-    // when the save took its lock.
     ProjectSave::Options options;
     options.allowMissing = missing == MissingFiles::Allow;
     if (sameFolder && changed == Changed::Ask) {
@@ -103,6 +94,7 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
     const ProjectSave::Result result = ProjectSave::save(roots, path, options);
     save.outcome = result.outcome;
     save.error = result.error;
+    save.missing = result.missing;
     if (save.outcome == Outcome::Saved) {
         ProjectDocument::loadFileSourceWithProject(roots, path);
         if (!sameFolder) {

@@ -1,14 +1,10 @@
 #pragma once
 // A project's storage behind one door: the shell opens a project folder and
-// saves into one through these two entries, and knows nothing of the steps
-// behind them (what saves of earlier versions left beside the project,
-// what "project.data" held, the load, the save's lock, its new copies, its
-// check for changes on disk and its commit, the mark that a project is open
-// in this copy). Each answers the outcome and what the user must be told.
-// This header is all of the storage the shell sees: it names none of the
-// steps.
+// saves into one through these two entries, each answering the outcome and
+// what the user must be told. This header is all of the storage the shell
+// sees: it names none of the steps behind them.
 //
-// Any thread: the shell calls both on a worker; tests call them directly.
+// Any thread: the shell calls both on a worker.
 
 #include <QByteArray>
 #include <QList>
@@ -54,9 +50,8 @@ public:
         // Marks the folder open in this copy (a mark held for another folder
         // by this object is let go first). Answers the other running copy
         // that has it open, and then holds nothing; none when this copy holds
-        // it now or it cannot be marked. Call it once the project this
-        // copy had open before has let go of its Folder, so that opening a
-        // project again finds no mark of its own.
+        // it now or it cannot be marked. Call it once the project open before
+        // has let go of its Folder, so that reopening it finds no own mark.
         std::optional<Owner> markOpen();
         // The folder this copy holds marked; empty when none.
         QString markedPath() const;
@@ -75,9 +70,8 @@ public:
         std::optional<ProjectRoots> roots;
         // The folder as it was read, not marked open yet (Folder::markOpen).
         Folder folder;
-        // Why it could not be opened, naming the hidden copies of it that a
-        // save of an earlier version which ended before its time left
-        // beside it.
+        // Why it could not be opened, naming the hidden copies of it that
+        // an earlier version's save cut short left beside it.
         QString error;
         // Its sources that are missing or cannot be read.
         QList<MissingSource> missing;
@@ -85,10 +79,9 @@ public:
         // only the first time in this run.
         QStringList leftovers;
     };
-    // Opens the project folder `folder`: a project a save of an earlier
-    // version cut between its renames left hidden, and the copies such a
-    // save moved out of it, are brought back first, then it is read, and
-    // the leftovers of those saves are removed.
+    // Opens the project folder `folder`, first bringing back what an earlier
+    // version's save cut short left hidden, and removing what such saves
+    // left once it is read.
     static Opened open(const QString& folder);
 
     enum class Outcome { Saved, Failed, ChangedOnDisk, Cancelled };
@@ -107,13 +100,10 @@ public:
 
     struct Saved {
         Outcome outcome = Outcome::Failed;
-        // The Folder the save was handed, given back: after Saved the one of
-        // the folder saved into, marked open here unless another copy holds
-        // it, with what the save wrote (the Folder of another folder handed
-        // in is let go); after Failed once the save's commit into its own
-        // folder was made (a sync after it failed), with what is there now,
-        // which a later save expects (what this copy wrote is no change by
-        // someone else); otherwise as it was handed in.
+        // The Folder handed in, given back: after Saved, the saved folder's
+        // (marked open here unless another copy holds it) with what was
+        // written; after Failed past the commit into its own folder (a sync
+        // after it failed), with what is there now; otherwise as handed in.
         Folder folder;
         // Why the save failed, when it did.
         QString error;
@@ -125,17 +115,14 @@ public:
         QString lockNotice;
     };
     // Saves the project `roots` into the folder `path` (where it leads when
-    // it is a link) with one commit point: the rename of "project.data"
-    // after the copies it names are written; a failure or a cut at any step
-    // leaves the project there as it was. Nothing is written, and the files
-    // it cannot copy are named, unless `missing` is Allow; a "project.data"
-    // that someone else changed since `open` (the Folder of the project
-    // open here) read or wrote it is left alone (ChangedOnDisk), unless
-    // `changed` is Replace; while another save of the project holds its
-    // lock it waits for as long as `wait` lets it (Cancelled). A save into
-    // another folder than `open`'s, where a project is, finds another save
-    // of it made meanwhile. After a save the roots' sources are those of
-    // the saved folder.
+    // it is a link); a failure or a cut at any step leaves the project there
+    // as it was. Files it cannot copy are named and nothing is written,
+    // unless `missing` is Allow. A "project.data" someone else changed since
+    // `open` (the Folder of the project open here) read or wrote it, or, in
+    // another folder, since the save began, is left alone (ChangedOnDisk)
+    // unless `changed` is Replace. While another save holds the project's
+    // lock it waits as long as `wait` lets it (Cancelled). After a save the
+    // roots' sources are those of the saved folder.
     static Saved save(const ProjectRoots& roots, const QString& path, MissingFiles missing,
                       Folder open, Changed changed = Changed::Ask, const Wait& wait = {});
 

@@ -92,8 +92,19 @@ SaveSteps::~SaveSteps()
             flags == 0 ? QFile::remove(path) : QDir().rmdir(path);
         }
     };
-    for (const QString& path : std::as_const(m_written)) {
-        remove(path, 0);
+    // A name another program took since holds its file: that stays.
+    const auto isOwn = [this](const QString& path, ino_t inode) {
+        const QByteArray relative = encoded(QDir(m_folder).relativeFilePath(path));
+        struct stat there {};
+        const int found =
+            m_opened >= 0 ? ::fstatat(m_opened, relative.constData(), &there, AT_SYMLINK_NOFOLLOW)
+                          : ::lstat(encoded(path).constData(), &there);
+        return inode == 0 || (found == 0 && there.st_ino == inode);
+    };
+    for (const auto& [path, inode] : std::as_const(m_written)) {
+        if (isOwn(path, inode)) {
+            remove(path, 0);
+        }
     }
     for (const QString& folder : std::as_const(m_madeFolders)) {
         remove(folder, AT_REMOVEDIR);
@@ -243,6 +254,8 @@ bool SaveSteps::writeCopy(ProjectCopies::Copy& copy, Way way, QString* error)
 bool SaveSteps::placeCopy(ProjectCopies::Copy& copy, const QString& written, QString* error)
 {
     const QDir folder(QDir(m_folder).filePath(copy.folder));
+    struct stat made {};
+    lstatOf(written, &made);
     for (int number = 1;; ++number) {
         // A name that holds anything else takes the next number beside it.
         const QString name =
@@ -256,7 +269,7 @@ bool SaveSteps::placeCopy(ProjectCopies::Copy& copy, const QString& written, QSt
             *error = copyFailure(copy.source, m_folder, renamed, m_needed);
             return false;
         }
-        m_written << folder.filePath(name);
+        m_written.append({folder.filePath(name), made.st_ino});
         if (name != copy.name) {
             copy.name = name;
             copy.rename(name);
@@ -268,7 +281,7 @@ bool SaveSteps::placeCopy(ProjectCopies::Copy& copy, const QString& written, QSt
 bool SaveSteps::writeData(const QByteArray& archive, QString* error)
 {
     m_data = QDir(m_folder).filePath(randomName(dataPrefix()));
-    m_written << m_data;
+    m_written.append({m_data, 0});
     QString reason;
     if (!ProjectDocument::writeArchive(m_data, archive, &reason)) {
         const QString written =

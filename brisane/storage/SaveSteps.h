@@ -12,9 +12,9 @@
 //   read back; the commit renames it over "project.data" and syncs the
 //   folder.
 //
-// What a step wrote before a failure is removed again; what a cut save
-// wrote is removed by the next save (removeCutSaves), temporary names of the
-// program's form only.
+// What a step wrote before a failure is removed again (where nothing else
+// took its name since); what a cut save wrote is removed by the next save
+// (removeCutSaves), temporary names of the program's form only.
 //
 // Any thread; one object belongs to one save, under the project's save lock.
 
@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 #include "storage/ProjectCopies.h"
 
@@ -70,8 +71,9 @@ private:
     int m_opened = -1;
     dev_t m_device = 0;
     ino_t m_inode = 0;
-    // What this save wrote and did not commit ("project.data" last).
-    QStringList m_written;
+    // What this save wrote and did not commit ("project.data" last), with
+    // the inode of each copy: a name another program took since is its.
+    QList<std::pair<QString, ino_t>> m_written;
     QString m_data;
     QStringList m_madeFolders;
     // The sources copied in this save (their file) and the names they took.

@@ -448,3 +448,33 @@ TEST_F(ProjectStorageTest, ASaveAsWritesBesideTheFolderAndRenamesItIn)
     EXPECT_EQ(QDir(dir.path()).entryList({".New*"}, QDir::AllEntries | QDir::Hidden),
               QStringList{".New.brisane.saving-mine00"});
 }
+
+// A save that fails after a new copy took its name leaves alone the file
+// another program renamed to that name meanwhile.
+TEST_F(ProjectStorageTest, AFailedSaveLeavesAFileRenamedOverItsNewCopy)
+{
+    const QString folder = path("Taken.brisane");
+    const ProjectRoots roots = newProject();
+    ASSERT_EQ(saved(roots, folder).outcome, Outcome::Saved);
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path("other.png")));
+    const auto other =
+        CustomButtonImageResource::createCustomButtonResourceWithPath(path("other.png"));
+    roots.disc->setCustomButtonImageResourceArray(
+        {roots.disc->customButtonImageResourceArray().value(0), other});
+    const QString taken = folder + "/dvd-file/" + other->fileSource()->savedFileName();
+
+    ProjectDocument::setArchiveWriter([&](const QString&, const QByteArray&) {
+        EXPECT_TRUE(QFileInfo(taken).isFile()) << "the new copy is in place";
+        EXPECT_TRUE(writeFile(path("foreign.tmp"), "another program's file\n"));
+        EXPECT_EQ(::rename(QFile::encodeName(path("foreign.tmp")).constData(),
+                           QFile::encodeName(taken).constData()),
+                  0);
+        return false;
+    });
+    const ProjectStorage::Saved failed = saved(roots, folder);
+    ProjectDocument::setArchiveWriter(nullptr);
+    EXPECT_EQ(failed.outcome, Outcome::Failed);
+    EXPECT_EQ(readAll(taken), "another program's file\n");
+}
