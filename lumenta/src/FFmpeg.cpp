@@ -229,12 +229,16 @@ bool readJoined(AVFormatContext* context, const QString& url)
 }
 
 // The worker threads of each open codec and scaler that runs some, counted
-// among the program's while it is open.
-std::mutex countedMutex;
-std::unordered_map<const void*, int>& countedThreads()
+// among the program's while it is open. Never destroyed: a decoder may still
+// open or close on a movie's worker while the process's statics go.
+struct CountedThreads {
+    std::mutex mutex;
+    std::unordered_map<const void*, int> byOwner;
+};
+CountedThreads& countedThreads()
 {
-    static std::unordered_map<const void*, int> counted;
-    return counted;
+    static auto* const counted = new CountedThreads;
+    return *counted;
 }
 
 void count(const void* owner, int threads)
@@ -243,8 +247,9 @@ void count(const void* owner, int threads)
         return;
     }
     {
-        const std::lock_guard lock(countedMutex);
-        countedThreads()[owner] += threads;
+        CountedThreads& counted = countedThreads();
+        const std::lock_guard lock(counted.mutex);
+        counted.byOwner[owner] += threads;
     }
     WorkerThreads::add(threads);
 }
@@ -253,13 +258,14 @@ void uncount(const void* owner)
 {
     int threads = 0;
     {
-        const std::lock_guard lock(countedMutex);
-        const auto found = countedThreads().find(owner);
-        if (found == countedThreads().end()) {
+        CountedThreads& counted = countedThreads();
+        const std::lock_guard lock(counted.mutex);
+        const auto found = counted.byOwner.find(owner);
+        if (found == counted.byOwner.end()) {
             return;
         }
         threads = found->second;
-        countedThreads().erase(found);
+        counted.byOwner.erase(found);
     }
     WorkerThreads::remove(threads);
 }
