@@ -5,7 +5,6 @@
 namespace {
 
 std::atomic<int> runningNow{0};
-std::atomic<int> mostAtOnce{0};
 
 }  // namespace
 
@@ -21,10 +20,7 @@ WorkerThreads::Running::~Running()
 
 void WorkerThreads::add(int threads)
 {
-    const int now = runningNow.fetch_add(threads) + threads;
-    int most = mostAtOnce.load();
-    while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
-    }
+    runningNow.fetch_add(threads);
 }
 
 void WorkerThreads::remove(int threads)
@@ -35,14 +31,4 @@ void WorkerThreads::remove(int threads)
 int WorkerThreads::running()
 {
     return runningNow.load();
-}
-
-int WorkerThreads::peak()
-{
-    return mostAtOnce.load();
-}
-
-void WorkerThreads::resetPeak()
-{
-    mostAtOnce.store(runningNow.load());
 }

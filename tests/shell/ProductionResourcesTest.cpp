@@ -164,6 +164,49 @@ private:
     std::thread m_thread;
 };
 
+// Samples how many of the program's own workers run (WorkerThreads) while
+// it lives, every few milliseconds. As with the process's threads above, a
+// level counts once it has held for a while: a piece's job thread letting go
+// of its converter while the next piece starts its codec's threads is in
+// passing, not a worker the program runs beside the others.
+class WorkerSampler {
+public:
+    WorkerSampler()
+        : m_thread([this] {
+              std::deque<std::pair<std::chrono::steady_clock::time_point, int>> recent;
+              while (!m_stop.load()) {
+                  const auto now = std::chrono::steady_clock::now();
+                  const int running = WorkerThreads::running();
+                  while (!recent.empty() && now - recent.front().first >= ThreadSampler::Settled) {
+                      int held = running;
+                      for (const auto& sample : recent) {
+                          held = std::min(held, sample.second);
+                      }
+                      m_peak.store(std::max(m_peak.load(), held));
+                      recent.pop_front();
+                  }
+                  recent.emplace_back(now, running);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+              }
+          })
+    {
+    }
+    ~WorkerSampler() { stop(); }
+    int stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        return m_peak.load();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_peak{0};
+    std::thread m_thread;
+};
+
 // Runs the test `test` of this suite again in a process of its own with
 // `variables` added to the environment; the child must pass. Answers what
 // it printed.
@@ -262,12 +305,12 @@ TEST_F(ProductionResources, TitleInPiecesRunsFewThreads)
     MakeDVDVideo step;
     step.setMaximumConcurrentTitles(4);
     step.setMinimumPieceLength(1.0);
-    WorkerThreads::resetPeak();
     const int before = WorkerThreads::running();
+    WorkerSampler sampler;
     const ProductionResult made =
         testsupport::renderOnProductionThread(step, disc, dir.filePath(""));
     // The production thread the step runs on is one of them.
-    const int workers = WorkerThreads::peak() - before + 1;
+    const int workers = sampler.stop() - before + 1;
     ASSERT_TRUE(made.isSucceeded()) << qPrintable(made.toString());
     EXPECT_EQ(step.titlesInPieces(), 1);
     EXPECT_GE(step.mostConcurrentConversions(), 4);

@@ -2,9 +2,8 @@
 // The program's own worker threads: those it starts for its media work (each
 // counts itself while its body runs, through a Running of its own) and those
 // a codec or a scaler it opens runs for it (counted while it is open). The
-// count, and the most there were at once since the last reset, tell how many
-// threads the program's work runs side by side, whatever else runs in the
-// process. Any thread.
+// count tells how many threads the program's work runs side by side,
+// whatever else runs in the process. Any thread.
 
 class WorkerThreads {
 public:
@@ -28,8 +27,4 @@ public:
 
     // The workers running now.
     static int running();
-    // The most running at once since the last reset.
-    static int peak();
-    // Starts the most from the workers running now.
-    static void resetPeak();
 };
