@@ -71,34 +71,7 @@ qint64 statusField(const QByteArray& name)
 // A phone's HDR clip of hdrSeconds at `path`: 1080p, PQ, HEVC of 10 bits.
 bool makeHdrClip(const QString& path)
 {
-    const QString length = QString::number(hdrSeconds);
-    return testsupport::generateMedia(
-        path,
-        {"-f",
-         "lavfi",
-         "-i",
-         "testsrc2=size=1920x1080:rate=25:duration=" + length,
-         "-f",
-         "lavfi",
-         "-i",
-         "sine=frequency=440:sample_rate=48000:duration=" + length,
-         "-vf",
-         "zscale=pin=709:tin=709:min=709:t=smpte2084:p=2020:m=2020_ncl:npl=203,format=yuv420p10le",
-         "-c:v",
-         "libx265",
-         "-preset",
-         "ultrafast",
-         "-x265-params",
-         "log-level=error",
-         "-color_primaries",
-         "bt2020",
-         "-color_trc",
-         "smpte2084",
-         "-colorspace",
-         "bt2020nc",
-         "-c:a",
-         "aac",
-         "-shortest"});
+    return testsupport::makePqClip(path, hdrSeconds, 1920, 1080);
 }
 
 // The address space a process's own limit leaves room for, in MiB above what

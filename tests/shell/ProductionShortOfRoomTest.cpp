@@ -33,34 +33,7 @@ constexpr double clipSeconds = 6.0;
 // A phone's HDR clip: PQ, HEVC of 10 bits, small.
 bool makePqClip(const QString& path)
 {
-    const QString length = QString::number(clipSeconds);
-    return testsupport::generateMedia(
-        path, {"-f",
-               "lavfi",
-               "-i",
-               "testsrc2=size=640x360:rate=25:duration=" + length,
-               "-f",
-               "lavfi",
-               "-i",
-               "sine=frequency=440:sample_rate=48000:duration=" + length,
-               "-vf",
-               "zscale=pin=709:tin=709:min=709:t=smpte2084:p=2020:m=2020_ncl:npl=203,"
-               "format=yuv420p10le",
-               "-c:v",
-               "libx265",
-               "-preset",
-               "ultrafast",
-               "-x265-params",
-               "log-level=error",
-               "-color_primaries",
-               "bt2020",
-               "-color_trc",
-               "smpte2084",
-               "-colorspace",
-               "bt2020nc",
-               "-c:a",
-               "aac",
-               "-shortest"});
+    return testsupport::makePqClip(path, clipSeconds, 640, 360);
 }
 
 // The process's address space in use now, in bytes.

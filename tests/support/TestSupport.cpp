@@ -86,6 +86,39 @@ bool joinParts(const QString& path, const QStringList& parts)
     return written;
 }
 
+bool makePqClip(const QString& path, double seconds, int width, int height)
+{
+    const QString length = QString::number(seconds);
+    const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
+    return generateMedia(path,
+                         {"-f",
+                          "lavfi",
+                          "-i",
+                          "testsrc2=size=" + size + ":rate=25:duration=" + length,
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "sine=frequency=440:sample_rate=48000:duration=" + length,
+                          "-vf",
+                          "zscale=pin=709:tin=709:min=709:t=smpte2084:p=2020:m=2020_ncl:npl=203,"
+                          "format=yuv420p10le",
+                          "-c:v",
+                          "libx265",
+                          "-preset",
+                          "ultrafast",
+                          "-x265-params",
+                          "log-level=error",
+                          "-color_primaries",
+                          "bt2020",
+                          "-color_trc",
+                          "smpte2084",
+                          "-colorspace",
+                          "bt2020nc",
+                          "-c:a",
+                          "aac",
+                          "-shortest"});
+}
+
 bool makeTestClip(const QString& path, double seconds, int width, int height, bool audio)
 {
     const QString duration = QString::number(seconds);

@@ -36,6 +36,10 @@ bool joinParts(const QString& path, const QStringList& parts);
 bool makeTestClip(const QString& path, double seconds, int width = 160, int height = 120,
                   bool audio = true);
 
+// A phone's HDR clip: `seconds` of width x height at 25 fps, PQ, HEVC of 10
+// bits, with a tone.
+bool makePqClip(const QString& path, double seconds, int width, int height);
+
 // A 25 fps clip of 96 x 48 whose frame n shows the digits of n in thirds of
 // the picture (ones, tens, hundreds from the left), each digit d as luma
 // 16 + 20 d, with a tone; `videoOptions` choose its encoding (and with it
