@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <thread>
 
 #include "DiscProjectFixture.h"
@@ -93,35 +94,37 @@ QSet<QString> threadIds()
     return QSet<QString>(ids.cbegin(), ids.cend());
 }
 
-// Samples the process's threads while it lives (its own thread not
-// counted), every few milliseconds. A thread counts at a moment when it runs
-// then and still runs a while after: one that has handed on its work and is
-// on its way out (a piece's job thread letting go of its converter while the
-// next piece starts its threads) is in passing, not one the program runs
+// Samples what runs while the sampler lives, every few milliseconds, through
+// `read` (on a thread of its own, not counted). What counts at a moment is
+// what runs then and still runs a while after (`held` of the samples over
+// that while and the one after it): one that has handed on its work and is
+// on its way out (a piece's job thread letting go of its converter while
+// the next piece starts its threads) is in passing, not one the program runs
 // beside the others, and a loaded machine only stretches its way out.
-class ThreadSampler {
+template <typename Sample>
+class SettledSampler {
 public:
     static constexpr auto Settled = std::chrono::milliseconds(100);
+    using Window = std::deque<std::pair<std::chrono::steady_clock::time_point, Sample>>;
 
-    ThreadSampler()
-        : m_thread([this] {
-              std::deque<std::pair<std::chrono::steady_clock::time_point, QSet<QString>>> recent;
+    SettledSampler(std::function<Sample()> read,
+                   std::function<qint64(const Window& window, const Sample& now)> held)
+        : m_thread([this, read = std::move(read), held = std::move(held)] {
+              Window recent;
               while (!m_stop.load()) {
                   const auto now = std::chrono::steady_clock::now();
-                  const QSet<QString> ids = threadIds();
+                  const Sample sample = read();
                   while (!recent.empty() && now - recent.front().first >= Settled) {
-                      m_peak.store(std::max<qint64>(
-                          m_peak.load(),
-                          QSet<QString>(recent.front().second).intersect(ids).size()));
+                      m_peak.store(std::max(m_peak.load(), held(recent, sample)));
                       recent.pop_front();
                   }
-                  recent.emplace_back(now, ids);
+                  recent.emplace_back(now, sample);
                   std::this_thread::sleep_for(std::chrono::milliseconds(3));
               }
           })
     {
     }
-    ~ThreadSampler() { stop(); }
+    ~SettledSampler() { stop(); }
     qint64 stop()
     {
         m_stop = true;
@@ -137,47 +140,30 @@ private:
     std::thread m_thread;
 };
 
-// Samples how many of the program's own workers run (WorkerThreads) while
-// it lives, every few milliseconds. As with the process's threads above, a
-// level counts once it has held for a while: a piece's job thread letting go
-// of its converter while the next piece starts its codec's threads is in
-// passing, not a worker the program runs beside the others.
-class WorkerSampler {
-public:
-    WorkerSampler()
-        : m_thread([this] {
-              std::deque<std::pair<std::chrono::steady_clock::time_point, int>> recent;
-              while (!m_stop.load()) {
-                  const auto now = std::chrono::steady_clock::now();
-                  const int running = WorkerThreads::running();
-                  while (!recent.empty() && now - recent.front().first >= ThreadSampler::Settled) {
-                      int held = running;
-                      for (const auto& sample : recent) {
-                          held = std::min(held, sample.second);
-                      }
-                      m_peak.store(std::max(m_peak.load(), held));
-                      recent.pop_front();
-                  }
-                  recent.emplace_back(now, running);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(3));
-              }
+// The process's threads: those of the oldest sample still there now.
+struct ThreadSampler : SettledSampler<QSet<QString>> {
+    ThreadSampler()
+        : SettledSampler(threadIds, [](const Window& window, const QSet<QString>& now) {
+              return QSet<QString>(window.front().second).intersect(now).size();
           })
     {
     }
-    ~WorkerSampler() { stop(); }
-    int stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-        return m_peak.load();
-    }
+};
 
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_peak{0};
-    std::thread m_thread;
+// How many of the program's own workers run (WorkerThreads), whatever else
+// runs in the process: the least over the window, so that a level counts
+// once it has held for a while.
+struct WorkerSampler : SettledSampler<int> {
+    WorkerSampler()
+        : SettledSampler(WorkerThreads::running, [](const Window& window, int now) {
+              int held = now;
+              for (const auto& sample : window) {
+                  held = std::min(held, sample.second);
+              }
+              return qint64(held);
+          })
+    {
+    }
 };
 
 // Runs the test `test` of this suite again in a process of its own with
@@ -283,7 +269,7 @@ TEST_F(ProductionResources, TitleInPiecesRunsFewThreads)
     const ProductionResult made =
         testsupport::renderOnProductionThread(step, disc, dir.filePath(""));
     // The production thread the step runs on is one of them.
-    const int workers = sampler.stop() - before + 1;
+    const int workers = int(sampler.stop()) - before + 1;
     ASSERT_TRUE(made.isSucceeded()) << qPrintable(made.toString());
     EXPECT_EQ(step.titlesInPieces(), 1);
     EXPECT_GE(step.mostConcurrentConversions(), 4);
