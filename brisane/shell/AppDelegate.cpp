@@ -700,7 +700,7 @@ void AppDelegate::doSomethingAfterSave()
     if (controller) {
         controller->clearDocumentChangedStatus();
     }
-    SaveAlerts::showLockNotice(std::exchange(m_saveRun.lockNotice, {}), mainWindow());
+    SaveAlerts::showLockNotice(ProjectStorage::takeLockNotice(), mainWindow());
     if (closeWindowAfterSave()) {
         setCloseWindowAfterSave(false);
         if (controller && controller->window()) {

@@ -55,12 +55,14 @@ AlertContent SaveAlerts::missingFiles(const QStringList& missing)
 AlertContent SaveAlerts::leftovers(const QStringList& leftovers)
 {
     AlertContent alert;
-    alert.message = ProjectStorage::leftoversHeading();
-    // The storage's words for no leftover are what follows the list.
-    AlertList::setNames(alert, leftovers, ProjectStorage::describeLeftovers({}).trimmed());
+    alert.message = QStringLiteral("Files left by an earlier save could not be removed.");
+    const QString advice = QStringLiteral(
+        "They hold nothing the project needs. Remove them yourself (they may belong to another "
+        "account) to free their room.");
+    AlertList::setNames(alert, leftovers, advice);
     alert.defaultButton = QStringLiteral("OK");
-    FileLogger::writeLine(alert.message + QLatin1Char('\n') +
-                          ProjectStorage::describeLeftovers(leftovers));
+    FileLogger::writeLine(alert.message + QLatin1Char('\n') + leftovers.join(QLatin1Char('\n')) +
+                          QStringLiteral("\n\n") + advice);
     return alert;
 }
 
@@ -77,7 +79,7 @@ void SaveAlerts::showLockNotice(const QString& notice, QWidget* window)
         return;
     }
     AlertContent alert;
-    alert.message = ProjectStorage::lockNoticeHeading();
+    alert.message = QStringLiteral("Copies of Brisane do not exclude each other here.");
     alert.informativeText = notice;
     alert.defaultButton = QStringLiteral("OK");
     FileLogger::writeLine(alert.message + QLatin1Char(' ') + alert.informativeText);

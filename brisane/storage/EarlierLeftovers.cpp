@@ -30,16 +30,11 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-bool isThere(const QString& path)
+// The type of what is at `path`, links not followed; 0 when nothing is.
+mode_t typeAt(const QString& path)
 {
     struct stat status {};
-    return ::lstat(encoded(path).constData(), &status) == 0;
-}
-
-bool isRegularFile(const QString& path)
-{
-    struct stat status {};
-    return ::lstat(encoded(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::lstat(encoded(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
 }
 
 bool holdsProject(const QString& folder)
@@ -54,7 +49,7 @@ QByteArray markerOf(const QString& folder, const QString& name)
     static const QRegularExpression token(QStringLiteral("\\A[0-9a-f]{32}\n\\z"));
     const QString path = QDir(folder).filePath(name);
     const QByteArray line =
-        isRegularFile(path) ? BoundedFile::read(path, 64).value_or(QByteArray()) : QByteArray();
+        S_ISREG(typeAt(path)) ? BoundedFile::read(path, 64).value_or(QByteArray()) : QByteArray();
     return token.match(QString::fromLatin1(line)).hasMatch() ? line.trimmed() : QByteArray();
 }
 
@@ -161,7 +156,7 @@ int EarlierLeftovers::returnCopies(const QString& from) const
             const QString place = target.filePath(name);
             // The project's own copy wins over what was put at its name.
             const bool listed = moved.contains(own + QLatin1Char('/') + name);
-            if (!isRegularFile(copy) || (!listed && isThere(place))) {
+            if (!S_ISREG(typeAt(copy)) || (!listed && typeAt(place) != 0)) {
                 continue;
             }
             if ((!QFileInfo(target.path()).isDir() &&
@@ -192,7 +187,7 @@ bool EarlierLeftovers::bringBack(QStringList* copies, QString* error)
             }
         }
     }
-    if (isThere(m_project)) {
+    if (typeAt(m_project) != 0) {
         return true;
     }
     // The newest complete copy: a new folder an ended save was swapping in,

@@ -1,7 +1,6 @@
 #include "storage/ProjectDocument.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -19,7 +18,6 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/WholeFileCopy.h"
 #include "storage/ProjectCopies.h"
-#include "storage/ProjectSave.h"
 
 namespace {
 
@@ -45,15 +43,6 @@ void setError(QString* error, const QString& text)
     }
 }
 
-// The refusal of a save for `missing` files.
-QString missingFilesText(const QStringList& missing)
-{
-    return QStringLiteral(
-               "These files of the project are missing, so the save cannot copy "
-               "them (moved or removed while the project was open?):\n") +
-           missing.join(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 QByteArray ProjectDocument::archivedProject(const ProjectRoots& roots)
@@ -72,34 +61,6 @@ bool ProjectDocument::writeArchive(const QString& path, const QByteArray& data, 
     const WholeFileCopy::Result result = WholeFileCopy::writeSynced(path, data);
     *reason = result.reason;
     return bool(result);
-}
-
-bool ProjectDocument::saveDocumentAtPath(const ProjectRoots& roots, const QString& folder,
-                                         QString* error, MissingFiles missing)
-{
-    QDir().mkpath(QFileInfo(QDir::cleanPath(folder)).absolutePath());
-    return saveAndReplace(roots, folder, error, missing);
-}
-
-bool ProjectDocument::saveAndReplace(const ProjectRoots& roots, const QString& destination,
-                                     QString* error, MissingFiles missing)
-{
-    ProjectSave::Options options;
-    options.allowMissing = missing == MissingFiles::Allow;
-    const ProjectSave::Result saved = ProjectSave::save(roots, destination, options);
-    setError(error, saved.missing.isEmpty() ? saved.error : missingFilesText(saved.missing));
-    return saved.outcome == ProjectSave::Outcome::Saved;
-}
-
-QStringList ProjectDocument::missingSourceFiles(const ProjectRoots& roots)
-{
-    QStringList missing;
-    for (const ProjectCopies::Copy& copy : ProjectCopies::of(roots)) {
-        if (!copy.content && !QFileInfo(copy.source).isFile() && !missing.contains(copy.source)) {
-            missing << copy.source;
-        }
-    }
-    return missing;
 }
 
 void ProjectDocument::loadFileSourceWithProject(const ProjectRoots& roots, const QString& folder)

@@ -6,12 +6,10 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <optional>
 
 #include "model/ProjectRoots.h"
-#include "storage/ProjectStorage.h"
 
 class ProjectDocument {
 public:
@@ -19,18 +17,6 @@ public:
     static inline const QString MediaKey = QStringLiteral("DataResourceData");
     static inline const QString DiscKey = QStringLiteral("DVDData");
 
-    // Saves the project into `folder` as ProjectSave does, replacing what
-    // another save wrote there meanwhile (saveDocumentAtPath makes its parent).
-    // False with `error` set when it could not: the folder is as it was, and
-    // missing files are named unless `missing` is Allow. The roots' sources
-    // are not re-pointed.
-    using MissingFiles = ProjectStorage::MissingFiles;
-    static bool saveDocumentAtPath(const ProjectRoots& roots, const QString& folder, QString* error,
-                                   MissingFiles missing = MissingFiles::Refuse);
-    static bool saveAndReplace(const ProjectRoots& roots, const QString& destination,
-                               QString* error, MissingFiles missing = MissingFiles::Refuse);
-    // The files a save would copy that are not there, each once.
-    static QStringList missingSourceFiles(const ProjectRoots& roots);
     // Points every saved object at its copy in `folder` (not checked).
     static void loadFileSourceWithProject(const ProjectRoots& roots, const QString& folder);
     // Decodes "project.data" of `folder` into new roots; nullopt with `error`

@@ -81,14 +81,6 @@ std::optional<ProjectLock::Owner> ProjectLock::claim(const QString& folder)
     return std::nullopt;
 }
 
-void ProjectLock::claimIfFree(const QString& folder)
-{
-    if (m_mark.file() >= 0 && m_folder == QDir::cleanPath(folder)) {
-        return;
-    }
-    claim(folder);
-}
-
 void ProjectLock::release()
 {
     // Only our own mark goes: another copy may have taken the name since.

@@ -1,20 +1,17 @@
 #pragma once
 // The mark that a project folder is open in a copy of the program, as the
 // desktop's editors mark an open document: a lock file beside the folder,
-// ".~lock.<folder name>#", holding the copy's process mark (ProcessMark,
-// lines as QLockFile writes them, so that copies of earlier versions and
-// this one see each other's marks), kept locked while the project is open.
-// It lies outside the folder, so no copy of the project carries it along.
+// ".~lock.<folder name>#", holding the copy's process mark (ProcessMark, in
+// the lines QLockFile writes, so that earlier versions see it too), locked
+// while the project is open. Outside the folder, no copy of it carries it.
 //
-// Another copy that opens the project reads who holds it and says so; it may
-// still open the project, without the mark. A mark naming no running copy is
-// taken over, and so is anything at its name that cannot be a live mark (an
-// empty file, other bytes, a file too large, a link, a pipe); a mark of
-// another host is believed. Earlier versions wrote it under a temporary
-// name (".~lock.new-XXXX") first: those an open killed meanwhile left are
-// removed by the next open in the folder, once nobody holds them. A folder
-// at the mark's name, or a parent that takes no new file, leaves the
-// project opened without a mark (said in the log).
+// Another copy that opens the project reads who holds it and says so; it
+// may still open it, unmarked. A mark nobody holds is taken over, and so is
+// anything at its name that cannot be one (a link, a pipe, other bytes); a
+// mark of another host is believed. A folder at its name, or a parent that
+// takes no new file, leaves the project opened unmarked (said in the log).
+// Half-made marks (".~lock.new-XXXX") that earlier versions' opens left when
+// killed go at the next open in their folder.
 //
 // Any thread; one object belongs to one holder (ProjectStorage::Folder).
 
@@ -40,9 +37,6 @@ public:
     // before. Answers the other running copy that holds it (and then holds
     // nothing); nothing when this copy holds it now or it cannot be marked.
     std::optional<Owner> claim(const QString& folder);
-    // Takes the mark of `folder` unless this copy holds it already; quiet
-    // when another copy still holds it.
-    void claimIfFree(const QString& folder);
     // Lets go of the mark (its file is removed).
     void release();
     // The folder this copy holds marked; empty when none.

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <optional>
 
+#include "platform/BoundedFile.h"
 #include "platform/WholeFileCopy.h"
 #include "storage/EarlierLeftovers.h"
 #include "storage/ProcessMark.h"
@@ -23,6 +25,29 @@ namespace {
 
 using Outcome = ProjectSave::Outcome;
 using Result = ProjectSave::Result;
+
+// A "project.data" larger than any archive is told by its size and time only.
+constexpr qint64 LargestHashedFile = qint64(128) << 20;
+
+// Whether "project.data" of `folder` is there but no longer what `expected`
+// names; a project that is gone holds nothing to lose.
+bool isChanged(const QString& folder, const ProjectSave::Stamp& expected)
+{
+    const ProjectSave::Stamp now = ProjectSave::stampOf(folder);
+    return now.exists && now != expected;
+}
+
+// The files the save would copy that are not there, each once.
+QStringList missingFiles(const QList<ProjectCopies::Copy>& copies)
+{
+    QStringList missing;
+    for (const ProjectCopies::Copy& copy : copies) {
+        if (!copy.content && !QFileInfo(copy.source).isFile() && !missing.contains(copy.source)) {
+            missing << copy.source;
+        }
+    }
+    return missing;
+}
 
 // The folder a save into a folder not there yet writes beside it, marked as
 // a save's (EarlierLeftovers); removed unless it was put in place. Whatever
@@ -79,8 +104,8 @@ public:
         }
         const bool another = error == EEXIST || error == ENOTEMPTY;
         if (another) {
-            result.outcome = ProjectChangeCheck::stampOf(project).exists ? Outcome::ChangedOnDisk
-                                                                         : Outcome::Failed;
+            result.outcome =
+                ProjectSave::stampOf(project).exists ? Outcome::ChangedOnDisk : Outcome::Failed;
             result.error = QStringLiteral("Something was put at \"%1\" while it was saved.")
                                .arg(QDir::toNativeSeparators(project));
         } else if (error != 0 || !synced) {
@@ -95,6 +120,19 @@ private:
 };
 
 }  // namespace
+
+ProjectSave::Stamp ProjectSave::stampOf(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(ProjectDocument::DataFileName);
+    const QFileInfo info(path);
+    // Read through the bounded reader: a pipe or a device is never opened.
+    if (const auto bytes = BoundedFile::read(path, LargestHashedFile)) {
+        return {true, QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256)};
+    }
+    return {info.exists() || info.isSymLink(),
+            QByteArray::number(info.size()) + ' ' +
+                QByteArray::number(info.lastModified().toMSecsSinceEpoch())};
+}
 
 ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& destination,
                                       const Options& options)
@@ -117,16 +155,14 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
         return result;
     }
     // Missing files are asked about before a change on disk.
-    if (!options.allowMissing) {
-        if (result.missing = ProjectDocument::missingSourceFiles(roots);
-            !result.missing.isEmpty()) {
-            return result;
-        }
+    QList<ProjectCopies::Copy> copies = ProjectCopies::of(roots);
+    if (result.missing = options.allowMissing ? QStringList() : missingFiles(copies);
+        !result.missing.isEmpty()) {
+        return result;
     }
     const bool inPlace = QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink();
-    const std::optional<ProjectChangeCheck::Stamp> expected =
-        options.expected ? options.expected : std::optional(ProjectChangeCheck::stampOf(folder));
-    if (inPlace && ProjectChangeCheck::isChanged(folder, expected)) {
+    const Stamp expected = options.expected ? *options.expected : stampOf(folder);
+    if (inPlace && isChanged(folder, expected)) {
         result.outcome = Outcome::ChangedOnDisk;
         return result;
     }
@@ -141,6 +177,9 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
     }
     const QString into = fresh ? fresh->path() : folder;
     SaveSteps steps(into);
+    if (!steps.stillInPlace(&result.error)) {
+        return result;
+    }
     steps.removeCutSaves();
     // 2. The copies the folder does not hold yet.
     // A step that failed because the folder moved under it says that.
@@ -148,7 +187,6 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
         steps.stillInPlace(&result.error);
         return result;
     };
-    QList<ProjectCopies::Copy> copies = ProjectCopies::of(roots);
     if (!steps.writeCopies(copies, ProjectDocument::archivedProject(roots).size(), &result.error)) {
         return failed();
     }
@@ -159,7 +197,7 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
     }
     // 4. The check: nobody else saved the project meanwhile.
     ProjectDocument::runBeforeCommit(folder);
-    if (inPlace && ProjectChangeCheck::isChanged(folder, expected)) {
+    if (inPlace && isChanged(folder, expected)) {
         result.outcome = Outcome::ChangedOnDisk;
         return result;
     }
@@ -169,7 +207,7 @@ ProjectSave::Result ProjectSave::save(const ProjectRoots& roots, const QString& 
     // 5. The rename, which is the save, and 6. the sync.
     bool committed = false;
     if (!steps.commit(&result.error, &committed)) {
-        result.stamp = inPlace && committed ? ProjectChangeCheck::stampOf(folder) : result.stamp;
+        result.stamp = inPlace && committed ? stampOf(folder) : result.stamp;
         return result;
     }
     if (fresh && !fresh->putAt(folder, result)) {

@@ -1,16 +1,12 @@
 #pragma once
 // One save of a project at a time: a lock file beside the project folder,
-// ".NAME.save-lock" (NAME shortened to fit the file system's 255 bytes, as
-// stem() does), held by a save from its first step to its last. Saves of
-// other projects, in the same folder or not, and programs that lock the
-// folder itself never wait on it.
-//
-// It is a lock file holding the saving process (ProcessMark::tryLock),
-// removed when the save lets go of it. A save that finds another save's
-// waits, looking again now and then, so that the user may stop the wait; one
-// nobody holds (its save was killed) is taken away and made anew. A folder,
-// pipe, link or device at the lock's name, or a file that names no process,
-// is named as what is in the way. Any thread.
+// ".NAME.save-lock" (NAME as stem() shortens it), holding the saving process
+// (ProcessMark::tryLock) from the save's first step to its last. Saves of
+// other projects, and programs that lock the folder itself, never wait on it.
+// A save that finds another's waits, looking again now and then so that the
+// user may stop the wait; one nobody holds (its save was killed) is made
+// anew. A folder, pipe, link or device at its name, or a file that names no
+// process, is named as what is in the way. Any thread.
 
 #include <QString>
 #include <memory>

@@ -5,7 +5,6 @@
 
 #include "storage/EarlierLeftovers.h"
 #include "storage/ProcessMark.h"
-#include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectLock.h"
 #include "storage/ProjectSave.h"
@@ -13,7 +12,7 @@
 
 struct ProjectStorage::Folder::State {
     QString path;
-    ProjectChangeCheck::Stamp stamp;
+    ProjectSave::Stamp stamp;
     ProjectLock mark;
 };
 
@@ -62,7 +61,7 @@ ProjectStorage::Opened ProjectStorage::open(const QString& folder)
     }
     auto state = std::make_unique<Folder::State>();
     state->path = QDir::cleanPath(folder);
-    state->stamp = ProjectChangeCheck::stampOf(folder);
+    state->stamp = ProjectSave::stampOf(folder);
     opened.roots = ProjectDocument::loadDocumentAtPath(folder, &opened.error);
     if (!opened.roots) {
         opened.error += EarlierLeftovers::describeCopies(copies);
@@ -103,12 +102,13 @@ ProjectStorage::Saved ProjectStorage::save(const ProjectRoots& roots, const QStr
             save.folder.m_state->path = folder;
         }
         save.folder.m_state->stamp = result.stamp;
-        save.folder.m_state->mark.claimIfFree(folder);
+        if (save.folder.markedPath() != folder) {
+            save.folder.m_state->mark.claim(folder);  // quiet while another copy holds it
+        }
     } else if (save.outcome == Outcome::Failed && sameFolder && result.stamp.exists) {
         // Failed after its commit: the project there now is this copy's own.
         save.folder.m_state->stamp = result.stamp;
     }
-    save.lockNotice = ProcessMark::takeLockNotice();
     return save;
 }
 
@@ -137,24 +137,6 @@ QString ProjectStorage::projectFolderForChosenPath(const QString& chosen)
         return info.absolutePath();
     }
     return info.absoluteFilePath();
-}
-
-QString ProjectStorage::leftoversHeading()
-{
-    return QStringLiteral("Files left by an earlier save could not be removed.");
-}
-
-QString ProjectStorage::describeLeftovers(const QStringList& leftovers)
-{
-    return leftovers.join(QLatin1Char('\n')) +
-           QStringLiteral(
-               "\n\nThey hold nothing the project needs. Remove them yourself "
-               "(they may belong to another account) to free their room.");
-}
-
-QString ProjectStorage::lockNoticeHeading()
-{
-    return QStringLiteral("Copies of Brisane do not exclude each other here.");
 }
 
 QString ProjectStorage::takeLockNotice()

@@ -109,10 +109,6 @@ public:
         QString error;
         // The files the save could not copy; nothing was written.
         QStringList missing;
-        // Where the save went on without its locks (the file system offers
-        // none), that copies do not exclude each other there; told once for
-        // each folder in this run, empty otherwise.
-        QString lockNotice;
     };
     // Saves the project `roots` into the folder `path` (where it leads when
     // it is a link); a failure or a cut at any step leaves the project there
@@ -133,12 +129,7 @@ public:
     static QString projectName(const QString& folder);
     // A chosen path as a project folder ("project.data" inside stands for it).
     static QString projectFolderForChosenPath(const QString& chosen);
-    // The alert's message and informative text naming leftovers.
-    static QString leftoversHeading();
-    static QString describeLeftovers(const QStringList& leftovers);
-    // The alert's message telling a lock notice, and the notice of folders
-    // without locks met since the last call (the open mark's too); empty
-    // when there are none.
-    static QString lockNoticeHeading();
+    // The notice of folders without locks met by opens and saves since the
+    // last call, each told once in this run; empty when there are none.
     static QString takeLockNotice();
 };

@@ -11,7 +11,6 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/BoundedFile.h"
 #include "platform/WholeFileCopy.h"
@@ -28,12 +27,6 @@ QByteArray encoded(const QString& path)
 bool lstatOf(const QString& path, struct stat* status)
 {
     return ::lstat(encoded(path).constData(), status) == 0;
-}
-
-bool isThere(const QString& path)
-{
-    struct stat status {};
-    return lstatOf(path, &status) || errno != ENOENT;
 }
 
 QString randomName(const QString& prefix)
@@ -58,7 +51,7 @@ int renameWithoutReplacing(const QString& from, const QString& to)
     if (errno != EINVAL && errno != ENOSYS) {
         return errno;
     }
-    if (isThere(to)) {
+    if (struct stat there{}; lstatOf(to, &there) || errno != ENOENT) {
         return EEXIST;
     }
     return ::rename(encoded(from).constData(), encoded(to).constData()) == 0 ? 0 : errno;
@@ -74,10 +67,11 @@ QString copyFailure(const QString& source, const QString& folder, int error, qin
 
 SaveSteps::SaveSteps(QString folder)
     : m_folder(std::move(folder)),
-      m_opened(::open(encoded(m_folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+      m_opened(::open(encoded(m_folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      m_openError(m_opened < 0 ? errno : 0)
 {
     struct stat status {};
-    if (lstatOf(m_folder, &status)) {
+    if (m_opened >= 0 && ::fstat(m_opened, &status) == 0) {
         m_device = status.st_dev;
         m_inode = status.st_ino;
     }
@@ -85,29 +79,22 @@ SaveSteps::SaveSteps(QString folder)
 
 SaveSteps::~SaveSteps()
 {
-    // Wherever the folder is now: it may have been moved meanwhile.
-    const auto remove = [this](const QString& path, int flags) {
-        const QByteArray relative = encoded(QDir(m_folder).relativeFilePath(path));
-        if (m_opened < 0 || ::unlinkat(m_opened, relative.constData(), flags) != 0) {
-            flags == 0 ? QFile::remove(path) : QDir().rmdir(path);
-        }
-    };
-    // A name another program took since holds its file: that stays.
-    const auto isOwn = [this](const QString& path, ino_t inode) {
-        const QByteArray relative = encoded(QDir(m_folder).relativeFilePath(path));
-        struct stat there {};
-        const int found =
-            m_opened >= 0 ? ::fstatat(m_opened, relative.constData(), &there, AT_SYMLINK_NOFOLLOW)
-                          : ::lstat(encoded(path).constData(), &there);
-        return inode == 0 || (found == 0 && there.st_ino == inode);
+    // Wherever the folder is now (it may have been moved meanwhile), and only
+    // names that still hold what this save wrote: another program may have
+    // put its own file at one since.
+    const auto inFolder = [this](const QString& path) {
+        return encoded(QDir(m_folder).relativeFilePath(path));
     };
     for (const auto& [path, inode] : std::as_const(m_written)) {
-        if (isOwn(path, inode)) {
-            remove(path, 0);
+        struct stat there {};
+        if (inode == 0 ||
+            (::fstatat(m_opened, inFolder(path).constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+             there.st_ino == inode)) {
+            ::unlinkat(m_opened, inFolder(path).constData(), 0);
         }
     }
-    for (const QString& folder : std::as_const(m_madeFolders)) {
-        remove(folder, AT_REMOVEDIR);
+    for (const QString& made : std::as_const(m_madeFolders)) {
+        ::unlinkat(m_opened, inFolder(made).constData(), AT_REMOVEDIR);
     }
     if (m_opened >= 0) {
         ::close(m_opened);
@@ -133,6 +120,10 @@ void SaveSteps::removeCutSaves() const
 bool SaveSteps::stillInPlace(QString* error) const
 {
     struct stat status {};
+    if (m_openError != 0) {
+        *error = SaveRoom::diskFailure(m_folder, m_openError);
+        return false;
+    }
     if (lstatOf(m_folder, &status) && status.st_dev == m_device && status.st_ino == m_inode) {
         return true;
     }

@@ -1,19 +1,10 @@
 #pragma once
-// The steps of a save in one project folder (ProjectSave puts them in
-// order). Each writes only under names nothing uses yet, so that what the
-// folder held before is whole until the commit:
-//
-// - a copy is linked (a hard link where the volume allows) or copied under
-//   a temporary name in its own folder, a full copy synced, then renamed to
-//   its name where nothing is at it; a name that holds anything else
-//   already (the project's earlier copy of another file, another program's
-//   file) makes the copy take a new name beside it (ProjectCopies);
-// - "project.data" is written under a temporary name beside it, synced and
-//   read back; the commit renames it over "project.data" and syncs the
-//   folder.
-//
-// What a step wrote before a failure is removed again (where nothing else
-// took its name since); what a cut save wrote is removed by the next save
+// The steps of a save in one project folder, put in order by ProjectSave.
+// Each writes only under names nothing uses yet (a copy under a temporary
+// name in its own folder, "project.data" under one beside it), so that what
+// the folder held is whole until the commit renames "project.data" in.
+// What a step wrote is removed again when the save fails, where nothing else
+// took its name since; what a cut save wrote goes at the next save
 // (removeCutSaves), temporary names of the program's form only.
 //
 // Any thread; one object belongs to one save, under the project's save lock.
@@ -38,8 +29,8 @@ public:
 
     // Removes the temporary names a cut save left in the folder.
     void removeCutSaves() const;
-    // Whether the folder is still the one the save began in (not moved or
-    // removed meanwhile); else `error` says so.
+    // Whether the folder could be opened and is still the one the save
+    // began in (not moved or removed meanwhile); else `error` says so.
     bool stillInPlace(QString* error) const;
     // Writes each copy of `copies` the folder does not hold yet, renaming
     // those that take a new name; the room for those that cannot be linked
@@ -69,6 +60,7 @@ private:
     QString m_folder;
     // The folder, open: what was written is removed wherever it is now.
     int m_opened = -1;
+    int m_openError = 0;
     dev_t m_device = 0;
     ino_t m_inode = 0;
     // What this save wrote and did not commit ("project.data" last), with

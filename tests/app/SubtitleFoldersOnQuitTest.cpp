@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include "LaunchedShellTest.h"
+#include "ProjectSaving.h"
 #include "TestSupport.h"
 #include "lumenta/IMovie.h"
 #include "model/DVDTitleData.h"
@@ -65,8 +66,8 @@ TEST_F(SubtitleFoldersOnQuit, TheSubtitleCopiesGoWhenTheProgramQuits)
     // Saved, and opened again as the program opens a project.
     const QString project = scratch.filePath("With Subtitle.brisane");
     QString error;
-    ASSERT_TRUE(ProjectDocument::saveDocumentAtPath(
-        {shell->delegate->dateResource(), shell->delegate->dvd()}, project, &error))
+    ASSERT_TRUE(testsupport::saveProject({shell->delegate->dateResource(), shell->delegate->dvd()},
+                                         project, &error))
         << qPrintable(error);
     ASSERT_TRUE(shell->delegate->loadDocumentAtPath(project));
     QTest::qWait(500);

@@ -14,6 +14,7 @@
 #include "../shell/DiscProjectFixture.h"
 #include "../shell/DiscReadBack.h"
 #include "InterlacedMedia.h"
+#include "ProjectSaving.h"
 #include "listedit/core/ListMediaFactory.h"
 #include "listedit/core/ListSelection.h"
 #include "shell/core/DiscModelBuilder.h"
@@ -60,7 +61,7 @@ protected:
         }
         const QString folder = folders.root() + "/Imported Project";
         QString error;
-        if (!ProjectDocument::saveDocumentAtPath({media, services->disc}, folder, &error)) {
+        if (!testsupport::saveProject({media, services->disc}, folder, &error)) {
             ADD_FAILURE() << "not saved: " << qPrintable(error);
             return {};
         }

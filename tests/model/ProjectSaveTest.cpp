@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "DataResourceTestFixture.h"
+#include "ProjectSaving.h"
 #include "media/VCMovie.h"
 #include "model/CustomButtonImageResource.h"
 #include "model/DVDFileSource.h"
@@ -31,12 +32,11 @@ void setModified(const QString& path, const QDateTime& time)
     ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
-void save(const Project& project, const QString& folder,
-          ProjectDocument::MissingFiles missing = ProjectDocument::MissingFiles::Refuse)
+void save(const Project& project, const QString& folder, bool allowMissing = false)
 {
     QString error;
     ASSERT_TRUE(
-        ProjectDocument::saveDocumentAtPath({project.media, project.disc}, folder, &error, missing))
+        testsupport::saveProject({project.media, project.disc}, folder, &error, allowMissing))
         << error.toStdString();
 }
 
@@ -193,9 +193,9 @@ TEST_F(ProjectSaveTest, MissingSourceKeepsTheClipsEditsThroughAnotherSave)
     // it go.
     const QString second = path("Second");
     QString error;
-    EXPECT_FALSE(ProjectDocument::saveDocumentAtPath({back.media, back.disc}, second, &error));
+    EXPECT_FALSE(testsupport::saveProject({back.media, back.disc}, second, &error));
     EXPECT_TRUE(error.contains(first + "/dvd-file/")) << qPrintable(error);
-    save(back, second, ProjectDocument::MissingFiles::Allow);
+    save(back, second, true);
     const Project again = reopen(second);
     const auto clip2 =
         again.media->dvdPageArray().first()->titleDataArray().first()->mediaDataArray().first();

@@ -19,6 +19,7 @@
 
 #include "DiscProjectFixture.h"
 #include "DiscReadBack.h"
+#include "ProjectSaving.h"
 #include "media/SubtitleFileOpener.h"
 #include "model/DVDFileSource.h"
 #include "model/ProjectSourceCheck.h"
@@ -100,7 +101,7 @@ protected:
 
         saved = dir + "/Saved.brisane";
         QString error;
-        ASSERT_TRUE(ProjectDocument::saveAndReplace(roots, saved, &error)) << qPrintable(error);
+        ASSERT_TRUE(testsupport::saveProject(roots, saved, &error)) << qPrintable(error);
         ProjectDocument::loadFileSourceWithProject(roots, saved);
 
         const auto sources = roots.media->sectionDataResourceArray();

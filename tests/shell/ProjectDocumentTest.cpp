@@ -17,6 +17,7 @@
 #include <future>
 
 #include "ChildTestRun.h"
+#include "ProjectSaving.h"
 #include "ShellLaunch.h"
 #include "TestSupport.h"
 #include "common/ResourceLocator.h"
@@ -474,14 +475,14 @@ TEST_F(ProjectDocumentTest, FailedWriteIntoAFolderLeavesItAsItWas)
     const QStringList before = entriesBelow(folder);
     ProjectDocument::setArchiveWriter([](const QString&, const QByteArray&) { return false; });
     QString error;
-    EXPECT_FALSE(ProjectDocument::saveDocumentAtPath(
-        {delegate()->dateResource(), delegate()->dvd()}, folder, &error));
+    EXPECT_FALSE(
+        testsupport::saveProject({delegate()->dateResource(), delegate()->dvd()}, folder, &error));
     EXPECT_TRUE(error.contains("project.data")) << qPrintable(error);
     EXPECT_EQ(entriesBelow(folder), before);
 
     // A folder the save made itself goes as a whole.
-    EXPECT_FALSE(ProjectDocument::saveDocumentAtPath(
-        {delegate()->dateResource(), delegate()->dvd()}, path("Made/Here"), &error));
+    EXPECT_FALSE(testsupport::saveProject({delegate()->dateResource(), delegate()->dvd()},
+                                          path("Made/Here"), &error));
     EXPECT_FALSE(QFileInfo::exists(path("Made/Here")));
 }
 
@@ -499,7 +500,7 @@ TEST_F(ProjectDocumentTest, FullDiskSaySoAndLeaveNothing)
     // What the project takes where it fits, then a disk of half that.
     const QString roomy = path("Roomy.brisane");
     QString error;
-    ASSERT_TRUE(ProjectDocument::saveDocumentAtPath(roots, roomy, &error)) << qPrintable(error);
+    ASSERT_TRUE(testsupport::saveProject(roots, roomy, &error)) << qPrintable(error);
     const qint64 size = bytesBelow(roomy);
     ASSERT_GT(size, 64 * 1024);
     const QString disk = path("disk");
@@ -509,7 +510,7 @@ TEST_F(ProjectDocumentTest, FullDiskSaySoAndLeaveNothing)
     // Into an existing folder on it.
     const QString existing = disk + "/Existing";
     ASSERT_TRUE(QDir().mkpath(existing));
-    EXPECT_FALSE(ProjectDocument::saveDocumentAtPath(roots, existing, &error));
+    EXPECT_FALSE(testsupport::saveProject(roots, existing, &error));
     EXPECT_TRUE(error.startsWith("There is not enough room")) << qPrintable(error);
     EXPECT_TRUE(error.contains(" MB") || error.contains(" KB")) << qPrintable(error);
     EXPECT_EQ(entriesBelow(existing), QStringList());

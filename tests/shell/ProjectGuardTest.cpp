@@ -21,6 +21,7 @@
 #include <cstdio>
 
 #include "PipeWatch.h"
+#include "ProjectSaving.h"
 #include "ShellLaunch.h"
 #include "TestSupport.h"
 #include "common/widgets/WidgetAlertService.h"
@@ -65,7 +66,7 @@ bool writeProject(const QString& folder, int pages)
     }
     roots.disc->setPageArray(menus);
     QString error;
-    return ProjectDocument::saveAndReplace(roots, folder, &error);
+    return testsupport::saveProject(roots, folder, &error);
 }
 
 class ProjectGuardTest : public ::testing::Test {

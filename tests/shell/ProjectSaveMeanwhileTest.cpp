@@ -22,7 +22,7 @@
 #include "model/CustomButtonImageResource.h"
 #include "model/DVDPage.h"
 #include "model/DVDResource.h"
-#include "storage/ProjectChangeCheck.h"
+#include "storage/ProjectSave.h"
 #include "storage/ProjectStorage.h"
 
 namespace {

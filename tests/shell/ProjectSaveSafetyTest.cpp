@@ -37,6 +37,7 @@
 #include "ChildTestRun.h"
 #include "ExfatVolume.h"
 #include "ProjectSaveSafetyTest.h"
+#include "ProjectSaving.h"
 #include "RecordingServices.h"
 #include "ShellLaunch.h"
 #include "TestSupport.h"
@@ -47,8 +48,8 @@
 #include "shell/AppDelegate.h"
 #include "shell/MainWindowController.h"
 #include "storage/EarlierLeftovers.h"
-#include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
+#include "storage/ProjectSave.h"
 #include "storage/ProjectStorage.h"
 
 namespace {
@@ -314,7 +315,7 @@ TEST_F(ProjectSaveSafetyTest, DISABLED_ChildStopsInItsSave)
         }
         return false;
     });
-    ProjectDocument::saveAndReplace(*roots, project, &error);
+    testsupport::saveProject(*roots, project, &error);
 }
 
 // A save killed while it writes leaves the project as it was: while it
@@ -515,7 +516,7 @@ TEST_F(ProjectSaveSafetyTest, DISABLED_ChildSavesTheProject)
         roots->disc->setCustomButtonImageResourceArray(
             {CustomButtonImageResource::createCustomButtonResourceWithPath(picture)});
     }
-    ASSERT_TRUE(ProjectDocument::saveAndReplace(*roots, project, &error)) << qPrintable(error);
+    ASSERT_TRUE(testsupport::saveProject(*roots, project, &error)) << qPrintable(error);
 }
 
 // A save of an earlier version killed between its two renames (the

@@ -30,6 +30,7 @@
 #include "ChildTestRun.h"
 #include "ExfatVolume.h"
 #include "ProjectSaveSafetyTest.h"
+#include "ProjectSaving.h"
 #include "RecordingServices.h"
 #include "ShellLaunch.h"
 #include "TestSupport.h"
@@ -40,8 +41,8 @@
 #include "shell/AppDelegate.h"
 #include "shell/MainWindowController.h"
 #include "storage/EarlierLeftovers.h"
-#include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
+#include "storage/ProjectSave.h"
 #include "storage/ProjectStorage.h"
 
 using namespace savetest;
@@ -99,7 +100,7 @@ TEST_F(ProjectSaveSafetyTest, DISABLED_ChildStopsBeforeItsCommit)
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
     });
-    ProjectDocument::saveAndReplace(*roots, project, &error);
+    testsupport::saveProject(*roots, project, &error);
 }
 
 // A copy whose save of one project stands still before its commit holds up no

@@ -17,6 +17,7 @@
 #include "../media/TransitionTestSupport.h"
 #include "../shell/DiscReadBack.h"
 #include "DiscRoadSupport.h"
+#include "ProjectSaving.h"
 #include "ShellLaunch.h"
 #include "corvane/DVDToolLocator.h"
 #include "listedit/core/ListMediaFactory.h"
@@ -87,8 +88,7 @@ protected:
         DiscSideRebuild(roots.media, roots.disc).flushDVDResourceBeforeEdit();
         const QString folder = dir.filePath(QString("%1.brisane").arg(d.name));
         QString error;
-        EXPECT_TRUE(ProjectDocument::saveDocumentAtPath(roots, folder, &error))
-            << qPrintable(error);
+        EXPECT_TRUE(testsupport::saveProject(roots, folder, &error)) << qPrintable(error);
         return folder;
     }
 

@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include "ChildTestRun.h"
+#include "ProjectSaving.h"
 #include "ShellLaunch.h"
 #include "TestSupport.h"
 #include "listedit/core/ListMediaFactory.h"
@@ -61,8 +62,7 @@ protected:
         DiscSideRebuild(roots.media, roots.disc).flushDVDResourceBeforeEdit();
         const QString folder = dir.filePath("Shared.brisane");
         QString error;
-        EXPECT_TRUE(ProjectDocument::saveDocumentAtPath(roots, folder, &error))
-            << qPrintable(error);
+        EXPECT_TRUE(testsupport::saveProject(roots, folder, &error)) << qPrintable(error);
         return folder;
     }
 

@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <thread>
 
+#include "ProjectSaving.h"
 #include "TestSupport.h"
 #include "model/DVDPage.h"
 #include "model/DVDResource.h"
 #include "model/DataResource.h"
-#include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectSave.h"
 
@@ -31,7 +31,7 @@ ProjectRoots projectOf(int pages)
 bool writeProject(const QString& folder, int pages)
 {
     QString error;
-    return ProjectDocument::saveAndReplace(projectOf(pages), folder, &error);
+    return testsupport::saveProject(projectOf(pages), folder, &error);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ TEST(ProjectChangeCheckTest, SavesAtOnceNeverBothPass)
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(writeProject(folder, 1));
-        const ProjectChangeCheck::Stamp opened = ProjectChangeCheck::stampOf(folder);
+        const ProjectSave::Stamp opened = ProjectSave::stampOf(folder);
         ProjectSave::Result results[2];
         std::thread copies[2];
         for (int copy = 0; copy < 2; ++copy) {
@@ -63,7 +63,7 @@ TEST(ProjectChangeCheckTest, SavesAtOnceNeverBothPass)
         EXPECT_EQ(results[saved].outcome, Outcome::Saved);
         EXPECT_EQ(results[1 - saved].outcome, Outcome::ChangedOnDisk)
             << qPrintable(results[1 - saved].error);
-        EXPECT_EQ(results[saved].stamp, ProjectChangeCheck::stampOf(folder));
+        EXPECT_EQ(results[saved].stamp, ProjectSave::stampOf(folder));
         QString error;
         const auto roots = ProjectDocument::readDocumentAtPath(folder, &error);
         ASSERT_TRUE(roots);

@@ -25,9 +25,9 @@
 #include "model/DataResource.h"
 #include "platform/FileLock.h"
 #include "storage/EarlierLeftovers.h"
-#include "storage/ProjectChangeCheck.h"
 #include "storage/ProjectDocument.h"
 #include "storage/ProjectLock.h"
+#include "storage/ProjectSave.h"
 #include "storage/ProjectSaveLock.h"
 #include "storage/ProjectStorage.h"
 
@@ -109,7 +109,7 @@ TEST_F(ProjectStorageTest, OpenAnswersTheProjectAndWhatToTell)
         const ProjectRoots roots = newProject();
         const ProjectStorage::Saved save = saved(roots, folder);
         ASSERT_EQ(save.outcome, Outcome::Saved) << qPrintable(save.error);
-        EXPECT_EQ(save.folder.digest(), ProjectChangeCheck::stampOf(folder).digest);
+        EXPECT_EQ(save.folder.digest(), ProjectSave::stampOf(folder).digest);
         EXPECT_TRUE(buttonSource(roots).startsWith(folder + "/"))
             << qPrintable(buttonSource(roots));
         // An ended working folder of an earlier version's save lies beside
@@ -257,11 +257,12 @@ TEST_F(ProjectStorageTest, WhereNoLocksAreOfferedSavesSayItOnce)
     const QString folder = path("Unlocked.brisane");
     ProjectStorage::Saved first = saved(roots, folder);
     ASSERT_EQ(first.outcome, Outcome::Saved) << qPrintable(first.error);
-    EXPECT_TRUE(first.lockNotice.contains(dir.path())) << qPrintable(first.lockNotice);
+    const QString notice = ProjectStorage::takeLockNotice();
+    EXPECT_TRUE(notice.contains(dir.path())) << qPrintable(notice);
     ProjectStorage::Saved again = ProjectStorage::save(
         roots, folder, ProjectStorage::MissingFiles::Refuse, std::move(first.folder));
     ASSERT_EQ(again.outcome, Outcome::Saved) << qPrintable(again.error);
-    EXPECT_TRUE(again.lockNotice.isEmpty()) << qPrintable(again.lockNotice);
+    EXPECT_EQ(ProjectStorage::takeLockNotice(), QString());
     // Closed, the project leaves nothing beside it (its unlocked mark goes).
     again.folder = {};
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -317,9 +318,8 @@ TEST_F(ProjectStorageTest, TheFolderASaveGivesBackIsTheOpenProjects)
         const QString held = c.outcome == Outcome::Saved ? destination : folder;
         EXPECT_EQ(save.folder.path(), held);
         EXPECT_EQ(save.folder.markedPath(), held);
-        EXPECT_EQ(save.folder.digest(), c.outcome == Outcome::Saved
-                                            ? ProjectChangeCheck::stampOf(destination).digest
-                                            : digest);
+        EXPECT_EQ(save.folder.digest(),
+                  c.outcome == Outcome::Saved ? ProjectSave::stampOf(destination).digest : digest);
         EXPECT_TRUE(QFileInfo::exists(ProjectLock::lockPathFor(held)));
         EXPECT_EQ(QFileInfo::exists(ProjectLock::lockPathFor(folder)), held == folder)
             << "the mark of a folder no longer open goes";

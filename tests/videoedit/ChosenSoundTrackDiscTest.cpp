@@ -21,6 +21,7 @@
 
 #include "../shell/DiscProjectFixture.h"
 #include "../shell/DiscReadBack.h"
+#include "ProjectSaving.h"
 #include "RecordingControllers.h"
 #include "SubtitleFixtures.h"
 #include "TwoTrackMedia.h"
@@ -163,7 +164,7 @@ protected:
 
         const QString document = dir + "/Tracks.brisane";
         QString error;
-        if (!ProjectDocument::saveAndReplace({project, services->disc}, document, &error)) {
+        if (!testsupport::saveProject({project, services->disc}, document, &error)) {
             ADD_FAILURE() << "not saved: " << qPrintable(error);
             return nullptr;
         }

@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "../shell/DiscProjectFixture.h"
+#include "ProjectSaving.h"
 #include "listedit/core/ListDropState.h"
 #include "listedit/core/ListMediaPlacement.h"
 #include "media/MovieTrimItem.h"
@@ -432,7 +433,7 @@ TEST_P(FrameAccurateCuts, TitlesStartChaptersJoinAndLengthsHoldToTheFrame)
     // Saved and opened again: what reaches the disc is what the document keeps.
     const QString document = dir.filePath("Cuts.brisane");
     QString error;
-    ASSERT_TRUE(ProjectDocument::saveAndReplace({project, services->disc}, document, &error))
+    ASSERT_TRUE(testsupport::saveProject({project, services->disc}, document, &error))
         << qPrintable(error);
     const std::optional<ProjectRoots> opened =
         ProjectDocument::loadDocumentAtPath(document, &error);

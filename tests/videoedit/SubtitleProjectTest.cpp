@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "ProjectSaving.h"
 #include "RecordingControllers.h"
 #include "RecordingServices.h"
 #include "SubtitleFixtures.h"
@@ -123,7 +124,7 @@ protected:
     void save(const QString& folder)
     {
         QString error;
-        ASSERT_TRUE(ProjectDocument::saveAndReplace(roots, folder, &error)) << error.toStdString();
+        ASSERT_TRUE(testsupport::saveProject(roots, folder, &error)) << error.toStdString();
         ProjectDocument::loadFileSourceWithProject(roots, folder);
     }
 
@@ -313,7 +314,7 @@ TEST_F(SubtitleProject, AProjectWithoutTheSubtitleKeysOpensAsBefore)
     clip->setVcmovie(nullptr);  // archived as it stands
     const QString folder = dir.filePath("Old.brisane");
     QString error;
-    ASSERT_TRUE(ProjectDocument::saveAndReplace(roots, folder, &error)) << error.toStdString();
+    ASSERT_TRUE(testsupport::saveProject(roots, folder, &error)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder + "/dvd-file/" +
                                    DVDFileSource::sourceWithPath(umlaut)->savedFileName()));
 
