@@ -374,10 +374,13 @@ TEST_P(DvdRateControl, SpendsTheRateAskedAtTheCommandLinesQualityOrBetter)
     QTemporaryDir dir = testsupport::makeTempDir();
     const QString source = dir.filePath("grain.mp4");
     // Moving colour gradients under a drifting fine grain, with the test
-    // shapes over them and a light noise that changes every frame.
+    // shapes over them and a light noise that changes every frame. Every
+    // colour is given: the gradients' own are drawn at random on each run.
     ASSERT_TRUE(testsupport::generateMedia(
-        source, {"-f", "lavfi", "-i", "gradients=s=720x576:r=25:d=8:speed=0.02:n=5:seed=7", "-f",
-                 "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=8", "-filter_complex",
+        source, {"-f", "lavfi", "-i",
+                 "gradients=s=720x576:r=25:d=8:speed=0.02:n=5:seed=7:c0=0x3050a0:c1=0xc08040:"
+                 "c2=0x40a060:c3=0xa03080:c4=0xe0d0b0",
+                 "-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=8", "-filter_complex",
                  "[0:v]format=yuv420p,noise=c0s=10:c0f=p,scroll=h=0.0006:v=0.0003[g];"
                  "[1:v]format=yuv420p[s];[g][s]blend=all_mode=average,noise=alls=2:allf=t",
                  "-c:v", "libx264", "-preset", "veryfast", "-crf", "14", "-pix_fmt", "yuv420p"}));

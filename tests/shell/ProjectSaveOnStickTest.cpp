@@ -20,9 +20,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSaveFile>
-#include <atomic>
 #include <map>
-#include <thread>
 
 #include "ChildTestRun.h"
 #include "ExfatVolume.h"
@@ -180,6 +178,17 @@ TEST_F(ProjectSaveOnStickTest, KilledSaveOfALargeProjectLeavesItWhole)
 // goes with the save's other unnamed copies; a save that fails leaves it.
 TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
 {
+    // A copy being written stays under its temporary name until the test
+    // opens the gate: the other program's rename comes while it is written.
+    const QString gate = qEnvironmentVariable("BRISANE_SHIM_RENAME_GATE");
+    if (gate.isEmpty()) {
+        testsupport::ShimmedVolumes volumes;
+        volumes.renameGate = path("gate");
+        volumes.gatedRenames = "/.brisane-new-";
+        testsupport::rerunOnShimmedVolumes(
+            "ProjectSaveOnStickTest.FileRenamedToACopysNameDuringASaveIsNotTaken", volumes, {});
+        return;
+    }
     const struct Case {
         const char* name;
         QString project;
@@ -194,7 +203,9 @@ TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
         ASSERT_TRUE(testsupport::generateMedia(
             c.music, {"-f", "lavfi", "-i", QString("anoisesrc=d=%1:r=48000").arg(seconds), "-ac",
                       "2", "-c:a", "pcm_s16le"}));
+        write(gate, "open\n");
         saveNewProject(c.project);
+        ASSERT_TRUE(QFile::remove(gate));
         const QString button = buttonCopy();
         const QByteArray picture = readAll(button);
         auto music = MusicData::musicDataWithPath(c.music);
@@ -203,33 +214,22 @@ TEST_F(ProjectSaveOnStickTest, FileRenamedToACopysNameDuringASaveIsNotTaken)
         auto menu = std::make_shared<DVDPage>();
         menu->setMusic(music);
         delegate()->dvd()->setPageArray({menu});
-
-        // The other program's rename comes once the music's copy is begun,
-        // and before the commit (or the failure of "project.data").
-        std::atomic<bool> renamed = false;
-        const auto renamedFirst = [&renamed] {
-            for (int wait = 0; wait < 6000 && !renamed; ++wait) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        };
         if (c.fails) {
-            ProjectDocument::setArchiveWriter([&](const QString&, const QByteArray&) {
-                renamedFirst();
-                return false;
-            });
+            ProjectDocument::setArchiveWriter(
+                [](const QString&, const QByteArray&) { return false; });
         }
         shell.controller()->setDocumentEdited(true);
         delegate()->saveProjectAction();
         bool copying = false;
         while (!copying && delegate()->isBusy()) {
             copying = !entriesOf(c.project + "/dvd-file").filter(".brisane-new-").isEmpty();
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         write(c.project + "/foreign.tmp", "another program's file\n");
         EXPECT_EQ(::rename(QFile::encodeName(c.project + "/foreign.tmp").constData(),
                            QFile::encodeName(taken).constData()),
                   0);
-        renamed = true;
+        write(gate, "open\n");
         waitIdle();
         ProjectDocument::setArchiveWriter(nullptr);
         ASSERT_TRUE(copying) << "the save ended before it was seen copying";

@@ -51,11 +51,11 @@ TEST(ProjectLockTest, TwoCopiesOpeningAtOnceOnAStickNeverBothHoldTheMark)
 
     // The other copy makes its mark in place and stops before it locks it.
     QProcess other;
-    QProcessEnvironment environment = testsupport::shimmedVolumes({.lockGate = gate,
-                                                                   .gatedSuffix = "#",
-                                                                   .noHardLinks = true,
-                                                                   .noExchange = false,
-                                                                   .failingRenames = {}});
+    testsupport::ShimmedVolumes volumes;
+    volumes.lockGate = gate;
+    volumes.gatedSuffix = "#";
+    volumes.noHardLinks = true;
+    QProcessEnvironment environment = testsupport::shimmedVolumes(volumes);
     environment.insert(ClaimVariable, folder);
     other.setProcessEnvironment(environment);
     other.start(

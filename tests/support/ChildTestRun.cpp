@@ -154,6 +154,10 @@ QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes)
     if (!volumes.failingRenames.isEmpty()) {
         environment.insert("BRISANE_SHIM_FAILING_RENAMES", volumes.failingRenames);
     }
+    if (!volumes.renameGate.isEmpty()) {
+        environment.insert("BRISANE_SHIM_RENAME_GATE", volumes.renameGate);
+        environment.insert("BRISANE_SHIM_GATED_RENAMES", volumes.gatedRenames);
+    }
     return environment;
 }
 

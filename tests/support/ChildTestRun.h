@@ -55,7 +55,10 @@ bool isMemoryLimitedChild();
 // `lockGate` (another process acts between their open and their lock); no
 // hard links (an exFAT or FAT stick); no exchange of two names in one
 // rename (exFAT, FUSE volumes, network shares); renames to some paths
-// failing with EIO (a disk that stops answering).
+// failing with EIO (a disk that stops answering); renames of files whose
+// paths hold `gatedRenames` made only once a file exists at `renameGate`
+// (another process acts while such a file is written, before it is put in
+// place).
 struct ShimmedVolumes {
     bool refuseLocks = false;
     QString lockGate;
@@ -64,6 +67,8 @@ struct ShimmedVolumes {
     bool noExchange = false;
     // Renames to a path holding this text fail with EIO (none when empty).
     QString failingRenames;
+    QString renameGate;
+    QString gatedRenames;
 };
 QProcessEnvironment shimmedVolumes(const ShimmedVolumes& volumes);
 // Runs the test in a child whose file systems behave as `volumes` tell,

@@ -12,6 +12,10 @@
 //   EINVAL, as on exFAT, FUSE volumes and network shares;
 // - BRISANE_SHIM_FAILING_RENAMES: rename, renameat and renameat2 to a path
 //   that holds this text fail with EIO, as on a disk that stops answering.
+// - BRISANE_SHIM_RENAME_GATE and BRISANE_SHIM_GATED_RENAMES: a rename of a
+//   file whose path holds the text waits until a file exists at the gate's
+//   path, so that another process may act while a file is written under
+//   that name and before it is renamed into place.
 // Everything else goes to the C library.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -65,6 +69,17 @@ bool refusesLocks()
     return isSet("BRISANE_SHIM_REFUSE_LOCKS");
 }
 
+// Waits until a file exists at `gate`.
+void waitFor(const char* gate)
+{
+    const int saved = errno;
+    while (access(gate, F_OK) != 0) {
+        timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    errno = saved;
+}
+
 // Waits at the gate when `file` is one of the gated.
 void waitAtGate(int file)
 {
@@ -81,12 +96,7 @@ void waitAtGate(int file)
         std::memcmp(name + size - suffixSize, suffix, suffixSize) != 0) {
         return;
     }
-    const int saved = errno;
-    while (access(gate, F_OK) != 0) {
-        timespec pause{0, 10 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
-    }
-    errno = saved;
+    waitFor(gate);
 }
 
 }  // namespace
@@ -158,8 +168,15 @@ std::string fullPath(int folder, const char* to)
     return size < 0 ? std::string(to) : std::string(name, size_t(size)) + "/" + to;
 }
 
-bool renameFails(int folder, const char* to)
+// Whether the rename of `from` to `to` fails; first waits at the rename
+// gate when `from` is one of the gated.
+bool renameFails(int fromFolder, const char* from, int folder, const char* to)
 {
+    const char* gate = std::getenv("BRISANE_SHIM_RENAME_GATE");
+    const char* gated = std::getenv("BRISANE_SHIM_GATED_RENAMES");
+    if (gate && gated && *gated && fullPath(fromFolder, from).find(gated) != std::string::npos) {
+        waitFor(gate);
+    }
     const char* failing = std::getenv("BRISANE_SHIM_FAILING_RENAMES");
     return failing && *failing && fullPath(folder, to).find(failing) != std::string::npos;
 }
@@ -168,7 +185,7 @@ bool renameFails(int folder, const char* to)
 
 int rename(const char* from, const char* to)
 {
-    if (renameFails(AT_FDCWD, to)) {
+    if (renameFails(AT_FDCWD, from, AT_FDCWD, to)) {
         return failed(EIO);
     }
     return next<int (*)(const char*, const char*)>("rename")(from, to);
@@ -176,7 +193,7 @@ int rename(const char* from, const char* to)
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
-    if (renameFails(toFolder, to)) {
+    if (renameFails(fromFolder, from, toFolder, to)) {
         return failed(EIO);
     }
     return next<int (*)(int, const char*, int, const char*)>("renameat")(fromFolder, from, toFolder,
@@ -188,7 +205,7 @@ int renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
     if (isSet("BRISANE_SHIM_NO_EXCHANGE") && (flags & RENAME_EXCHANGE) != 0) {
         return failed(EINVAL);
     }
-    if (renameFails(toFolder, to)) {
+    if (renameFails(fromFolder, from, toFolder, to)) {
         return failed(EIO);
     }
     return next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(
